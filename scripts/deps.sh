@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the run and the tests need; quiet
+# when everything is there already.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qtbase5-dev libqt5sql5-sqlite libqt5serialport5-dev
+  libopencv-dev libgoogle-glog-dev libqcustomplot-dev libjsoncpp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  libmodbus-dev mbpoll python3-pymodbus
+  xvfb xauth x11-apps imagemagick fonts-wqy-zenhei fontconfig sqlite3
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,25 @@
+#include "workdir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+ScopedWorkDir::ScopedWorkDir()
+    : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+ScopedWorkDir::~ScopedWorkDir()
+{
+    QDir::setCurrent(m_previous);
+}
+
+bool ScopedWorkDir::write(const QString &relative, const QByteArray &content) const
+{
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(content) == content.size();
+}
