@@ -1,0 +1,25 @@
+#pragma once
+// Every modal message and question of the system goes through here. The
+// widgets library installs the real Warnbox and tipbox at start-up; tests
+// install handlers that answer at once, so no test ever blocks on exec().
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace DialogSeam {
+
+using WarnHandler = std::function<void(const QString &text, QWidget *parent)>;
+// Returns what tipbox::exec() would: 1 for OK, 0 for Cancel.
+using AskHandler = std::function<int(const QString &text, QWidget *parent)>;
+
+// A modal message; without a handler it only logs.
+void warn(const QString &text, QWidget *parent = nullptr);
+// A modal OK/Cancel question; without a handler it logs and answers 0.
+int ask(const QString &text, QWidget *parent = nullptr);
+
+// Returns the handler that was installed before.
+WarnHandler setWarnHandler(WarnHandler handler);
+AskHandler setAskHandler(AskHandler handler);
+
+} // namespace DialogSeam
