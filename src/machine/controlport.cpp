@@ -1,0 +1,186 @@
+#include "controlport.h"
+
+#include "iothread.h"
+#include "sysparam.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSerialPort>
+
+ControlPort *gControlPort = nullptr;
+uint8_t gDoorOpened = 0;
+
+namespace {
+
+constexpr int kAlarmOutput = 2;
+constexpr int kSpareOutput = 3;
+constexpr int kSpareInput = 3;
+constexpr int kDoorInput = 1;
+
+// The constructor defaults stand in while no settings are loaded.
+const SysParam &settings()
+{
+    static const SysParam defaults;
+    return gSysParam ? *gSysParam : defaults;
+}
+
+int32_t withBit(int32_t word, int bit, bool on)
+{
+    const uint32_t mask = 1u << bit;
+    uint32_t w = static_cast<uint32_t>(word);
+    w = on ? (w | mask) : (w & ~mask);
+    return static_cast<int32_t>(w);
+}
+
+bool bitOf(int32_t word, int bit)
+{
+    return (static_cast<uint32_t>(word) >> bit) & 1u;
+}
+
+} // namespace
+
+ControlPort::ControlPort(int comPort)
+{
+    if (comPort < 0) {
+        comPort = settings().ioComPort;
+        if (comPort < 0 || comPort > 100)
+            comPort = 0;
+    }
+    setIoPortNumber(comPort + 1);
+    {
+        QMutexLocker lock(ioMutex());
+        gInputWord = 0;
+    }
+    openIoPort();
+    loadIdleOutputs();
+    commitOutputs();
+}
+
+ControlPort::~ControlPort()
+{
+    if (ioThread) {
+        ioThread->requestInterruption();
+        ioThread->wait();
+        delete ioThread.data();
+    }
+    delete gIoPort;
+    gIoPort = nullptr;
+    if (gControlPort == this)
+        gControlPort = nullptr;
+}
+
+void ControlPort::setInputChangeReceiver(QObject *receiver, const char *member)
+{
+    m_inputChangeReceiver = receiver;
+    m_inputChangeMember = member ? QByteArray(member) : QByteArray();
+}
+
+void ControlPort::startIoThread()
+{
+    if (ioThread) {
+        qWarning("IO thread already started");
+        return;
+    }
+    IOThread *thread = new IOThread;
+    thread->heartbeat.store(0, std::memory_order_relaxed);
+    ioThread = thread;
+    if (m_inputChangeReceiver && !m_inputChangeMember.isEmpty())
+        connect(thread, SIGNAL(sigIOChange()), m_inputChangeReceiver.data(), m_inputChangeMember.constData());
+    // From here on the IO thread is the port's only user.
+    if (gIoPort)
+        gIoPort->moveToThread(thread);
+    thread->start(QThread::InheritPriority);
+}
+
+void ControlPort::setOutput(int output, bool active)
+{
+    if (output < 0 || output >= kOutputs) {
+        qWarning() << "setOutput: no output" << output;
+        return;
+    }
+    const SysParam &p = settings();
+    const bool level = active != (p.outputInitial[output] != 0);
+    if (p.spareOutputUse != 0 && p.spareOutputUse == output + 1)
+        outWord = withBit(outWord, kSpareOutput, level);
+    outWord = withBit(outWord, output, level);
+}
+
+void ControlPort::commitOutputs()
+{
+    {
+        QMutexLocker lock(ioMutex());
+        gOutputWord = outWord;
+    }
+    if (outWord != m_announcedWord) {
+        m_announcedWord = outWord;
+        emit sigIOChange();
+    }
+}
+
+void ControlPort::loadIdleOutputs()
+{
+    const SysParam &p = settings();
+    for (int k = 0; k < kOutputs; ++k) {
+        const bool rest = p.outputInitial[k] != 0;
+        if (p.spareOutputUse == k + 1)
+            outWord = withBit(outWord, kSpareOutput, rest);
+        outWord = withBit(outWord, k, rest);
+    }
+}
+
+bool ControlPort::inputEdge(int input)
+{
+    if (input < 0 || input >= kEdgeInputs)
+        return false;
+    const SysParam &p = settings();
+    {
+        QMutexLocker lock(ioMutex());
+        inWord = gInputWord;
+    }
+    if (p.spareInputUse >= 1 && p.spareInputUse <= 3)
+        inWord = withBit(inWord, p.spareInputUse - 1, bitOf(inWord, kSpareInput));
+
+    const bool b = bitOf(inWord, input);
+    const bool previous = prevInput[input] != 0;
+    const bool inverted = p.inputInvert[input] != 0;
+    const bool edge = inverted ? (previous && !b) : (!previous && b);
+
+    if (p.machineMode != 1 && p.machineMode != 2) {
+        const bool door = bitOf(inWord, kDoorInput);
+        const bool doorInactive = p.inputInvert[kDoorInput] != 0;
+        if ((prevInput[kDoorInput] != 0) != door && door == doorInactive) {
+            // Opening the door clears the alarm by its logical level, so an
+            // alarm output with rest level 1 (active at board level 0) is
+            // cleared too.
+            const bool rest = p.outputInitial[kAlarmOutput] != 0;
+            if (bitOf(outWord, kAlarmOutput) != rest) {
+                outWord = withBit(outWord, kAlarmOutput, rest);
+                if (p.spareOutputUse == kAlarmOutput + 1)
+                    outWord = withBit(outWord, kSpareOutput, rest);
+            }
+            commitOutputs();
+            gDoorOpened = 1;
+        }
+    }
+
+    prevInput[input] = b ? 1 : 0;
+    return edge;
+}
+
+bool ControlPort::testBit(bool output, int index) const
+{
+    if (index < 0 || index >= (output ? kOutputs : kInputs))
+        return false;
+    if (output)
+        return bitOf(outWord, index);
+    const bool board = bitOf(inWord, index);
+    if (index < kEdgeInputs && settings().inputInvert[index] != 0)
+        return !board;
+    return board;
+}
+
+void ControlPort::heartbeat()
+{
+    if (ioThread)
+        ioThread->heartbeat.store(heartbeatSeconds(), std::memory_order_relaxed);
+}

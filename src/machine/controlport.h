@@ -1,0 +1,84 @@
+#pragma once
+// The GUI thread's side of the IO board link: it composes the output word by
+// logical level (board bit = level XOR the output's rest level), publishes it
+// to the IO thread, detects input edges with each input's polarity and the
+// spare-input substitution, and announces output changes.
+//
+// Words: the input word holds inputs 0-9 in bits 0-9 at board level; the
+// output word holds outputs 0-9 in bits 0-9 at board level with bits 10-31
+// always set.
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+
+class IOThread;
+
+class ControlPort : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kInputs = 10;
+    static constexpr int kEdgeInputs = 8; // inputs with a polarity setting
+    static constexpr int kOutputs = 10;
+
+    // Opens the port for "COM<comPort + 1>" (comPort < 0: the settings'
+    // SysParam::ioComPort) and commits the idle output word. A port that does
+    // not open is logged; the IO thread keeps retrying it.
+    explicit ControlPort(int comPort = -1);
+    // The system keeps its ControlPort for the life of the process; tests
+    // end the IO thread and release the port here.
+    ~ControlPort() override;
+
+    // Where the IO thread's input changes go (the main window's cycle tick):
+    // receiver and a SLOT() member, connected by startIoThread with an
+    // automatic connection. Call before startIoThread.
+    void setInputChangeReceiver(QObject *receiver, const char *member);
+
+    // Creates the IO thread with a fresh heartbeat, connects its input-change
+    // signal and starts it with the inherited priority. Once only.
+    void startIoThread();
+
+    // Sets one output (0-9) of outWord by logical level; nothing reaches the
+    // board before commitOutputs. Other indices are ignored.
+    void setOutput(int output, bool active);
+    // Publishes outWord to the IO thread; emits sigIOChange when it differs
+    // from the word last announced.
+    void commitOutputs();
+    // Sets outputs 0-9 of outWord to their rest level; does not commit.
+    void loadIdleOutputs();
+    // True when input (0-7) has changed into its active level since the
+    // previous call for it. Also runs the safety-door effect of the standard
+    // machine: opening the door clears the alarm output.
+    bool inputEdge(int input);
+    // output true: board bit index of outWord (composed, maybe uncommitted);
+    // output false: logical level of input index from inWord.
+    bool testBit(bool output, int index) const;
+    // Refreshes the IO thread's watchdog; nothing before startIoThread.
+    void heartbeat();
+
+    // Board level (0 or 1) of input i at the last inputEdge call for it.
+    // Starts at 0, the level the link reports before the board has answered,
+    // so an input already active at start counts once, when the board first
+    // reports it.
+    uint8_t prevInput[16] = {0};
+    int32_t outWord = -1;
+    int32_t inWord = 0;
+    QPointer<IOThread> ioThread;
+
+signals:
+    // The committed output word differs from the one last announced.
+    void sigIOChange();
+
+private:
+    int32_t m_announcedWord = 0;
+    QPointer<QObject> m_inputChangeReceiver;
+    QByteArray m_inputChangeMember;
+};
+
+// The one ControlPort, built by the main window's constructor.
+extern ControlPort *gControlPort;
+
+// Set when the safety door opened (standard machine); cleared by the machine
+// cycle at every cycle start. GUI thread only.
+extern uint8_t gDoorOpened;

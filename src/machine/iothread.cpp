@@ -1,0 +1,256 @@
+#include "iothread.h"
+
+#include "globals.h"
+#include "serialportname.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSerialPort>
+
+#include <chrono>
+#include <poll.h>
+
+QSerialPort *gIoPort = nullptr;
+int32_t gOutputWord = -1;
+int32_t gInputWord = 0;
+
+namespace {
+
+std::atomic<int> sPortNumber{1};
+// Failures in a row; the first is logged, then one line a minute.
+std::atomic<int> sOpenFailures{0};
+constexpr int kFailuresPerReminder = 60;
+
+int32_t monotonicSeconds()
+{
+    using namespace std::chrono;
+    const auto seconds = duration_cast<std::chrono::seconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<int32_t>(seconds % 1000000000LL);
+}
+
+std::atomic<HeartbeatClock> sClock{&monotonicSeconds};
+
+} // namespace
+
+QMutex *ioMutex()
+{
+    static QMutex standIn;
+    return gIoMutex ? gIoMutex : &standIn;
+}
+
+void setIoPortNumber(int portNumber)
+{
+    sPortNumber.store(portNumber);
+}
+
+int ioPortNumber()
+{
+    return sPortNumber.load();
+}
+
+int32_t heartbeatSeconds()
+{
+    return sClock.load()();
+}
+
+void setHeartbeatClock(HeartbeatClock clock)
+{
+    sClock.store(clock ? clock : &monotonicSeconds);
+}
+
+bool openIoPort()
+{
+    if (!gIoPort)
+        gIoPort = new QSerialPort;
+    if (gIoPort->isOpen())
+        gIoPort->close();
+    const int number = ioPortNumber();
+    const QString device = serialDevicePath(number);
+    gIoPort->setPortName(device);
+    bool ok = !device.isEmpty() && gIoPort->open(QIODevice::ReadWrite);
+    if (ok) {
+        ok = gIoPort->setBaudRate(QSerialPort::Baud115200) && gIoPort->setDataBits(QSerialPort::Data8)
+             && gIoPort->setParity(QSerialPort::NoParity) && gIoPort->setStopBits(QSerialPort::OneStop)
+             && gIoPort->setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok)
+            gIoPort->close();
+    }
+    if (ok) {
+        if (sOpenFailures.exchange(0) > 0)
+            qInfo().noquote() << QStringLiteral("IO port %1 (%2) open again").arg(comPortName(number), device);
+        else
+            qInfo().noquote() << QStringLiteral("IO port %1 (%2) open").arg(comPortName(number), device);
+        gIoPort->clearError();
+        return true;
+    }
+    const int failures = sOpenFailures.fetch_add(1) + 1;
+    if (failures == 1 || failures % kFailuresPerReminder == 0)
+        qWarning().noquote() << QStringLiteral("IO port %1 (%2) cannot be opened: %3 (attempt %4, retrying every second)")
+                                    .arg(comPortName(number), device, gIoPort->errorString())
+                                    .arg(failures);
+    gIoPort->clearError();
+    return false;
+}
+
+void sendIoCommand(int command, int value)
+{
+    uint8_t frame[ioframe::kCommandFrameSize];
+    IoCommandFrame(command, value).encode(frame);
+    if (!gIoPort || !gIoPort->isOpen())
+        return;
+    gIoPort->write(reinterpret_cast<const char *>(frame), sizeof frame);
+    // Without an event loop in this thread the port writes only when asked.
+    gIoPort->flush();
+}
+
+IOThread::IOThread(QObject *parent)
+    : QThread(parent)
+    , m_portHome(QThread::currentThread())
+{
+}
+
+IOThread::~IOThread()
+{
+    requestInterruption();
+    wait();
+}
+
+int IOThread::passCommand(int *passCounter)
+{
+    ++*passCounter;
+    if (*passCounter == 200)
+        return ioframe::CommandExtraData3;
+    if (*passCounter >= 210) {
+        *passCounter = 0;
+        return ioframe::CommandExtraData4;
+    }
+    return ioframe::CommandStatusPoll;
+}
+
+bool IOThread::heartbeatStale() const
+{
+    // Differences are taken modulo the counter's range; at the wrap the
+    // difference is negative and counts as fresh.
+    return heartbeatSeconds() - heartbeat.load(std::memory_order_relaxed) > kHeartbeatLimit;
+}
+
+void IOThread::sleepInterruptible(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!isInterruptionRequested()) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0)
+            return;
+        msleep(static_cast<unsigned long>(left < 50 ? left : 50));
+    }
+}
+
+bool IOThread::lineDropped()
+{
+    // A hung-up line (adapter pulled, simulator gone) shows on the descriptor
+    // itself; the port object alone would only keep failing quietly.
+    pollfd pfd {static_cast<int>(gIoPort->handle()), POLLIN, 0};
+    if (pfd.fd < 0)
+        return true;
+    if (::poll(&pfd, 1, 0) < 0)
+        return false;
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    const QSerialPort::SerialPortError error = gIoPort->error();
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+}
+
+void IOThread::readAndScan(int32_t desired)
+{
+    if (!gIoPort->waitForReadyRead(0) && gIoPort->error() == QSerialPort::TimeoutError)
+        gIoPort->clearError();
+    if (gIoPort->bytesAvailable() <= 0)
+        return;
+    const qint64 n = gIoPort->read(reinterpret_cast<char *>(m_readBuffer), sizeof m_readBuffer);
+    if (n <= 0)
+        return;
+    m_reassembly.append(m_readBuffer, static_cast<int>(n)); // what does not fit is dropped
+
+    int statusReplies = 0;
+    m_reassembly.scan([&](const uint8_t *bytes) {
+        const IoReplyFrame reply = IoReplyFrame::decode(bytes);
+        if (reply.type != ioframe::ReplyStatus)
+            return; // replies 3 and 4 carry a value the system does not use
+        ++statusReplies;
+        const int32_t inputs = reply.inputWord();
+        bool changed;
+        {
+            QMutexLocker lock(ioMutex());
+            changed = inputs != gInputWord;
+            gInputWord = inputs;
+        }
+        // Stored before the signal, so a receiver that runs at once reads it.
+        if (changed)
+            emit sigIOChange();
+    });
+    if (statusReplies > 0) {
+        m_statusReplies.fetch_add(statusReplies);
+        sendIoCommand(ioframe::CommandSetOutputs, desired);
+    }
+}
+
+void IOThread::handBackPort()
+{
+    if (gIoPort && gIoPort->thread() == QThread::currentThread()) {
+        gIoPort->close();
+        gIoPort->moveToThread(m_portHome);
+    }
+}
+
+void IOThread::run()
+{
+    heartbeat.store(heartbeatSeconds(), std::memory_order_relaxed);
+    QElapsedTimer sinceReopen;
+    bool reopenDue = true;
+
+    while (!isInterruptionRequested()) {
+        if (heartbeatStale()) {
+            qWarning("controlport_thread - main_thread > 10s will timeout exit");
+            m_stalePasses.fetch_add(1);
+            sleepInterruptible(kStaleSleepMs);
+            continue;
+        }
+        if (gIoPort && gIoPort->isOpen() && lineDropped()) {
+            qWarning().noquote() << QStringLiteral("IO port %1 line lost: %2")
+                                        .arg(comPortName(ioPortNumber()), gIoPort->errorString());
+            m_lineDrops.fetch_add(1);
+            gIoPort->close();
+            gIoPort->clearError();
+            m_reassembly.clear();
+            reopenDue = false;
+            sinceReopen.start();
+        }
+        if (!gIoPort || !gIoPort->isOpen()) {
+            if (gIoPort && (reopenDue || sinceReopen.elapsed() >= kReopenIntervalMs)) {
+                m_reopenAttempts.fetch_add(1);
+                reopenDue = false;
+                sinceReopen.start();
+                if (openIoPort())
+                    m_reassembly.clear();
+            }
+            if (!gIoPort || !gIoPort->isOpen()) {
+                sleepInterruptible(kClosedSleepMs);
+                continue;
+            }
+        }
+
+        int32_t desired;
+        {
+            QMutexLocker lock(ioMutex());
+            desired = gOutputWord;
+        }
+        readAndScan(desired);
+        sendIoCommand(passCommand(&m_passCounter), 0);
+        m_passes.fetch_add(1);
+        msleep(kPassSleepMs);
+    }
+    handBackPort();
+}

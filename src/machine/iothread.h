@@ -1,0 +1,109 @@
+#pragma once
+// The conversation with the serial IO board. IOThread polls the board every
+// 5 ms, reassembles the reply frames, publishes the input word and sends the
+// committed output word after every status reply. It stops talking to the
+// board while the GUI thread's heartbeat is more than 10 s old and resumes by
+// itself once it is fresh again. A port that is not open (or whose line
+// dropped) is reopened about once a second, so a replugged adapter comes back.
+#include "ioframe.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+
+class QMutex;
+class QSerialPort;
+
+// The IO board's port. Created and opened by openIoPort in the GUI thread
+// (ControlPort's constructor); from ControlPort::startIoThread on, the IO
+// thread is its only user.
+extern QSerialPort *gIoPort;
+
+// Output word the IO thread sends (bits 0-9 board levels, 10-31 set) and the
+// last input word the board reported (bits 0-9). Both guarded by gIoMutex,
+// held for one word copy only.
+extern int32_t gOutputWord;
+extern int32_t gInputWord;
+
+// gIoMutex, or a process-local stand-in while main has not created it yet.
+QMutex *ioMutex();
+
+// Port number n (1 = "COM1") that openIoPort opens; set by ControlPort from
+// the settings before the first open.
+void setIoPortNumber(int portNumber);
+int ioPortNumber();
+
+// Creates gIoPort if needed, opens it on the device for "COM<n>" and sets
+// 115200 baud, 8N1, no flow control. Returns whether it is open; a failure is
+// logged once per failing streak.
+bool openIoPort();
+
+// Builds one command frame from the low 8 bits of command and the low 16 bits
+// of value and writes its 6 bytes to gIoPort; the write's result is ignored.
+void sendIoCommand(int command, int value);
+
+// Seconds on a monotonic clock modulo 1,000,000,000: setting the wall clock
+// cannot make the heartbeat look fresh or stale. Tests may install their own
+// clock; nullptr restores the real one.
+using HeartbeatClock = int32_t (*)();
+int32_t heartbeatSeconds();
+void setHeartbeatClock(HeartbeatClock clock);
+
+class IOThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit IOThread(QObject *parent = nullptr);
+    // Asks the loop to end and waits for it; the system never does this
+    // (the thread lives as long as the process), tests do.
+    ~IOThread() override;
+
+    // heartbeatSeconds() at the GUI thread's last sign of life; written by the
+    // GUI thread, read by the IO thread.
+    std::atomic<int32_t> heartbeat{0};
+
+    // Seconds after which the heartbeat counts as stale.
+    static constexpr int kHeartbeatLimit = 10;
+    static constexpr int kPassSleepMs = 5;
+    static constexpr int kStaleSleepMs = 1000;
+    static constexpr int kClosedSleepMs = 30;
+    static constexpr int kReopenIntervalMs = 1000;
+
+    // The command that ends a pass, advancing the pass counter: 3 at pass 200
+    // and 4 at pass 210 of every cycle of 210 passes, otherwise 2.
+    static int passCommand(int *passCounter);
+
+    // What the loop has done so far, for monitoring and tests.
+    long long passes() const { return m_passes.load(); }
+    long long stalePasses() const { return m_stalePasses.load(); }
+    long long statusReplies() const { return m_statusReplies.load(); }
+    long long reopenAttempts() const { return m_reopenAttempts.load(); }
+    long long lineDrops() const { return m_lineDrops.load(); }
+
+signals:
+    // A status reply carried an input word different from gInputWord (emitted
+    // after the new word is stored).
+    void sigIOChange();
+
+protected:
+    void run() override;
+
+private:
+    bool heartbeatStale() const;
+    bool lineDropped();
+    void readAndScan(int32_t desired);
+    void sleepInterruptible(int ms);
+    void handBackPort();
+
+    QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
+    uint8_t m_readBuffer[ioframe::kBufferSize];
+    FrameReassembler m_reassembly{ioframe::kReplyFrameSize};
+    int m_passCounter = 0;
+
+    std::atomic<long long> m_passes{0};
+    std::atomic<long long> m_stalePasses{0};
+    std::atomic<long long> m_statusReplies{0};
+    std::atomic<long long> m_reopenAttempts{0};
+    std::atomic<long long> m_lineDrops{0};
+};
