@@ -83,6 +83,8 @@ void ModbusServer::onNewConnection()
         qDebug().noquote() << QString("connect ip: %1, port:%2")
                                   .arg(socket->peerAddress().toString())
                                   .arg(socket->peerPort());
+        ++connections_;
+        connect(socket, &QObject::destroyed, [this] { --connections_; });
         socket->setReadBufferSize(kSocketReadBuffer);
         auto framer = std::make_shared<modbus::ModbusFramer>();
         auto serve = [this, socket, framer] { onReadyRead(socket, *framer); };

@@ -48,6 +48,8 @@ public:
     bool isListening() const { return boundPort_.load() != 0; }
     // The port actually bound, 0 when listening failed.
     quint16 serverPort() const { return boundPort_.load(); }
+    // Client connections currently open; a socket counts until it is deleted.
+    int connectionCount() const { return connections_.load(); }
 
 signals:
     // Indices of the write registers one request has written, increasing.
@@ -71,4 +73,5 @@ private:
     QVector<quint16> readData_;
     QVector<quint16> writeData_;
     std::atomic<quint16> boundPort_{0};
+    std::atomic<int> connections_{0};
 };
