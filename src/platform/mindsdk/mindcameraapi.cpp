@@ -1,0 +1,398 @@
+// The MindCamera SDK stand-in over camsim virtual devices.
+#include "mindcameraapi.h"
+#include "mindstandin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Handle
+{
+    std::shared_ptr<camsim::Device> device;
+    uint64_t session = 0;
+    MindResolution resolution{};
+};
+
+std::mutex gMutex; // guards the containers below
+std::map<int, Handle> gHandles;
+int gNextHandle = 1;
+std::vector<std::pair<std::weak_ptr<camsim::Device>, unsigned>> gInstances;
+unsigned gNextInstance = 1;
+
+void initialiseDevice(camsim::Device &device)
+{
+    device.defineFeature("ExposureTime", 10000, 0, 1000000);
+    device.defineFeature("AnalogGain", 16, 0, 128);
+    device.defineFeature("Gamma", 100, 0, 1000);
+    device.defineFeature("Contrast", 100, 0, 200);
+    device.defineFeature("Sharpness", 0, 0, 100);
+    for (const char *name : {"AeState", "AeTarget", "AntiFlick", "IspOutFormat", "MediaType", "Monochrome",
+                             "MirrorH", "MirrorV", "FrameSpeed", "TriggerMode", "WbMode", "Awdr"})
+        device.defineFeature(name, 0, 0, 0);
+    device.setFeature("IspOutFormat", MIND_PIXEL_MONO8);
+}
+
+unsigned instanceOf(const std::shared_ptr<camsim::Device> &device)
+{
+    for (auto &entry : gInstances)
+        if (entry.first.lock() == device)
+            return entry.second;
+    gInstances.emplace_back(device, gNextInstance);
+    return gNextInstance++;
+}
+
+std::shared_ptr<camsim::Device> deviceOf(unsigned instance)
+{
+    for (auto &entry : gInstances)
+        if (entry.second == instance)
+            return entry.first.lock();
+    return nullptr;
+}
+
+void copyText(char *field, size_t bytes, const std::string &text)
+{
+    std::memset(field, 0, bytes);
+    std::memcpy(field, text.data(), std::min(bytes, text.size()));
+}
+
+// The device of an open handle whose session is still alive, or null.
+std::shared_ptr<camsim::Device> deviceFor(int handle, Handle **state = nullptr)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    auto it = gHandles.find(handle);
+    if (it == gHandles.end() || !it->second.device->sessionActive(it->second.session))
+        return nullptr;
+    if (state)
+        *state = &it->second;
+    return it->second.device;
+}
+
+int setFeature(int handle, const char *name, double value)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    device->setFeature(name, value);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+template <typename T>
+int getFeature(int handle, const char *name, T *value)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!value)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    *value = T(device->feature(name));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+camsim::PixelLayout layoutOf(unsigned format)
+{
+    return format == MIND_PIXEL_RGB8 ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
+}
+
+} // namespace
+
+namespace mindsim {
+camsim::Bus &bus()
+{
+    static camsim::Bus instance(initialiseDevice);
+    return instance;
+}
+
+int openHandleCount()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return int(gHandles.size());
+}
+} // namespace mindsim
+
+int CameraSetSysOption(const char *option, const char *value)
+{
+    return option && value ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_PARAMETER_INVALID;
+}
+
+int CameraEnumerateDevice(MindDeviceInfo *list, int *count)
+{
+    if (!list || !count || *count < 0)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    const int capacity = *count;
+    int found = 0;
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (const auto &device : mindsim::bus().devices()) {
+        if (!device->present() || found >= capacity)
+            continue;
+        const camsim::DeviceSpec spec = device->spec();
+        MindDeviceInfo &record = list[found++];
+        std::memset(&record, 0, sizeof record);
+        copyText(record.productName, sizeof record.productName, spec.model);
+        copyText(record.friendlyName, sizeof record.friendlyName, spec.model + " " + spec.serial);
+        copyText(record.serialNumber, sizeof record.serialNumber, spec.serial);
+        record.instance = instanceOf(device);
+    }
+    *count = found;
+    return found > 0 ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_NO_DEVICE_FOUND;
+}
+
+int CameraInit(const MindDeviceInfo *record, int, int, int *handle)
+{
+    if (!record || !handle)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    std::lock_guard<std::mutex> lock(gMutex);
+    auto device = deviceOf(record->instance);
+    if (!device || !device->present())
+        return CAMERA_STATUS_NO_DEVICE_FOUND;
+    const uint64_t session = device->openSession();
+    if (!session)
+        return CAMERA_STATUS_DEVICE_IS_OPENED;
+    const camsim::DeviceSpec spec = device->spec();
+    Handle state;
+    state.device = device;
+    state.session = session;
+    state.resolution = MindResolution{0, 0, 0, spec.width, spec.height, spec.width, spec.height};
+    *handle = gNextHandle++;
+    gHandles[*handle] = state;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraUnInit(int handle)
+{
+    Handle state;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        auto it = gHandles.find(handle);
+        if (it == gHandles.end())
+            return CAMERA_STATUS_HANDLE_INVALID;
+        state = it->second;
+        gHandles.erase(it);
+    }
+    state.device->closeSession(state.session);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraGetCapability(int handle, MindCapability *capability)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!capability)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    const camsim::DeviceSpec spec = device->spec();
+    const auto gamma = device->featureInfo("Gamma");
+    const auto contrast = device->featureInfo("Contrast");
+    const auto sharpness = device->featureInfo("Sharpness");
+    *capability = MindCapability{spec.width, spec.height,
+                                 int(gamma.min), int(gamma.max),
+                                 int(contrast.min), int(contrast.max),
+                                 int(sharpness.min), int(sharpness.max),
+                                 !spec.colorSensor};
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraGetImageResolution(int handle, MindResolution *resolution)
+{
+    Handle *state = nullptr;
+    if (!deviceFor(handle, &state))
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!resolution)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    std::lock_guard<std::mutex> lock(gMutex);
+    *resolution = state->resolution;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetImageResolution(int handle, const MindResolution *resolution)
+{
+    Handle *state = nullptr;
+    auto device = deviceFor(handle, &state);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    const camsim::DeviceSpec spec = device->spec();
+    if (!resolution || resolution->width <= 0 || resolution->height <= 0
+        || resolution->horizontalOffset + resolution->width > spec.width
+        || resolution->verticalOffset + resolution->height > spec.height)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    std::lock_guard<std::mutex> lock(gMutex);
+    state->resolution = *resolution;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetIspOutFormat(int handle, unsigned format)
+{
+    if (format != MIND_PIXEL_MONO8 && format != MIND_PIXEL_RGB8)
+        return CAMERA_STATUS_NOT_SUPPORTED;
+    return setFeature(handle, "IspOutFormat", format);
+}
+
+int CameraSetMediaType(int handle, int mediaType)
+{
+    return setFeature(handle, "MediaType", mediaType);
+}
+
+int CameraSetMonochrome(int handle, bool on)
+{
+    return setFeature(handle, "Monochrome", on ? 1 : 0);
+}
+
+int CameraSetConnectionStatusCallback(int handle, MindConnectionCallback callback, void *context)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!callback)
+        device->setLossSink(nullptr);
+    else
+        device->setLossSink([callback, context, handle] { callback(handle, MIND_CONNECTION_LOST, 0, context); });
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetCallbackFunction(int handle, MindFrameCallback callback, void *context, MindFrameCallback *previous)
+{
+    if (previous)
+        *previous = nullptr;
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!callback) {
+        device->setFrameSink(nullptr);
+        return CAMERA_STATUS_SUCCESS;
+    }
+    device->setFrameSink([callback, context, handle](const camsim::Frame &frame) {
+        MindFrameHead head{};
+        head.mediaType = frame.layout == camsim::PixelLayout::Rgb8 ? MIND_PIXEL_RGB8 : MIND_PIXEL_MONO8;
+        head.bytes = unsigned(frame.data.size());
+        head.width = frame.width;
+        head.height = frame.height;
+        callback(handle, const_cast<unsigned char *>(frame.data.data()), &head, context);
+    });
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraCommonCall(int handle, const char *command, char *result, unsigned resultBytes)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!command)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    device->recordCommand(command);
+    if (std::strcmp(command, "set_awdr_enable(true)") == 0)
+        device->setFeature("Awdr", 1);
+    else if (std::strcmp(command, "set_awdr_enable(false)") == 0)
+        device->setFeature("Awdr", 0);
+    if (result && resultBytes > 0)
+        result[0] = 0;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetAeState(int handle, bool on) { return setFeature(handle, "AeState", on ? 1 : 0); }
+int CameraSetAeTarget(int handle, int target) { return setFeature(handle, "AeTarget", target); }
+
+int CameraSetAeExposureRange(int handle, double minimum, double maximum)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    device->recordCommand("AeExposureRange(" + std::to_string(long(minimum)) + ","
+                          + std::to_string(long(maximum)) + ")");
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetAntiFlick(int handle, bool on) { return setFeature(handle, "AntiFlick", on ? 1 : 0); }
+int CameraSetExposureTime(int handle, double microseconds) { return setFeature(handle, "ExposureTime", microseconds); }
+int CameraGetExposureTime(int handle, double *microseconds) { return getFeature(handle, "ExposureTime", microseconds); }
+int CameraSetAnalogGain(int handle, int gain) { return setFeature(handle, "AnalogGain", gain); }
+int CameraGetAnalogGain(int handle, int *gain) { return getFeature(handle, "AnalogGain", gain); }
+
+int CameraGetAeAnalogGainRange(int handle, int *minimum, int *maximum)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!minimum || !maximum)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    const auto gain = device->featureInfo("AnalogGain");
+    *minimum = int(gain.min);
+    *maximum = int(gain.max);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetSharpness(int handle, int value) { return setFeature(handle, "Sharpness", value); }
+int CameraGetSharpness(int handle, int *value) { return getFeature(handle, "Sharpness", value); }
+int CameraSetContrast(int handle, int value) { return setFeature(handle, "Contrast", value); }
+int CameraGetContrast(int handle, int *value) { return getFeature(handle, "Contrast", value); }
+int CameraSetGamma(int handle, int value) { return setFeature(handle, "Gamma", value); }
+int CameraGetGamma(int handle, int *value) { return getFeature(handle, "Gamma", value); }
+
+int CameraSetMirror(int handle, int direction, bool on)
+{
+    if (direction != MIND_MIRROR_HORIZONTAL && direction != MIND_MIRROR_VERTICAL)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    return setFeature(handle, direction == MIND_MIRROR_HORIZONTAL ? "MirrorH" : "MirrorV", on ? 1 : 0);
+}
+
+int CameraSetFrameSpeed(int handle, int speed) { return setFeature(handle, "FrameSpeed", speed); }
+int CameraSetTriggerMode(int handle, int mode) { return setFeature(handle, "TriggerMode", mode); }
+
+int CameraSetOnceWB(int handle)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    device->recordCommand("OnceWB");
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraSetWbMode(int handle, bool automatic) { return setFeature(handle, "WbMode", automatic ? 1 : 0); }
+
+int CameraLoadParameter(int handle, int parameterSet)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (parameterSet != MIND_PARAMETER_FACTORY)
+        return CAMERA_STATUS_NOT_SUPPORTED;
+    device->loadFactoryFeatures();
+    device->recordCommand("LoadParameter(255)");
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraImageProcess(int handle, const unsigned char *raw, unsigned char *out, MindFrameHead *head)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    if (!raw || !out || !head || head->width <= 0 || head->height <= 0)
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    const unsigned format = unsigned(device->feature("IspOutFormat"));
+    const auto target = layoutOf(format);
+    const size_t outBytes = size_t(head->width) * head->height * camsim::bytesPerPixel(target);
+    if (!camsim::convertFrame(raw, head->bytes, head->width, head->height, layoutOf(head->mediaType), out,
+                              outBytes, target))
+        return CAMERA_STATUS_PARAMETER_INVALID;
+    head->mediaType = format;
+    head->bytes = unsigned(outBytes);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraPlay(int handle)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    return device->startStream() ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_FAILED;
+}
+
+int CameraStop(int handle)
+{
+    auto device = deviceFor(handle);
+    if (!device)
+        return CAMERA_STATUS_HANDLE_INVALID;
+    device->stopStream();
+    return CAMERA_STATUS_SUCCESS;
+}
