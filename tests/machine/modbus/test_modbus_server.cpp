@@ -345,6 +345,83 @@ TEST_F(ModbusServerTest, ReaderNeverSeesHalfABlock)
     EXPECT_EQ(torn, 0);
 }
 
+struct MbpollRun
+{
+    int exitCode = -1;
+    QString output;  // standard output and error together
+};
+
+MbpollRun runMbpoll(quint16 port, const QStringList &options, const QStringList &values = {})
+{
+    MbpollRun run;
+    const QString mbpoll = QStandardPaths::findExecutable("mbpoll");
+    if (mbpoll.isEmpty())
+        return run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(mbpoll, QStringList{"-m", "tcp", "-a", "1", "-0", "-1", "-o", "2", "-p",
+                                      QString::number(port)}
+                              + options + QStringList{"127.0.0.1"} + values);
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        run.output = "mbpoll did not finish";
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+// What a new user does first: read and write with the mbpoll command, and see
+// the exception replies for requests the server does not serve.
+TEST_F(ModbusServerTest, MbpollReadsWritesAndSeesExceptions)
+{
+    if (QStandardPaths::findExecutable("mbpoll").isEmpty())
+        GTEST_SKIP() << "mbpoll is not installed";
+    WriteReceiver window(server.get());
+    server->setReadData(0, 1);
+    server->setReadData(2, 3);
+    server->setReadDataBlock(50, {0x0001, 0x86a0});
+
+    MbpollRun run = runMbpoll(port, {"-r", "0", "-c", "3"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains("[0]: \t1\n[1]: \t0\n[2]: \t3\n")) << qPrintable(run.output);
+
+    run = runMbpoll(port, {"-t", "4:int", "-B", "-r", "50", "-c", "1"});
+    EXPECT_TRUE(run.output.contains("[50]: \t100000")) << qPrintable(run.output);
+
+    // Values after the host are written with function 16.
+    run = runMbpoll(port, {"-r", "1"}, {"4", "0"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains("Written 2 references")) << qPrintable(run.output);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.changes, (QList<QPair<int, quint16>>{{1, 4}, {2, 0}}));
+
+    const struct
+    {
+        QStringList options;
+        QStringList values;
+        const char *message;
+    } refused[] = {
+        {{"-r", "1"}, {"9"}, "Illegal function"},       // one value: function 6
+        {{"-t", "3", "-r", "0"}, {}, "Illegal function"},  // input registers: function 4
+        {{"-r", "498", "-c", "5"}, {}, "Illegal data address"},
+        {{"-r", "499"}, {"1", "2"}, "Illegal data address"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(qPrintable((c.options + c.values).join(' ')));
+        run = runMbpoll(port, c.options, c.values);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.output.contains(c.message)) << qPrintable(run.output);
+    }
+    quint16 value = 0xffff;
+    server->getWriteData(499, &value);
+    EXPECT_EQ(value, 0);
+    server->getWriteData(1, &value);
+    EXPECT_EQ(value, 4);
+}
+
 TEST(ModbusServerLifecycle, PortInUseLeavesServerSilentButUsable)
 {
     ModbusServer first(0, QHostAddress::LocalHost);
