@@ -1,0 +1,132 @@
+#include "logmanager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Newest first; equal times in ascending name order, so a prune is the same
+// on every run over the same folder.
+QFileInfoList filesNewestFirst(const QString &folder, const QStringList &nameFilters, QDir::Filters extra)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QFileInfoList files = dir.entryInfoList(nameFilters, QDir::Files | extra, QDir::Unsorted);
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        if (ta != tb)
+            return ta > tb;
+        return a.fileName() < b.fileName();
+    });
+    return files;
+}
+
+QString freeName(const QDir &dir, const QString &stem)
+{
+    QString name = stem + QStringLiteral(".txt");
+    for (int suffix = 1; dir.exists(name); ++suffix)
+        name = stem + QStringLiteral("_%1.txt").arg(suffix);
+    return name;
+}
+
+} // namespace
+
+namespace LogFiles {
+
+QStringList renameEarlierLogs(const QString &folder, const std::function<QDateTime()> &now)
+{
+    QStringList renamed;
+    const QDir dir(folder);
+    const QFileInfoList logs = filesNewestFirst(folder, {QStringLiteral("log*.log")}, QDir::Hidden);
+    for (const QFileInfo &log : logs) {
+        const QString stem = QStringLiteral("glog_") + now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+        const QString target = freeName(dir, stem);
+        if (QFile::rename(log.absoluteFilePath(), dir.filePath(target)))
+            renamed << target;
+    }
+    return renamed;
+}
+
+QStringList pruneFolder(const QString &folder, int maxFiles)
+{
+    QStringList deleted;
+    QFileInfoList files = filesNewestFirst(folder, {QStringLiteral("*")}, QDir::Filters());
+    while (files.size() > maxFiles) {
+        const QFileInfo oldest = files.takeLast();
+        if (QFile::remove(oldest.absoluteFilePath()))
+            deleted << oldest.fileName();
+    }
+    return deleted;
+}
+
+} // namespace LogFiles
+
+void qtMessageToGlog(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    const QByteArray text = message.toUtf8();
+    switch (type) {
+    case QtDebugMsg:
+        break;
+    case QtInfoMsg:
+        LOG(INFO) << text.constData();
+        break;
+    case QtWarningMsg:
+        LOG(WARNING) << text.constData();
+        break;
+    case QtCriticalMsg:
+        LOG(ERROR) << text.constData();
+        break;
+    case QtFatalMsg:
+        LOG(FATAL) << text.constData();
+        break;
+    }
+}
+
+void glogFailureWriter(const char *data, size_t size)
+{
+    if (!data || size == 0)
+        return;
+    LOG(ERROR) << std::string(data, size);
+}
+
+LogManager::LogManager(QObject *parent)
+    : QObject(parent)
+{
+    const QString logFolder = QString::fromLatin1(LogFiles::kLogFolder);
+    QDir().mkpath(logFolder);
+    LogFiles::renameEarlierLogs(logFolder);
+    LogFiles::pruneFolder(logFolder, LogFiles::kMaxLogFiles);
+    LogFiles::pruneFolder(QString::fromLatin1(LogFiles::kStdoutFolder), LogFiles::kMaxStdoutFiles);
+
+    qInstallMessageHandler(qtMessageToGlog);
+
+    FLAGS_log_dir = LogFiles::kLogFolder;
+    FLAGS_logbufsecs = 0;
+    FLAGS_max_log_size = 100;
+    FLAGS_stop_logging_if_full_disk = true;
+    FLAGS_logtostderr = false;
+    google::SetLogFilenameExtension(".log");
+    google::SetLogDestination(google::GLOG_INFO, "./qmx_net/workspace/LOG/log");
+    google::SetLogDestination(google::GLOG_WARNING, "./qmx_net/workspace/LOG/log");
+    google::SetLogDestination(google::GLOG_ERROR, "./qmx_net/workspace/LOG/ERROR_");
+    google::SetLogDestination(google::GLOG_FATAL, "./qmx_net/workspace/LOG/FATAL_");
+
+    // glog keeps the pointer it is given, so the name must outlive the process.
+    static QByteArray programName;
+    programName = QCoreApplication::applicationFilePath().toLatin1();
+    if (programName.isEmpty())
+        programName = "mouldmonitor";
+    if (!google::IsGoogleLoggingInitialized())
+        google::InitGoogleLogging(programName.constData());
+
+    google::InstallFailureSignalHandler();
+    google::InstallFailureWriter(&glogFailureWriter);
+}

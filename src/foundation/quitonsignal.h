@@ -1,0 +1,8 @@
+#pragma once
+// Ends the Qt event loop cleanly on SIGINT and SIGTERM, so Ctrl-C or a service
+// stop closes files and databases instead of killing the process mid-write.
+// The signal handler only writes one byte into a pipe; the event loop reads
+// it and calls QCoreApplication::exit(exitCode). Call once, after the
+// application object and the log manager exist (glog's crash handler claims
+// SIGTERM; this takes it back).
+bool installQuitOnSignals(int exitCode = 0);

@@ -1,0 +1,36 @@
+#pragma once
+// Operating-system actions of the maintenance and power functions: ending the
+// process after a pause, mounting a USB stick on "/mnt", switching the display
+// back-light. Every command goes through the system-command layer. GUI thread;
+// each call blocks while it waits.
+#include <QString>
+#include <functional>
+
+constexpr const char *kUsbMountPoint = "/mnt";
+constexpr const char *kBacklightPowerFile = "/sys/class/backlight/intel_backlight/bl_power";
+constexpr int kUsbCommandWaitMs = 1000;
+
+// Blocks the calling thread for 1000 ms.
+void sleepOneSecond();
+// sleepOneSecond, then ends the process normally (exit handlers run).
+[[noreturn]] void exitAfterDelay(int status);
+
+// Mounts the first removable partition (vfat, ntfs, exfat) that is not on the
+// system disk (the disk of the ext4 partition) on "/mnt", after unmounting
+// whatever is mounted there. Returns "/mnt" when the partition is mounted
+// there afterwards, otherwise an empty string.
+QString mountUsbDisk();
+
+// Writes the back-light switch; the main window's screen-off flag follows
+// only when the write succeeded, so the flag never claims a dark screen that
+// is still lit (or the reverse).
+void setBacklight(bool on);
+
+// How setBacklight reaches MoJuWizard::screenOff: the main window installs a
+// writer at start-up. Returns the writer installed before.
+using ScreenOffWriter = std::function<void(int screenOff)>;
+ScreenOffWriter setScreenOffWriter(ScreenOffWriter writer);
+
+// The device blkid lists first as a removable partition outside the system
+// disk, or empty. Exposed for the maintenance pages' diagnostics and tests.
+QString findUsbPartition(const QString &blkidOutput);

@@ -1,0 +1,24 @@
+#include "dialogpaint.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QWidget>
+
+void paintDialogChrome(QPainter &painter, int width, int height, const QString &caption, QSize captionBox)
+{
+    painter.setFont(QFont(QStringLiteral("SimHei"), 15));
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(0, 0, width, kDialogTitleHeight, QColor(QStringLiteral("#353D45")));
+    painter.fillRect(0, kDialogTitleHeight, width, height - kDialogTitleHeight, QColor(QStringLiteral("#262E34")));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(15, 15), captionBox), Qt::AlignCenter, caption);
+}
+
+void setPopupWindowFlags(QWidget *widget, bool stayOnTop)
+{
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::FramelessWindowHint;
+    if (stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(flags);
+}
