@@ -210,8 +210,10 @@ void loadGroupIndex(SysParam &record)
         if (in.status() != QTextStream::Ok)
             index = 0;
         if (index < 0 || index > SettingsStore::kMaxParamGroupIndex) {
-            qWarning().noquote() << "settings store:" << SettingsStore::kGroupIndexFile << "holds group index"
-                                 << index << "outside 0.." << SettingsStore::kMaxParamGroupIndex << ", using 0";
+            qWarning().noquote() << QStringLiteral("settings store: %1 holds group index %2 outside 0..%3, using 0")
+                                        .arg(QLatin1String(SettingsStore::kGroupIndexFile))
+                                        .arg(index)
+                                        .arg(SettingsStore::kMaxParamGroupIndex);
             index = 0;
         }
         record.paramGroupIndex = static_cast<int32_t>(index);
@@ -574,8 +576,9 @@ bool saveParamGroupIndex(const SysParam &record)
 {
     const int index = record.paramGroupIndex;
     if (index < 0 || index > SettingsStore::kMaxParamGroupIndex) {
-        qCritical() << "settings store: parameter group index" << index << "outside 0.."
-                    << SettingsStore::kMaxParamGroupIndex << ", not saved";
+        qCritical().noquote() << QStringLiteral("settings store: parameter group index %1 outside 0..%2, not saved")
+                                     .arg(index)
+                                     .arg(SettingsStore::kMaxParamGroupIndex);
         return false;
     }
     QFile file(QLatin1String(SettingsStore::kGroupIndexFile));
