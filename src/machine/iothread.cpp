@@ -219,8 +219,10 @@ void IOThread::run()
             continue;
         }
         if (gIoPort && gIoPort->isOpen() && lineDropped()) {
-            qWarning().noquote() << QStringLiteral("IO port %1 line lost: %2")
-                                        .arg(comPortName(ioPortNumber()), gIoPort->errorString());
+            qWarning().noquote() << QStringLiteral("IO port %1 line lost (%2), reopening")
+                                        .arg(comPortName(ioPortNumber()),
+                                             gIoPort->error() == QSerialPort::NoError ? QStringLiteral("hang-up")
+                                                                                      : gIoPort->errorString());
             m_lineDrops.fetch_add(1);
             gIoPort->close();
             gIoPort->clearError();

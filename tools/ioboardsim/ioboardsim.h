@@ -54,6 +54,8 @@ public:
     // the first. outputValue() is the whole 16-bit value received.
     int outputs() const;
     int outputValue() const { return m_outputValue.load(); }
+    // Forgets the outputs, as a board does when it restarts.
+    void resetOutputs() { m_outputValue.store(-1); }
 
     // The values answered to commands 3 and 4.
     void setExtraValue(int command, int32_t value);

@@ -1,0 +1,325 @@
+// The real ControlPort and IOThread talking to the board simulator over a
+// pseudo-terminal found through a "COM<n>" link in the test's directory.
+// Waits are bounded; nothing here measures speed.
+#include "controlport.h"
+#include "globals.h"
+#include "ioboardsim.h"
+#include "iothread.h"
+#include "sysparam.h"
+#include "workdir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kComPort = 90; // "COM91"
+constexpr int kPortNumber = kComPort + 1;
+constexpr int kWaitMs = 8000;
+
+std::atomic<int32_t> sFakeNow{1000};
+int32_t fakeClock()
+{
+    return sFakeNow.load();
+}
+
+// Stands in for the main window's cycle tick: counts the input changes
+// delivered to the GUI thread and what the input word was then.
+class CycleTick : public QObject
+{
+    Q_OBJECT
+public:
+    std::atomic<int> runs{0};
+    int32_t lastInputs = 0;
+public slots:
+    void Run()
+    {
+        ++runs;
+        QMutexLocker lock(gIoMutex);
+        lastInputs = gInputWord;
+    }
+};
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int32_t inputWord()
+{
+    QMutexLocker lock(gIoMutex);
+    return gInputWord;
+}
+
+class IoBoardLinkTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gIoMutex = &m_mutex;
+        gSysParam = &params;
+        sFakeNow.store(1000);
+        setHeartbeatClock(&fakeClock);
+    }
+    void TearDown() override
+    {
+        port.reset();
+        sim.stop();
+        setHeartbeatClock(nullptr);
+        gSysParam = nullptr;
+        gIoMutex = nullptr;
+    }
+    void startSim()
+    {
+        ASSERT_TRUE(sim.start(kPortNumber, work.path().toStdString())) << sim.errorText();
+    }
+    void startLink()
+    {
+        port = std::make_unique<ControlPort>(kComPort);
+        port->setInputChangeReceiver(&tick, SLOT(Run()));
+        port->startIoThread();
+    }
+    long long polls() const { return sim.stats().byCommand[2]; }
+    long long setOutputCommands() const { return sim.stats().byCommand[1]; }
+
+    ScopedWorkDir work;
+    SysParam params;
+    QMutex m_mutex;
+    IoBoardSim sim;
+    CycleTick tick;
+    std::unique_ptr<ControlPort> port;
+};
+
+} // namespace
+
+TEST_F(IoBoardLinkTest, InputsReachTheCycleAndCommittedOutputsReachTheBoard)
+{
+    startSim();
+    startLink();
+
+    // The idle word (all outputs at rest level 1) reaches the board.
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() >= 0; }));
+    EXPECT_EQ(sim.outputs(), 0x3FF);
+    EXPECT_EQ(sim.outputValue(), 0xFFFF);
+    std::string why;
+    EXPECT_TRUE(sim.hostLineSettingsOk(&why)) << why;
+
+    sim.setInput(2, true);
+    ASSERT_TRUE(waitUntil([&] { return tick.runs.load() >= 1; }));
+    EXPECT_EQ(tick.lastInputs, 1 << 2);
+    EXPECT_TRUE(port->inputEdge(2));
+    EXPECT_FALSE(port->inputEdge(2));
+
+    port->setOutput(0, true); // mould closing not allowed: board level 0
+    port->setOutput(4, true);
+    port->commitOutputs();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == (0x3FF & ~0x11); }));
+
+    sim.setInput(2, false);
+    sim.setInput(9, true);
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 9); }));
+    EXPECT_TRUE(port->testBit(false, 2) || !port->inputEdge(2));
+    EXPECT_EQ(sim.stats().checksumErrors, 0);
+    EXPECT_EQ(sim.stats().droppedBytes, 0);
+}
+
+TEST_F(IoBoardLinkTest, OutputsAreSentAfterEveryStatusReplyOnly)
+{
+    startSim();
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() >= 0; }));
+
+    // A board that restarts and forgets its outputs gets them back at once.
+    sim.resetOutputs();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+
+    // A silent board gets polls but no outputs.
+    sim.setReplying(false);
+    long long mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 20; }));
+    const long long setOutputsWhileSilent = setOutputCommands();
+    mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 20; }));
+    EXPECT_EQ(setOutputCommands(), setOutputsWhileSilent);
+
+    sim.setReplying(true);
+    ASSERT_TRUE(waitUntil([&] { return setOutputCommands() >= setOutputsWhileSilent + 10; }));
+}
+
+TEST_F(IoBoardLinkTest, ExtraDataRequestsGoOutEvery210Passes)
+{
+    sim.setExtraValue(3, 0x3FF); // values that would look like inputs if misread
+    sim.setExtraValue(4, -1);
+    startSim();
+    startLink();
+    auto passEnds = [&] {
+        std::vector<uint8_t> commands;
+        for (uint8_t c : sim.commandLog())
+            if (c != 1)
+                commands.push_back(c);
+        return commands;
+    };
+    ASSERT_TRUE(waitUntil([&] { return passEnds().size() >= 430; }, 20000));
+    const std::vector<uint8_t> commands = passEnds();
+    ASSERT_EQ(commands[199], 3);
+    ASSERT_EQ(commands[209], 4);
+    for (size_t i = 0; i < 430; ++i) {
+        const size_t pass = i + 1;
+        const int expected = (pass == 200 || pass == 410) ? 3 : (pass == 210 || pass == 420) ? 4 : 2;
+        ASSERT_EQ(commands[i], expected) << "pass " << pass;
+    }
+    EXPECT_EQ(tick.runs.load(), 0) << "value replies are not status replies";
+    EXPECT_EQ(inputWord(), 0);
+}
+
+TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResumes)
+{
+    startSim();
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= 5; }));
+
+    sFakeNow.store(1010); // 10 s old: still fresh
+    long long mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 10; }));
+    EXPECT_EQ(port->ioThread->stalePasses(), 0);
+
+    sFakeNow.store(1011); // 11 s old: stale
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 1; }));
+    const long long framesWhenStale = sim.stats().commandFrames;
+    sim.setInput(5, true); // not reported while stale
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 2; }));
+    EXPECT_EQ(sim.stats().commandFrames, framesWhenStale);
+    EXPECT_EQ(tick.runs.load(), 0);
+
+    port->heartbeat(); // the GUI thread shows life again
+    ASSERT_TRUE(waitUntil([&] { return tick.runs.load() >= 1; }));
+    EXPECT_EQ(tick.lastInputs, 1 << 5);
+
+    // At the wrap of the seconds counter the difference is negative: fresh.
+    sFakeNow.store(999999995);
+    port->heartbeat();
+    sFakeNow.store(3);
+    const long long stale = port->ioThread->stalePasses();
+    mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 10; }));
+    EXPECT_EQ(port->ioThread->stalePasses(), stale);
+}
+
+TEST_F(IoBoardLinkTest, HeartbeatUsesTheMonotonicClock)
+{
+    setHeartbeatClock(nullptr);
+    using namespace std::chrono;
+    const auto steady = duration_cast<seconds>(steady_clock::now().time_since_epoch()).count() % 1000000000;
+    const int32_t heartbeat = heartbeatSeconds();
+    EXPECT_LE(std::abs(heartbeat - static_cast<int32_t>(steady)), 1);
+    const auto wall = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() % 1000000000;
+    EXPECT_GT(std::abs(heartbeat - static_cast<int32_t>(wall)), 1000) << "must not follow the wall clock";
+}
+
+TEST_F(IoBoardLinkTest, APortThatFailsToOpenIsRetriedAndAReplugComesBack)
+{
+    if (QFile::exists(QStringLiteral("/dev/ttyS%1").arg(kPortNumber - 1)))
+        GTEST_SKIP() << "this machine has a UART for COM" << kPortNumber;
+    // No board yet: the link must not crash, the inputs read 0.
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->reopenAttempts() >= 2; }));
+    EXPECT_EQ(port->ioThread->passes(), 0);
+    EXPECT_EQ(inputWord(), 0);
+    EXPECT_FALSE(port->inputEdge(0));
+
+    // The adapter is plugged in.
+    sim.setInput(1, true);
+    startSim();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == 2; }));
+
+    // Pulled, and plugged in again.
+    sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->lineDrops() >= 1; }));
+    sim.setInputs(1 << 6);
+    startSim();
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 6); }));
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+}
+
+TEST_F(IoBoardLinkTest, NoiseOnTheLineNeverChangesTheInputs)
+{
+    startSim();
+    sim.setInputs(0x005);
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return tick.runs.load() >= 1 && tick.lastInputs == 5; }));
+    // Idle outputs 0x3FF: the board's replies then hold no 0xF5 that a
+    // truncated frame could borrow as its end byte.
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+    const int runsBefore = tick.runs.load();
+
+    std::mt19937 random(99);
+    auto dataByte = [&] {
+        uint8_t b;
+        do
+            b = static_cast<uint8_t>(random());
+        while (b == 0x5F || b == 0xF5);
+        return b;
+    };
+    for (int burst = 0; burst < 60; ++burst) {
+        std::vector<uint8_t> bytes;
+        switch (burst % 3) {
+        case 0: // random bytes
+            for (int i = 0, n = 1 + random() % 200; i < n; ++i)
+                bytes.push_back(dataByte());
+            break;
+        case 1: { // a status reply cut short
+            bytes = {0x5F, 0x02};
+            for (int i = 0, n = random() % 5; i < n; ++i)
+                bytes.push_back(dataByte());
+            break;
+        }
+        case 2: { // a status reply with a wrong checksum
+            uint8_t frame[8];
+            IoReplyFrame::status(dataByte() & 0x3FF, 0).encode(frame);
+            frame[2] = dataByte();
+            frame[3] = dataByte() & 3;
+            uint8_t wrong;
+            do
+                wrong = dataByte();
+            while (wrong == ioframe::checksum(frame, 6));
+            frame[6] = wrong;
+            bytes.assign(frame, frame + 8);
+            break;
+        }
+        }
+        ASSERT_TRUE(sim.injectRaw(bytes));
+        QThread::msleep(3);
+        QCoreApplication::processEvents();
+    }
+    // Let every byte be scanned: the board's replies keep coming after it.
+    const long long replies = port->ioThread->statusReplies();
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->statusReplies() >= replies + 20; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tick.runs.load(), runsBefore);
+    EXPECT_EQ(inputWord(), 5);
+
+    // The link is still in step: a real change arrives.
+    sim.setInput(7, true);
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (5 | (1 << 7)); }));
+}
+
+#include "test_ioboard_link.moc"
