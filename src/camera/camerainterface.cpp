@@ -1,5 +1,6 @@
 #include "camerainterface.h"
 
+#include <algorithm>
 #include <cstring>
 
 int registerCameraTypeMetaType()

@@ -1,0 +1,59 @@
+#pragma once
+// Finds the devices of every enabled camera make once at start-up, puts them
+// in the saved camera order (gCameraSerials) and opens drivers on request.
+// GUI thread only.
+#include "camerainterface.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct DvpCameraInfo;
+class SysParam;
+
+// Make bits of gCameraMakeMask.
+constexpr int kMakeMind = 0x4;
+constexpr int kMakeHik = 0x8;
+constexpr int kMakeHikIR = 0x10;
+constexpr int kMakeFotric = 0x100;
+constexpr int kMakeDo3think = 0x200;
+constexpr int kAllCameraMakes = 0x31C;
+
+extern int gCameraMakeMask;
+// One prototype per loaded make, owned here for the life of the process.
+extern std::map<QString, std::unique_ptr<CameraInterface>> gCameraPrototypes;
+// Every enumerated device, in camera order after loading.
+extern QList<CameraInfo> gCameraInfoList;
+// The makes that found at least one device, in load order, with the count.
+extern QList<QPair<QString, int>> gCameraIidList;
+// Device records of the Do3think make; appended to by enumeration, never emptied.
+extern std::vector<DvpCameraInfo> gDo3thinkDeviceList;
+
+// Builds the prototype of one make. The visible-light makes are built in;
+// the thermal makes (kMakeHikIR, kMakeFotric) are supplied by their own
+// library. A make bit without factory is skipped by loadCameraDrivers.
+using CameraMakeFactory = std::function<CameraInterface *()>;
+void setCameraMakeFactory(int makeBit, CameraMakeFactory factory);
+
+void loadCameraDrivers();
+// A new, opened driver owned by the caller, or null.
+CameraInterface *createCamera(CameraInfo info, bool color);
+
+// What the main window's start-up does with the registry: opens the first
+// min(8, list size) records in order, the colour flag being colorCamera of
+// the index the next opened camera gets, so a failed open leaves no gap;
+// when none opens, files the simulated camera in the registry (its two
+// records replace the list) and opens those in grey.
+struct OpenedCameras
+{
+    std::vector<std::unique_ptr<CameraInterface>> cameras;
+    bool simulated = false;
+};
+OpenedCameras openCameras(const SysParam &settings);
+
+// Forgets prototypes and lists (tests only; the process loads once).
+void resetCameraRegistry();

@@ -1,0 +1,337 @@
+#include "hikcamera.h"
+
+#include "globals.h"
+#include "imageconvert.h"
+#include "sysparam.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+std::vector<MvDeviceInfo *> gHikDeviceList;
+
+namespace {
+constexpr unsigned kLayerMask = MV_GIGE_DEVICE | MV_USB_DEVICE;
+constexpr int kSerialChars = 16;
+constexpr int kMinMatchedSerial = 9;
+
+QString hexCode(int code)
+{
+    return QString("%1").arg(uint32_t(code), 8, 16, QChar('0'));
+}
+} // namespace
+
+HikCamera::HikCamera() : StreamingCamera(CameraInfo(), false) {}
+
+HikCamera::HikCamera(const CameraInfo &info) : StreamingCamera(info, true)
+{
+    for (MvDeviceInfo *record : gHikDeviceList)
+        if (deviceName.size() >= kMinMatchedSerial && deviceName == serialOf(*record))
+            deviceRecord = record;
+}
+
+HikCamera::~HikCamera()
+{
+    if (sdkHandle)
+        release();
+}
+
+bool HikCamera::isOwnMake(const MvDeviceInfo &record)
+{
+    const char *name = record.gigeInfo.manufacturerName;
+    const std::string maker(name, strnlen(name, sizeof record.gigeInfo.manufacturerName));
+    return maker.find("Hik") != std::string::npos || maker.find("GEV") != std::string::npos;
+}
+
+QString HikCamera::serialOf(const MvDeviceInfo &record)
+{
+    const char *serial = record.gigeInfo.serialNumber;
+    return QString::fromLatin1(serial, int(strnlen(serial, kSerialChars)));
+}
+
+QList<CameraInfo> HikCamera::enumerate()
+{
+    gHikDeviceList.clear();
+    MvDeviceInfoList list{};
+    QList<CameraInfo> found;
+    if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
+        return found;
+    const unsigned count = std::min<unsigned>(list.deviceCount, MV_MAX_DEVICE_NUM);
+    for (unsigned i = 0; i < count; ++i)
+        if (list.devices[i] && isOwnMake(*list.devices[i]))
+            gHikDeviceList.push_back(list.devices[i]);
+    for (size_t j = 0; j < gHikDeviceList.size(); ++j) {
+        CameraInfo info;
+        info.index = int(j);
+        info.subIndex = -1;
+        info.iid = CameraIid::kHik;
+        info.setSerial(gHikDeviceList[j]->gigeInfo.serialNumber, kSerialChars);
+        found.append(info);
+    }
+    return found;
+}
+
+CameraInterface *HikCamera::create(const CameraInfo &info)
+{
+    return new HikCamera(info);
+}
+
+bool HikCamera::openRecord(MvDeviceInfo *record)
+{
+    void *handle = nullptr;
+    if (MV_CC_CreateHandle(&handle, record) != MV_OK)
+        return false;
+    const int code = MV_CC_OpenDevice(handle, MV_ACCESS_EXCLUSIVE, 0);
+    if (code != MV_OK) {
+        qInfo().noquote() << QString("camera open error : %1").arg(hexCode(code));
+        MV_CC_DestroyHandle(handle);
+        return false;
+    }
+    sdkHandle = handle;
+    return true;
+}
+
+bool HikCamera::open()
+{
+    if (sdkHandle)
+        close();
+    if (deviceRecord) {
+        if (!openRecord(deviceRecord))
+            return false;
+    } else {
+        for (MvDeviceInfo *record : gHikDeviceList) {
+            if (openRecord(record)) {
+                deviceRecord = record;
+                deviceName = serialOf(*record);
+                break;
+            }
+        }
+        if (!sdkHandle)
+            return false;
+    }
+    MV_CC_RegisterImageCallBack(sdkHandle, imageCallback, this);
+    MV_CC_RegisterExceptionCallBack(sdkHandle, exceptionCallback, this);
+
+    MvStringValue model{};
+    MV_CC_GetStringValue(sdkHandle, "DeviceModelName", &model);
+    const size_t modelLength = strnlen(model.current, sizeof model.current);
+    colorSensor = !(modelLength > 0 && model.current[modelLength - 1] == 'M');
+
+    MvIntValue width{}, height{};
+    MV_CC_GetIntValue(sdkHandle, "Width", &width);
+    MV_CC_GetIntValue(sdkHandle, "Height", &height);
+
+    MV_CC_SetEnumValue(sdkHandle, "UserSetSelector", 0);
+    MV_CC_SetCommandValue(sdkHandle, "UserSetLoad");
+    MV_CC_SetBoolValue(sdkHandle, "SharpnessEnable", true);
+    MV_CC_SetBoolValue(sdkHandle, "GammaEnable", true);
+    MV_CC_SetIntValue(sdkHandle, "GevHeartbeatTimeout", 1000);
+
+    if (!adoptGeometry(int(width.current), int(height.current))) {
+        close();
+        return false;
+    }
+    conversionBuffer.assign(size_t(frameLength), 0);
+    return true;
+}
+
+void HikCamera::close()
+{
+    if (!sdkHandle)
+        return;
+    MV_CC_CloseDevice(sdkHandle);
+    MV_CC_DestroyHandle(sdkHandle);
+    sdkHandle = nullptr;
+}
+
+bool HikCamera::startGrabbing()
+{
+    return sdkHandle && MV_CC_StartGrabbing(sdkHandle) == MV_OK;
+}
+
+void HikCamera::stopGrabbing()
+{
+    if (sdkHandle)
+        MV_CC_StopGrabbing(sdkHandle);
+}
+
+bool HikCamera::reconnect()
+{
+    online = false;
+    MvDeviceInfoList list{};
+    if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
+        return false;
+    MvDeviceInfo *found = nullptr;
+    const unsigned count = std::min<unsigned>(list.deviceCount, MV_MAX_DEVICE_NUM);
+    for (unsigned i = 0; i < count && !found; ++i)
+        if (list.devices[i] && isOwnMake(*list.devices[i]) && serialOf(*list.devices[i]) == deviceName)
+            found = list.devices[i];
+    if (!found)
+        return false;
+    deviceRecord = found;
+    const bool opened = open();
+    const bool grabbing = startGrabbing();
+    online = opened && grabbing;
+    return online;
+}
+
+void HikCamera::imageCallback(unsigned char *data, MvFrameInfo *info, void *user)
+{
+    if (!data || !info || !user)
+        return;
+    static_cast<HikCamera *>(user)->onFrame(data, *info);
+}
+
+void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
+{
+    const size_t n = std::min<size_t>(info.frameLength, size_t(pixelCount));
+    if (n == 0)
+        return;
+    // A frame of another size than the one opened would not fit the buffers
+    // (nor the camera view's); a real sensor changes size only through us.
+    if (!frameMatches(info.width, info.height))
+        return;
+    std::lock_guard<std::mutex> lock(*frameMutex);
+    if (bufferColorMode) {
+        if (info.pixelType == MV_PIXEL_MONO8) {
+            // A mono sensor in colour mode: spread each grey byte over b, g, r.
+            if (info.frameLength < unsigned(pixelCount))
+                return;
+            grayToRgb32(data, reinterpret_cast<uint32_t *>(outputBuffer.data()), frameWidth, frameHeight);
+            ++frameCount;
+            newFrame = true;
+            return;
+        }
+        rgbConvertRequest = MvPixelConvertParam{};
+        rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
+        rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
+        rgbConvertRequest.srcPixelType = info.pixelType;
+        rgbConvertRequest.srcData = data;
+        rgbConvertRequest.srcDataLength = info.frameLength;
+        rgbConvertRequest.dstPixelType = MV_PIXEL_RGB8;
+        rgbConvertRequest.dstBuffer = conversionBuffer.data();
+        rgbConvertRequest.dstBufferSize = unsigned(conversionBuffer.size());
+        if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
+            return;
+        rgb24ToRgb32(outputBuffer.data(), conversionBuffer.data(), frameWidth, frameHeight);
+    } else if (info.pixelType == MV_PIXEL_MONO8) {
+        std::memcpy(outputBuffer.data(), data, n);
+    } else {
+        // A colour format in grey mode: copying its bytes would give a
+        // picture of mixed channels; let the SDK reduce it to grey.
+        rgbConvertRequest = MvPixelConvertParam{};
+        rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
+        rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
+        rgbConvertRequest.srcPixelType = info.pixelType;
+        rgbConvertRequest.srcData = data;
+        rgbConvertRequest.srcDataLength = info.frameLength;
+        rgbConvertRequest.dstPixelType = MV_PIXEL_MONO8;
+        rgbConvertRequest.dstBuffer = outputBuffer.data();
+        rgbConvertRequest.dstBufferSize = unsigned(outputBuffer.size());
+        if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
+            return;
+    }
+    ++frameCount;
+    newFrame = true;
+}
+
+void HikCamera::exceptionCallback(unsigned messageType, void *user)
+{
+    if (messageType != MV_EXCEPTION_DEV_DISCONNECT || !user)
+        return;
+    auto *camera = static_cast<HikCamera *>(user);
+    camera->online = false;
+    qInfo().noquote() << QString("camera %1 disconnect").arg(camera->deviceName);
+}
+
+void HikCamera::setExposure(int value)
+{
+    if (sdkHandle)
+        MV_CC_SetFloatValue(sdkHandle, "ExposureTime", float(value * 1000));
+}
+
+void HikCamera::setGain(int value)
+{
+    MvFloatValue gain{};
+    if (!sdkHandle || MV_CC_GetGain(sdkHandle, &gain) != MV_OK)
+        return;
+    MV_CC_SetEnumValue(sdkHandle, "GainAuto", 0);
+    MV_CC_SetFloatValue(sdkHandle, "Gain", gain.min + (gain.max - gain.min) * 0.015625f * float(value));
+}
+
+void HikCamera::setSharpness(int value)
+{
+    MvIntValue sharpness{};
+    if (!sdkHandle || MV_CC_GetSharpness(sdkHandle, &sharpness) != MV_OK)
+        return;
+    const float step = float((sharpness.max - sharpness.min) / 100.0);
+    MV_CC_SetIntValue(sdkHandle, "Sharpness", int64_t(step * float(value) + float(sharpness.min)));
+}
+
+void HikCamera::setGamma(int value)
+{
+    MvFloatValue gamma{};
+    if (!sdkHandle || MV_CC_GetGamma(sdkHandle, &gamma) != MV_OK)
+        return;
+    MV_CC_SetFloatValue(sdkHandle, "Gamma", gamma.min + (gamma.max - gamma.min) / 250.0f * float(value));
+}
+
+void HikCamera::setTriggerMode(bool on)
+{
+    if (!sdkHandle)
+        return;
+    if (on) {
+        MV_CC_SetEnumValue(sdkHandle, "TriggerMode", 1);
+        MV_CC_SetEnumValue(sdkHandle, "TriggerSource", 0);
+    } else {
+        MV_CC_SetEnumValue(sdkHandle, "TriggerMode", 0);
+    }
+}
+
+void HikCamera::setFrameRateLevel(int level)
+{
+    MvFloatValue rate{};
+    if (!sdkHandle || MV_CC_GetFloatValue(sdkHandle, "AcquisitionFrameRate", &rate) != MV_OK)
+        return;
+    if (gFrameRateFactors.empty())
+        return;
+    level = std::max(0, std::min(level, int(gFrameRateFactors.size()) - 1));
+    MV_CC_SetFloatValue(sdkHandle, "AcquisitionFrameRate", gFrameRateFactors[size_t(level)] * rate.max);
+}
+
+namespace {
+// value read back onto a scale of `steps` over min..max; an empty range
+// has no position on the scale and reads 0.
+int scalePosition(double value, double min, double max, double steps)
+{
+    const double step = (max - min) / steps;
+    if (step == 0 || !std::isfinite(step))
+        return 0;
+    return int((value - min) / step);
+}
+} // namespace
+
+void HikCamera::loadDefaults(SysParam &params, int camera)
+{
+    if (!sdkHandle || camera < 0 || camera >= SysParam::kCameras)
+        return;
+    stopGrabbing();
+    MV_CC_SetEnumValue(sdkHandle, "UserSetSelector", 0);
+    MV_CC_SetCommandValue(sdkHandle, "UserSetLoad");
+    MV_CC_SetEnumValue(sdkHandle, "PixelFormat",
+                       colorSensor && bufferColorMode ? MV_PIXEL_BAYER_RG8 : MV_PIXEL_MONO8);
+    startGrabbing();
+
+    MvFloatValue exposure{}, gain{}, gamma{};
+    MvIntValue sharpness{};
+    if (MV_CC_GetExposureTime(sdkHandle, &exposure) == MV_OK)
+        params.exposeTime[camera] = int(exposure.current / 1000);
+    if (MV_CC_GetGain(sdkHandle, &gain) == MV_OK)
+        params.adjustPlus[camera] = scalePosition(gain.current, gain.min, gain.max, 64);
+    if (MV_CC_GetSharpness(sdkHandle, &sharpness) == MV_OK)
+        params.sharp[camera] = scalePosition(double(sharpness.current), double(sharpness.min),
+                                             double(sharpness.max), 100);
+    if (MV_CC_GetGamma(sdkHandle, &gamma) == MV_OK)
+        params.gamma[camera] = scalePosition(gamma.current, gamma.min, gamma.max, 250);
+}

@@ -1,0 +1,92 @@
+#include "streamingcamera.h"
+
+#include <QDebug>
+#include <cstdint>
+#include <cstring>
+
+StreamingCamera::StreamingCamera(const CameraInfo &info, bool withMutex)
+    : cameraInfo(info), deviceName(QString::fromLatin1(info.serial))
+{
+    if (withMutex)
+        frameMutex = std::make_unique<std::mutex>();
+}
+
+StreamingCamera::~StreamingCamera() = default;
+
+void StreamingCamera::size(int &width, int &height) const
+{
+    width = frameWidth;
+    height = frameHeight;
+}
+
+void StreamingCamera::release()
+{
+    stopGrabbing();
+    close();
+}
+
+bool StreamingCamera::grabFrame(unsigned char *destination)
+{
+    if (!frameMutex || !destination)
+        return false;
+    std::lock_guard<std::mutex> lock(*frameMutex);
+    const bool fresh = newFrame;
+    if (fresh)
+        std::memcpy(destination, outputBuffer.data(), outputBuffer.size());
+    newFrame = false;
+    return fresh;
+}
+
+bool StreamingCamera::framesSinceLastCall(int &n)
+{
+    int count = 0;
+    if (frameMutex) {
+        std::lock_guard<std::mutex> lock(*frameMutex);
+        count = frameCount;
+    }
+    n = count - lastFrameCount;
+    lastFrameCount = count;
+    return n != 0;
+}
+
+bool StreamingCamera::adoptGeometry(int width, int height)
+{
+    if (width <= 0 || height <= 0 || int64_t(width) * height > INT32_MAX / 4) {
+        qInfo() << "camera" << deviceName << "reports no frame size";
+        return false;
+    }
+    if (geometryFixed && (width != frameWidth || height != frameHeight || colorMode != bufferColorMode)) {
+        qInfo().noquote() << QString("camera %1 came back as %2 x %3 %4, opened as %5 x %6 %7")
+                                 .arg(deviceName)
+                                 .arg(width)
+                                 .arg(height)
+                                 .arg(colorMode ? "colour" : "grey")
+                                 .arg(frameWidth)
+                                 .arg(frameHeight)
+                                 .arg(bufferColorMode ? "colour" : "grey");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(*frameMutex);
+    frameWidth = width;
+    frameHeight = height;
+    pixelCount = width * height;
+    bufferColorMode = colorMode;
+    frameLength = bufferColorMode ? pixelCount * 4 : pixelCount;
+    outputBuffer.assign(size_t(frameLength), 0);
+    newFrame = false;
+    geometryFixed = true;
+    return true;
+}
+
+void StreamingCamera::storeFrameLocked(const uint8_t *source)
+{
+    std::memcpy(outputBuffer.data(), source, outputBuffer.size());
+    ++frameCount;
+    newFrame = true;
+}
+
+void StreamingCamera::storeFrame(const uint8_t *source)
+{
+    std::lock_guard<std::mutex> lock(*frameMutex);
+    storeFrameLocked(source);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// State and operations shared by the drivers whose frames arrive on an SDK
+// callback thread (the visible-light makes): the output buffer with its
+// frame mutex, the new-frame flag, the frame counters and the connection
+// flag.
+//
+// The camera view sizes its buffers once, from the first open; so a later
+// open (reconnect) that finds another size, or a colour wish changed since,
+// fails instead of handing out frames of another length.
+#include "camerainterface.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class StreamingCamera : public CameraInterface
+{
+    Q_OBJECT
+public:
+    // deviceName from the record's serial; a device object (withMutex) gets
+    // its own frame mutex, a prototype none.
+    StreamingCamera(const CameraInfo &info, bool withMutex);
+    ~StreamingCamera() override;
+
+    bool grabFrame(unsigned char *destination) override;
+    bool framesSinceLastCall(int &n) override;
+    bool isColorMode() const override { return colorMode; }
+    void setColorMode(bool color) override { colorMode = color; }
+    void size(int &width, int &height) const override;
+    QString name() const override { return deviceName; }
+    bool isOnline() const override { return online.load(); }
+    int cameraKind() const override { return CAMERA_VISIBLE; }
+    void release() override;
+
+    // Defaults for the operations most makes ignore.
+    QJsonObject autoAdjust(bool) override { return QJsonObject(); }
+    void setContrast(int) override {}
+    void setHDR(bool) override {}
+    void onceWhiteBalance() override {}
+    void setAutoExposure(bool) override {}
+    void setPlayWindow(QWidget *) override {}
+    void setMirror(bool, bool) override {}
+    void setMeasureConfig(const QVariant &, int) override {}
+    void getTemperature(const QVariant &, QVariant &, int) override {}
+    void manualTrigger() override {}
+
+    // Whether the buffers have been sized by a successful open.
+    bool isOpened() const { return geometryFixed; }
+    // Bytes that grabFrame copies (0 before open).
+    int outputLength() const { return frameLength; }
+
+protected:
+    // Open step: takes the device's frame size and sizes pixelCount,
+    // frameLength and outputBuffer for the colour mode; false (nothing
+    // changed) when it differs from what the buffers were first sized for.
+    bool adoptGeometry(int width, int height);
+    // With frameMutex held: frameLength bytes of source become the newest frame.
+    void storeFrameLocked(const uint8_t *source);
+    // Takes frameMutex and stores.
+    void storeFrame(const uint8_t *source);
+    // Whether a delivered frame fits the buffers the driver was opened with.
+    bool frameMatches(int width, int height) const { return width == frameWidth && height == frameHeight; }
+
+    CameraInfo cameraInfo;
+    QString deviceName;
+    int frameWidth = 1920;
+    int frameHeight = 1080;
+    int pixelCount = 0;
+    bool colorMode = false;       // the wish; setColorMode stores it
+    bool bufferColorMode = false; // what outputBuffer was sized for
+    int frameLength = 0;
+    std::vector<uint8_t> outputBuffer; // guarded by frameMutex
+    bool newFrame = false;             // guarded by frameMutex
+    int frameCount = 0;                // guarded by frameMutex
+    int lastFrameCount = 0;            // GUI thread
+    std::atomic<bool> online{true};    // written by the SDK's connection thread
+    std::unique_ptr<std::mutex> frameMutex;
+    bool geometryFixed = false;
+};
