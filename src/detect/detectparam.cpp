@@ -97,12 +97,14 @@ bool DetectParam::load(CameraViewState &view)
 
     for (int d = 0; d < kDetectPositions; ++d) {
         RegionList list;
+        qint64 storedCount = 0;
         if (!execBound(query, selectValue, {detectRowName(d)}))
             readable = false;
         if (query.next()) {
             QString value = query.value(0).toString();
             QTextStream row(&value);
-            regionCount[d] = readRowInt(row);
+            // Read wide so that a count beyond 32 bits is reported, not taken as 0.
+            storedCount = readRowInt64(row);
             for (int r = 0; r < kReservedPerPosition; ++r)
                 reserved[d][r] = readRowInt(row);
         } else {
@@ -111,14 +113,15 @@ bool DetectParam::load(CameraViewState &view)
                       {detectRowName(d), QString("0")});
         }
 
-        if (outOfRange(regionCount[d], kRegionsPerPosition)) {
-            qWarning() << "region count" << regionCount[d] << "of" << table << "position" << d
+        if (storedCount < 0 || storedCount > kRegionsPerPosition) {
+            qWarning() << "region count" << storedCount << "of" << table << "position" << d
                        << "is outside 0..50";
             DialogSeam::warn(uiText(kTextParamFileError));
             regionCount[d] = 0;
             regions.append(list);
             continue;
         }
+        regionCount[d] = int32_t(storedCount);
 
         for (int i = 0; i < regionCount[d]; ++i) {
             if (!execBound(query, selectValue, {regionRowName(d, i)}))

@@ -1,0 +1,158 @@
+#include "imagealigner.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+// A scene rich in corners and blobs at every scale, the same for a given seed.
+cv::Mat texturedScene(cv::Size size, uint64_t seed = 7)
+{
+    cv::RNG rng(seed);
+    cv::Mat scene(size, CV_8UC1, cv::Scalar(90));
+    const int shapes = size.area() / 1500;
+    for (int i = 0; i < shapes; ++i) {
+        const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
+        const int extent = rng.uniform(4, 40);
+        const cv::Scalar grey(rng.uniform(0, 256));
+        if (i % 2)
+            cv::circle(scene, p, extent / 2, grey, cv::FILLED, cv::LINE_AA);
+        else
+            cv::rectangle(scene, cv::Rect(p, cv::Size(extent, rng.uniform(4, 40))), grey, cv::FILLED);
+    }
+    cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.8);
+    return scene;
+}
+
+// Reference-to-frame motion: a turn of a few degrees about the centre, a shift
+// and a slight perspective.
+cv::Mat knownMotion(cv::Size size, double degrees, double dx, double dy)
+{
+    const cv::Point2f centre(size.width / 2.0f, size.height / 2.0f);
+    cv::Mat rotation = cv::getRotationMatrix2D(centre, degrees, 1.0);
+    cv::Mat h = cv::Mat::eye(3, 3, CV_64F);
+    rotation.copyTo(h.rowRange(0, 2));
+    h.at<double>(0, 2) += dx;
+    h.at<double>(1, 2) += dy;
+    h.at<double>(2, 0) = 1e-5;
+    h.at<double>(2, 1) = -1e-5;
+    return h;
+}
+
+cv::Point2d apply(const cv::Mat &h, cv::Point2d p)
+{
+    const double w = h.at<double>(2, 0) * p.x + h.at<double>(2, 1) * p.y + h.at<double>(2, 2);
+    return {(h.at<double>(0, 0) * p.x + h.at<double>(0, 1) * p.y + h.at<double>(0, 2)) / w,
+            (h.at<double>(1, 0) * p.x + h.at<double>(1, 1) * p.y + h.at<double>(1, 2)) / w};
+}
+
+} // namespace
+
+TEST(ImageAligner, ScaleFollowsTheReferenceSize)
+{
+    const struct { cv::Size size; float scale; } cases[] = {
+        {{640, 480}, 1.0f}, {{2448, 2048}, std::sqrt(500000.0f / (2448.0f * 2048.0f))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        ImageAligner aligner;
+        EXPECT_FLOAT_EQ(aligner.currentScale(), 1.0f);
+        aligner.setReference(texturedScene(c.size), cv::Mat(), 300);
+        EXPECT_FLOAT_EQ(aligner.currentScale(), c.scale);
+        EXPECT_GT(aligner.referenceKeypoints(), 0);
+    }
+    EXPECT_NEAR(std::sqrt(500000.0 / (2448.0 * 2048.0)), 0.3158, 1e-4);
+}
+
+TEST(ImageAligner, AlignsAKnownMotionWithinOneAndAHalfPixels)
+{
+    const struct { double degrees, dx, dy; } cases[] = {{3, 8, -5}, {-4, -12, 6}, {0, 3, 3}};
+    const cv::Mat reference = texturedScene({800, 600});
+    ImageAligner aligner;
+    ASSERT_TRUE(aligner.setReference(reference, cv::Mat(), 300));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " deg, " << c.dx << ", " << c.dy);
+        const cv::Mat motion = knownMotion(reference.size(), c.degrees, c.dx, c.dy);
+        cv::Mat frame;
+        cv::warpPerspective(reference, frame, motion, reference.size());
+        cv::Mat aligned;
+        ASSERT_TRUE(aligner.align(frame, aligned, 0.4));
+        EXPECT_EQ(aligned.size(), frame.size());
+        const cv::Mat h = aligner.lastHomography();
+        const cv::Point2d corners[] = {{0, 0}, {799, 0}, {0, 599}, {799, 599}};
+        for (const cv::Point2d &corner : corners) {
+            const cv::Point2d back = apply(h, apply(motion, corner));
+            EXPECT_LT(cv::norm(back - corner), 1.5) << corner;
+        }
+    }
+}
+
+TEST(ImageAligner, FeatureMaskRestrictsBothImages)
+{
+    const cv::Mat reference = texturedScene({640, 480});
+    cv::Mat mask = cv::Mat::zeros(reference.size(), CV_8UC1);
+    mask(cv::Rect(160, 120, 480, 360)).setTo(255);
+    ImageAligner unrestricted, restricted;
+    unrestricted.setReference(reference, cv::Mat(), 1);
+    EXPECT_TRUE(restricted.setReference(reference, mask, 1));
+    EXPECT_LT(restricted.referenceKeypoints(), unrestricted.referenceKeypoints());
+
+    cv::detail::ImageFeatures frameFeatures;
+    restricted.computeFeatures(reference, frameFeatures, 0);
+    EXPECT_EQ(frameFeatures.img_idx, 0);
+    for (const cv::KeyPoint &k : frameFeatures.keypoints) {
+        EXPECT_GE(k.pt.x, 159.0f);
+        EXPECT_GE(k.pt.y, 119.0f);
+    }
+
+    const cv::Mat motion = knownMotion(reference.size(), 2, 4, 4);
+    cv::Mat frame, aligned;
+    cv::warpPerspective(reference, frame, motion, reference.size());
+    EXPECT_TRUE(restricted.align(frame, aligned, 0.4));
+}
+
+TEST(ImageAligner, FailedReferenceKeepsThePreviousState)
+{
+    ImageAligner aligner;
+    ASSERT_TRUE(aligner.setReference(texturedScene({2448, 2048}), cv::Mat(), 300));
+    const float scale = aligner.currentScale();
+    const int keypoints = aligner.referenceKeypoints();
+
+    const cv::Mat small = texturedScene({640, 480}, 3);
+    const cv::Mat wrongSize = cv::Mat(100, 100, CV_8UC1, cv::Scalar(255));
+    const cv::Mat wrongType = cv::Mat(480, 640, CV_32FC1, cv::Scalar(1));
+    EXPECT_FALSE(aligner.setReference(small, wrongSize, 300));
+    EXPECT_FALSE(aligner.setReference(small, wrongType, 300));
+    EXPECT_FALSE(aligner.setReference(cv::Mat(), cv::Mat(), 300));
+    EXPECT_FLOAT_EQ(aligner.currentScale(), scale);
+    EXPECT_EQ(aligner.referenceKeypoints(), keypoints);
+
+    // Too few keypoints: false, but the new reference is in place and used.
+    EXPECT_FALSE(aligner.setReference(small, cv::Mat(), 1000000));
+    EXPECT_FLOAT_EQ(aligner.currentScale(), 1.0f);
+    EXPECT_NE(aligner.referenceKeypoints(), keypoints);
+    cv::Mat frame, aligned;
+    cv::warpPerspective(small, frame, knownMotion(small.size(), 1, 2, 2), small.size());
+    EXPECT_TRUE(aligner.align(frame, aligned, 0.4));
+}
+
+TEST(ImageAligner, FeaturelessOrMissingImagesFailCleanly)
+{
+    const cv::Mat reference = texturedScene({640, 480});
+    const cv::Mat flat(480, 640, CV_8UC1, cv::Scalar(128));
+    cv::Mat output(480, 640, CV_8UC1, cv::Scalar(7));
+
+    ImageAligner noReference;
+    EXPECT_FALSE(noReference.align(reference, output, 0.4));
+
+    ImageAligner aligner;
+    ASSERT_TRUE(aligner.setReference(reference, cv::Mat(), 300));
+    EXPECT_FALSE(aligner.align(flat, output, 0.4));
+    EXPECT_FALSE(aligner.align(cv::Mat(), output, 0.4));
+    EXPECT_EQ(cv::countNonZero(output != 7), 0);
+
+    ImageAligner flatReference;
+    EXPECT_FALSE(flatReference.setReference(flat, cv::Mat(), 300));
+    EXPECT_FALSE(flatReference.align(reference, output, 0.4));
+}
