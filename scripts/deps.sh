@@ -22,3 +22,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# "SimHei", the font the dialogs ask for, resolves to WenQuanYi Zen Hei.
+font_conf="$(cd "$(dirname "$0")/.." && pwd)/src/app/fonts/65-mouldmonitor-simhei.conf"
+font_target=/etc/fonts/conf.d/65-mouldmonitor-simhei.conf
+if [ -f "$font_conf" ] && ! cmp -s "$font_conf" "$font_target" 2>/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if $sudo install -m 644 "$font_conf" "$font_target" 2>/dev/null; then
+    fc-cache -f >/dev/null 2>&1 || true
+  else
+    echo "note: could not install $font_target; the program falls back to its own font substitution"
+  fi
+fi

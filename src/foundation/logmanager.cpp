@@ -115,7 +115,11 @@ LogManager::LogManager(QObject *parent)
     FLAGS_logtostderr = false;
     google::SetLogFilenameExtension(".log");
     google::SetLogDestination(google::GLOG_INFO, "./qmx_net/workspace/LOG/log");
-    google::SetLogDestination(google::GLOG_WARNING, "./qmx_net/workspace/LOG/log");
+    // Warnings belong in the "log" files too, but a WARNING file of its own
+    // under the same prefix would get the INFO file's name (same second, same
+    // process) and glog could not create it. The INFO file receives every
+    // warning anyway, so WARNING gets no file of its own.
+    google::SetLogDestination(google::GLOG_WARNING, "");
     google::SetLogDestination(google::GLOG_ERROR, "./qmx_net/workspace/LOG/ERROR_");
     google::SetLogDestination(google::GLOG_FATAL, "./qmx_net/workspace/LOG/FATAL_");
 

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 
@@ -32,7 +33,12 @@ void installDialogHandlers()
         if (QThread::currentThread()->loopLevel() == 0) {
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->show();
-            box->raise();
+            // Windows shown later in start-up (the full-screen main window)
+            // would cover it; once the event loop runs it comes back on top.
+            QTimer::singleShot(0, box, [box] {
+                box->raise();
+                box->activateWindow();
+            });
             return;
         }
         box->exec();

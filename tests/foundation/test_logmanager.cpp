@@ -156,7 +156,8 @@ TEST(LogManager, StartsGlogAfterTidyingAndRoutesMessagesBySeverity)
     EXPECT_EQ(filesIn(dir.file("qmx_net/workspace/log_stdout")).size(), 10);
 
     const QStringList infoLogs = all.filter(QRegularExpression("^log.*\\.log$"));
-    ASSERT_FALSE(infoLogs.isEmpty()) << all.join(' ').toStdString();
+    // One information log: warnings share it rather than colliding with it.
+    ASSERT_EQ(infoLogs.size(), 1) << all.join(' ').toStdString();
     QByteArray info;
     for (const QString &name : infoLogs)
         info += readAll(logFolder + "/" + name);

@@ -1,0 +1,49 @@
+#include "dialoghandlers.h"
+#include "globals.h"
+#include "logmanager.h"
+#include "mapplication.h"
+#include "mojuwizard.h"
+#include "quitonsignal.h"
+#include "sysparam.h"
+#include "taskmanager.h"
+#include "temperaturechartdata.h"
+#include "texttable.h"
+
+#include <QDebug>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMetaType>
+#include <QMutex>
+#include <QTextCodec>
+
+int main(int argc, char *argv[])
+{
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
+    QLoggingCategory::defaultCategory()->setEnabled(QtInfoMsg, true);
+    if (!gApplication)
+        gApplication = new MApplication(argc, argv);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    qRegisterMetaType<QList<int>>("QList<int>");
+    if (!gLogManager)
+        gLogManager = new LogManager(nullptr);
+    TaskManager::instance(nullptr);
+    qInfo() << "application" << "17.4.0.19" << " release";
+
+    gIoMutex = new QMutex;
+    gImageMutex = new QMutex;
+    installQuitOnSignals(0);
+    fillTextTable();
+    installDialogHandlers();
+    loadUiPixmaps();
+
+    TemperatureChartData *results = TemperatureChartData::instance();
+    results->openDatabases();
+    gMainWindow = new MoJuWizard(nullptr);
+    results->setRegularInterval(gSysParam->regularTime);
+    gMainWindow->showFullScreen();
+    TaskManager::instance(nullptr)->StartLoop();
+
+    const int code = gApplication->exec();
+    qInfo() << "application exits with" << code;
+    return code;
+}

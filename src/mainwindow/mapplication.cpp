@@ -1,0 +1,6 @@
+#include "mapplication.h"
+
+MApplication::MApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}

@@ -1,0 +1,19 @@
+#include "temperaturechartdata.h"
+
+#include "globals.h"
+
+TemperatureChartData *TemperatureChartData::instance()
+{
+    if (!gTemperatureChartData)
+        gTemperatureChartData = new TemperatureChartData;
+    return gTemperatureChartData;
+}
+
+void TemperatureChartData::openDatabases()
+{
+}
+
+void TemperatureChartData::setRegularInterval(int minutes)
+{
+    m_minutes = minutes;
+}
