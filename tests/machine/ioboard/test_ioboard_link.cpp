@@ -136,7 +136,9 @@ TEST_F(IoBoardLinkTest, InputsReachTheCycleAndCommittedOutputsReachTheBoard)
     sim.setInput(2, false);
     sim.setInput(9, true);
     ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 9); }));
-    EXPECT_TRUE(port->testBit(false, 2) || !port->inputEdge(2));
+    EXPECT_FALSE(port->inputEdge(2)); // changed into its inactive level
+    EXPECT_FALSE(port->testBit(false, 2));
+    EXPECT_TRUE(port->testBit(false, 9));
     EXPECT_EQ(sim.stats().checksumErrors, 0);
     EXPECT_EQ(sim.stats().droppedBytes, 0);
 }
@@ -203,6 +205,8 @@ TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResume
 
     sFakeNow.store(1011); // 11 s old: stale
     ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 1; }));
+    // Let a frame written just before the first stale pass arrive.
+    waitUntil([] { return false; }, 300);
     const long long framesWhenStale = sim.stats().commandFrames;
     sim.setInput(5, true); // not reported while stale
     ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 2; }));
