@@ -285,6 +285,30 @@ TEST_F(ModbusServerTest, SeveralRequestsInOneSegmentAreAllAnswered)
     EXPECT_EQ(window.changes, (QList<QPair<int, quint16>>{{1, 3}}));
 }
 
+TEST_F(ModbusServerTest, ClientThatDoesNotReadIsHeldBackAndAnsweredInOrder)
+{
+    // 20000 requests whose replies (5 MB) far exceed what the server keeps
+    // unsent: it must stop reading, resume as replies drain, and lose nothing.
+    for (int i = 0; i < 125; ++i)
+        server->setReadData(i, quint16(i + 1));
+    const int requests = 20000;
+    QByteArray stream;
+    for (int t = 0; t < requests; ++t)
+        stream += hex("00 00 00 00 00 06 01 03 00 00 00 7d").replace(0, 2, QByteArray(1, char(t >> 8)) + char(t & 0xff));
+    QTcpSocket socket;
+    ASSERT_TRUE(connectRaw(&socket));
+    socket.write(stream);
+    const int replySize = 9 + 250;
+    const QByteArray replies = readBytes(&socket, requests * replySize, 30000);
+    ASSERT_EQ(replies.size(), requests * replySize);
+    for (int t = 0; t < requests; ++t) {
+        const QByteArray reply = replies.mid(t * replySize, replySize);
+        ASSERT_EQ((quint8(reply[0]) << 8) | quint8(reply[1]), t);
+        ASSERT_EQ(quint8(reply[8]), 250);
+        ASSERT_EQ(quint8(reply[9 + 2 * 124 + 1]), 125);
+    }
+}
+
 TEST_F(ModbusServerTest, MalformedHeaderClosesOnlyThatConnection)
 {
     const char *malformed[] = {
