@@ -98,7 +98,10 @@ int main(int argc, char **argv)
             std::cout << "in " << sim.inputs() << std::endl;
         } else if (command == "out?") {
             const int out = sim.outputs();
-            std::cout << "out " << out;
+            if (out < 0)
+                std::cout << "out none";
+            else
+                std::cout << "out " << out;
             if (out >= 0) {
                 std::cout << " bits ";
                 for (int k = 0; k < 10; ++k)

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -324,6 +326,51 @@ TEST_F(IoBoardLinkTest, NoiseOnTheLineNeverChangesTheInputs)
     // The link is still in step: a real change arrives.
     sim.setInput(7, true);
     ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (5 | (1 << 7)); }));
+}
+
+TEST_F(IoBoardLinkTest, TheSimulatorProgramIsDrivenByLinesOnItsInput)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(IOBOARDSIM_PROGRAM),
+                  {QStringLiteral("--port"), QString::number(kPortNumber), QStringLiteral("--dir"), work.path()});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    QByteArray output;
+    auto readLine = [&](const QByteArray &prefix) {
+        QByteArray line;
+        const bool found = waitUntil([&] {
+            program.waitForReadyRead(5);
+            output += program.readAll();
+            const int end = output.indexOf('\n');
+            if (end < 0)
+                return false;
+            line = output.left(end);
+            output.remove(0, end + 1);
+            return line.startsWith(prefix);
+        });
+        return found ? line : QByteArray();
+    };
+    const QByteArray banner = readLine("ioboardsim:");
+    ASSERT_FALSE(banner.isEmpty());
+    EXPECT_TRUE(banner.contains("COM91 -> /dev/"));
+
+    startLink();
+    program.write("in 4 1\n");
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 4); }));
+    port->setOutput(1, true);
+    port->commitOutputs();
+    QByteArray out;
+    ASSERT_TRUE(waitUntil([&] {
+        program.write("out?\n");
+        out = readLine("out ");
+        return out == "out 1021 bits 1011111111";
+    })) << out.constData();
+    program.write("line?\n");
+    EXPECT_EQ(readLine("line"), QByteArray("line 115200 8N1"));
+    program.write("quit\n");
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(work.file("COM91")).isSymLink()) << "the link goes with the simulator";
 }
 
 #include "test_ioboard_link.moc"
