@@ -26,12 +26,14 @@ int main(int argc, char *argv[])
     qRegisterMetaType<QList<int>>("QList<int>");
     if (!gLogManager)
         gLogManager = new LogManager(nullptr);
+    // After glog's crash handler, which claims SIGTERM, and before anything
+    // is logged: a stop request from then on always ends the loop cleanly.
+    installQuitOnSignals(0);
     TaskManager::instance(nullptr);
     qInfo() << "application" << "17.4.0.19" << " release";
 
     gIoMutex = new QMutex;
     gImageMutex = new QMutex;
-    installQuitOnSignals(0);
     fillTextTable();
     installDialogHandlers();
     loadUiPixmaps();
@@ -42,6 +44,7 @@ int main(int argc, char *argv[])
     results->setRegularInterval(gSysParam->regularTime);
     gMainWindow->showFullScreen();
     TaskManager::instance(nullptr)->StartLoop();
+    qInfo() << "start-up done";
 
     const int code = gApplication->exec();
     qInfo() << "application exits with" << code;
