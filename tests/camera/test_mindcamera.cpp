@@ -1,0 +1,184 @@
+#include "camerafixture.h"
+#include "mindcamera.h"
+
+#include <QJsonObject>
+
+namespace {
+
+class MindCameraTest : public CameraTest
+{
+protected:
+    MindCamera prototype;
+};
+
+TEST_F(MindCameraTest, EnumeratesRecordsWithSerials)
+{
+    mindsim::bus().plug(mindSpec("MD0000000000000000000000000000001234", true));
+    mindsim::bus().plug(mindSpec("MD2", false));
+    const QList<CameraInfo> found = prototype.enumerate();
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].iid, "mindcamera_IID");
+    EXPECT_EQ(found[1].index, 1);
+    EXPECT_EQ(QByteArray(found[0].serial).size(), 32); // the SDK's field
+    EXPECT_STREQ(found[1].serial, "MD2");
+}
+
+TEST_F(MindCameraTest, FramesInEveryModeAndSensor)
+{
+    const struct { bool sensorColor; bool color; } cases[] = {
+        {true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sensor colour " << c.sensorColor << ", colour mode " << c.color);
+        clearCameraWorld();
+        auto device = mindsim::bus().plug(mindSpec("MD000000001", c.sensorColor));
+        auto camera = openFirst(prototype, c.color);
+        ASSERT_TRUE(camera && camera->startGrabbing());
+        ASSERT_EQ(device->feedFrames(1), 1);
+        std::vector<uint8_t> buffer = frameBuffer(*camera);
+        ASSERT_TRUE(camera->grabFrame(buffer.data()));
+        EXPECT_FALSE(camera->grabFrame(buffer.data()));
+        const bool colourOut = c.sensorColor && c.color;
+        const camsim::Frame expected = camsim::makePatternFrame(
+            0, 64, 48, colourOut ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8);
+        EXPECT_EQ(buffer, c.color ? expectedColour(expected) : expected.data);
+    }
+}
+
+TEST_F(MindCameraTest, FramesOfAnotherSizeAreDropped)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto camera = openFirst(prototype, true);
+    ASSERT_TRUE(camera && camera->startGrabbing());
+    EXPECT_TRUE(device->feedFrame(camsim::makePatternFrame(0, 640, 480, camsim::PixelLayout::Rgb8)));
+    std::vector<uint8_t> buffer = frameBuffer(*camera);
+    EXPECT_FALSE(camera->grabFrame(buffer.data()));
+}
+
+TEST_F(MindCameraTest, SettersUseCapabilityStepsAndIntegerDivision)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    device->defineFeature("Contrast", 10, 0, 100);  // step 0
+    device->defineFeature("Gamma", 100, 0, 1000);   // step 4
+    device->defineFeature("Sharpness", 0, 0, 300);  // step 3
+    device->defineFeature("AnalogGain", 0, 16, 144); // gain range
+    device->saveFactoryFeatures();
+    auto camera = openFirst(prototype, true);
+    ASSERT_TRUE(camera);
+    for (int v : {0, 50, 200}) {
+        camera->setContrast(v);
+        EXPECT_EQ(device->feature("Contrast"), 0) << v;
+    }
+    camera->setGamma(70);
+    EXPECT_EQ(device->feature("Gamma"), 280);
+    camera->setSharpness(10);
+    EXPECT_EQ(device->feature("Sharpness"), 30);
+    camera->setGain(32);
+    EXPECT_EQ(device->feature("AnalogGain"), 80);
+    camera->setExposure(8);
+    EXPECT_EQ(device->feature("ExposureTime"), 8000);
+    camera->setFrameRateLevel(2);
+    EXPECT_EQ(device->feature("FrameSpeed"), 3);
+    camera->setMirror(true, false);
+    EXPECT_EQ(device->feature("MirrorH"), 1);
+    EXPECT_EQ(device->feature("MirrorV"), 0);
+    camera->setTriggerMode(true);
+    EXPECT_EQ(device->feature("TriggerMode"), 2);
+    camera->setHDR(true);
+    EXPECT_EQ(device->feature("Awdr"), 1);
+    camera->onceWhiteBalance();
+    EXPECT_EQ(device->commands().back(), "OnceWB");
+}
+
+TEST_F(MindCameraTest, GreyModeUsesSpeedLevelAsIs)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto camera = openFirst(prototype, false);
+    ASSERT_TRUE(camera);
+    camera->setFrameRateLevel(2);
+    EXPECT_EQ(device->feature("FrameSpeed"), 2);
+    EXPECT_EQ(device->feature("MediaType"), MIND_MEDIA_MONO);
+}
+
+TEST_F(MindCameraTest, AutoAdjustOffReportsExposureAndGain)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto camera = openFirst(prototype, true);
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->autoAdjust(true).isEmpty());
+    EXPECT_EQ(device->feature("AeState"), 1);
+    EXPECT_EQ(device->feature("AeTarget"), 120);
+    device->setFeature("ExposureTime", 8000.0);
+    device->setFeature("AnalogGain", 4);
+    const QJsonObject result = camera->autoAdjust(false);
+    EXPECT_EQ(device->feature("AeState"), 0);
+    EXPECT_EQ(result.value("ExposureTime").toDouble(), 8000);
+    EXPECT_EQ(result.value("Gain").toInt(), 4);
+    EXPECT_EQ(result.size(), 2);
+}
+
+TEST_F(MindCameraTest, LoadDefaultsReadsBackAndEmptyStepsGiveZero)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    device->defineFeature("ExposureTime", 12345, 0, 1000000);
+    device->defineFeature("AnalogGain", 48, 16, 144);
+    device->defineFeature("Sharpness", 60, 0, 100);
+    device->defineFeature("Contrast", 10, 0, 100); // narrower than its scale
+    device->defineFeature("Gamma", 500, 0, 1000);
+    device->saveFactoryFeatures();
+    auto camera = openFirst(prototype, true);
+    ASSERT_TRUE(camera);
+    SysParam params;
+    params.grabSpeed = 1;
+    params.autoExposure = 1;
+    camera->loadDefaults(params, 2);
+    EXPECT_EQ(params.exposeTime[2], 12);
+    EXPECT_EQ(params.adjustPlus[2], 16);
+    EXPECT_EQ(params.sharp[2], 60);
+    EXPECT_EQ(params.contrast[2], 0);
+    EXPECT_EQ(params.gamma[2], 125);
+    EXPECT_EQ(device->feature("AeState"), 1);
+    EXPECT_EQ(device->feature("FrameSpeed"), 2);
+    EXPECT_TRUE(device->streaming());
+}
+
+TEST_F(MindCameraTest, LossAndReconnectionBySerial)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", false));
+    auto camera = openFirst(prototype, false);
+    ASSERT_TRUE(camera && camera->startGrabbing());
+    device->unplug();
+    EXPECT_FALSE(camera->isOnline());
+    camera->release();
+    EXPECT_FALSE(camera->startGrabbing()); // closed
+    EXPECT_FALSE(camera->reconnect());
+    device->replug();
+    ASSERT_TRUE(camera->reconnect());
+    EXPECT_EQ(device->feedFrames(1), 1);
+    std::vector<uint8_t> buffer = frameBuffer(*camera);
+    EXPECT_TRUE(camera->grabFrame(buffer.data()));
+    camera.reset();
+    EXPECT_EQ(mindsim::openHandleCount(), 0);
+}
+
+TEST_F(MindCameraTest, ReconnectWithAnotherSizeFails)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", false, 64, 48));
+    auto camera = openFirst(prototype, false);
+    ASSERT_TRUE(camera);
+    device->unplug();
+    camera->release();
+    device->setSize(128, 96);
+    device->replug();
+    EXPECT_FALSE(camera->reconnect());
+    EXPECT_EQ(mindsim::openHandleCount(), 0);
+}
+
+TEST_F(MindCameraTest, FailedInitIsAFailedOpen)
+{
+    auto device = mindsim::bus().plug(mindSpec("MD000000001", false));
+    device->failNextOpens(1);
+    EXPECT_FALSE(openFirst(prototype, false));
+    EXPECT_EQ(mindsim::openHandleCount(), 0);
+}
+
+} // namespace
