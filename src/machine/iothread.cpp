@@ -69,6 +69,9 @@ bool openIoPort()
     const int number = ioPortNumber();
     const QString device = serialDevicePath(number);
     gIoPort->setPortName(device);
+    // The loop takes at most one buffer per pass; a flooding line must not
+    // grow the port's own buffer without bound.
+    gIoPort->setReadBufferSize(4 * ioframe::kBufferSize);
     bool ok = !device.isEmpty() && gIoPort->open(QIODevice::ReadWrite);
     if (ok) {
         ok = gIoPort->setBaudRate(QSerialPort::Baud115200) && gIoPort->setDataBits(QSerialPort::Data8)

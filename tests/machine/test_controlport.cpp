@@ -279,8 +279,9 @@ TEST_F(ControlPortTest, OpeningTheSafetyDoorClearsTheAlarmByItsLogicalLevel)
             EXPECT_EQ(gDoorOpened, 1);
             EXPECT_EQ(alarmBit, c.alarmRest != 0) << "alarm logically off";
             EXPECT_EQ(committed(), port.outWord);
-            if (c.spareOutputUse == 3)
+            if (c.spareOutputUse == 3) {
                 EXPECT_EQ(bit(port.outWord, 3), c.alarmRest != 0);
+            }
             EXPECT_EQ(spy.count(), before != port.outWord ? 1 : 0);
         } else {
             EXPECT_EQ(gDoorOpened, 0);
