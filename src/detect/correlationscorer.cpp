@@ -23,20 +23,23 @@ double pearsonFromSums(size_t n, double sa, double sb, double saa, double sbb, d
     return (std::fabs(qa) < DBL_EPSILON && std::fabs(qb) < DBL_EPSILON) ? 1.0 : 0.0;
 }
 
-// Exact sum of products of two byte sequences of equal length.
-int64_t byteDot(const uint8_t *a, const uint8_t *b, size_t n)
+// Exact sum of products of two byte sequences of equal length: OpenCV sums
+// 8-bit products in integers, so no rounding enters.
+int64_t byteDot(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
 {
-    // 32768 products of at most 255 x 255 still fit 32 bits.
-    constexpr size_t kChunk = 32768;
-    uint64_t total = 0;
-    for (size_t start = 0; start < n; start += kChunk) {
-        const size_t end = std::min(n, start + kChunk);
-        uint32_t chunk = 0;
-        for (size_t i = start; i < end; ++i)
-            chunk += uint32_t(a[i]) * uint32_t(b[i]);
-        total += chunk;
-    }
-    return static_cast<int64_t>(total);
+    if (a.empty())
+        return 0;
+    const cv::Mat ma(1, int(a.size()), CV_8UC1, const_cast<uint8_t *>(a.data()));
+    const cv::Mat mb(1, int(b.size()), CV_8UC1, const_cast<uint8_t *>(b.data()));
+    return static_cast<int64_t>(ma.dot(mb));
+}
+
+int64_t byteSum(const std::vector<uint8_t> &a)
+{
+    if (a.empty())
+        return 0;
+    const cv::Mat ma(1, int(a.size()), CV_8UC1, const_cast<uint8_t *>(a.data()));
+    return static_cast<int64_t>(cv::sum(ma)[0]);
 }
 
 } // namespace
@@ -67,6 +70,22 @@ void CorrelationScorer::setMask(int width, int height, const cv::Mat &regionMask
         qWarning() << "correlation scorer mask does not fit the region; nothing will be scored";
         mask = cv::Mat::zeros(height, width, CV_8UC1);
     }
+    maskRuns.clear();
+    maskedCount = 0;
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar *m = mask.ptr<uchar>(y);
+        for (int x = 0; x < mask.cols;) {
+            if (m[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < mask.cols && m[x] != 0)
+                ++x;
+            maskRuns.push_back({y, begin, x});
+            maskedCount += size_t(x - begin);
+        }
+    }
 }
 
 void CorrelationScorer::addTemplate(const cv::Mat &templ)
@@ -79,13 +98,12 @@ bool CorrelationScorer::gatherMasked(const cv::Mat &image, std::vector<uint8_t> 
     values.clear();
     if (image.type() != CV_8UC1 || image.size() != mask.size())
         return false;
-    for (int y = 0; y < mask.rows; ++y) {
-        const uchar *m = mask.ptr<uchar>(y);
-        const uchar *p = image.ptr<uchar>(y);
-        for (int x = 0; x < mask.cols; ++x) {
-            if (m[x] != 0)
-                values.push_back(p[x]);
-        }
+    values.resize(maskedCount);
+    uint8_t *out = values.data();
+    for (const MaskRun &run : maskRuns) {
+        const uchar *row = image.ptr<uchar>(run.row);
+        std::copy(row + run.begin, row + run.end, out);
+        out += run.end - run.begin;
     }
     return true;
 }
@@ -99,10 +117,8 @@ void CorrelationScorer::learnTemplates()
             continue;
         }
         std::vector<float> vector(learned.bytes.begin(), learned.bytes.end());
-        for (uint8_t v : learned.bytes) {
-            learned.sum += v;
-            learned.sumSquares += int64_t(v) * v;
-        }
+        learned.sum = byteSum(learned.bytes);
+        learned.sumSquares = byteDot(learned.bytes, learned.bytes);
         learnedVectors.push_back(std::move(vector));
         learnedSums.push_back(std::move(learned));
     }
@@ -119,15 +135,12 @@ float CorrelationScorer::scoreImage(const cv::Mat &image, cv::Mat &out)
 {
     double best = 0.0;
     if (gatherMasked(image, liveValues) && !liveValues.empty()) {
-        int64_t sb = 0, sbb = 0;
-        for (uint8_t v : liveValues) {
-            sb += v;
-            sbb += int64_t(v) * v;
-        }
+        const int64_t sb = byteSum(liveValues);
+        const int64_t sbb = byteDot(liveValues, liveValues);
         for (const LearnedSums &t : learnedSums) {
             if (t.bytes.size() != liveValues.size())
                 continue;
-            const int64_t sab = byteDot(t.bytes.data(), liveValues.data(), liveValues.size());
+            const int64_t sab = byteDot(t.bytes, liveValues);
             const double r = pearsonFromSums(liveValues.size(), double(t.sum), double(sb),
                                              double(t.sumSquares), double(sbb), double(sab));
             if (r > best) // a NaN never wins

@@ -39,8 +39,15 @@ private:
         int64_t sum = 0;
         int64_t sumSquares = 0;
     };
+    // One stretch of masked pixels within a row, [begin, end) columns.
+    struct MaskRun
+    {
+        int row, begin, end;
+    };
     bool gatherMasked(const cv::Mat &image, std::vector<uint8_t> &values) const;
 
+    std::vector<MaskRun> maskRuns; // from setMask: the masked pixels in row-major order
+    size_t maskedCount = 0;
     std::vector<LearnedSums> learnedSums;
     std::vector<uint8_t> liveValues; // reused by every score
 };

@@ -1,6 +1,5 @@
 #include "templatemodel.h"
 
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <QDebug>
@@ -13,29 +12,6 @@ constexpr int kNoBestCount = 99999999;
 uchar toByte(double value)
 {
     return static_cast<uchar>(std::clamp(value, 0.0, 255.0));
-}
-
-// Marks (255) the masked pixels of image outside sample +- tolerance; returns
-// how many there are.
-int markDeviations(const cv::Mat &image, const cv::Mat &sample, const cv::Mat &mask, int tolerance,
-                   cv::Mat &marks)
-{
-    // Beyond +-256 the answer no longer changes; the clamp keeps the sums in range.
-    tolerance = std::clamp(tolerance, -256, 256);
-    int count = 0;
-    for (int y = 0; y < image.rows; ++y) {
-        const uchar *p = image.ptr<uchar>(y);
-        const uchar *s = sample.ptr<uchar>(y);
-        const uchar *m = mask.ptr<uchar>(y);
-        uchar *out = marks.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x) {
-            const int pv = p[x], sv = s[x];
-            const bool deviates = m[x] != 0 && (pv < sv - tolerance || pv > sv + tolerance);
-            out[x] = deviates ? 255 : 0;
-            count += deviates;
-        }
-    }
-    return count;
 }
 
 } // namespace
@@ -85,6 +61,8 @@ void TemplateModel::learn(int newTolerance, int k, int newCannyLow, int newCanny
         differenceMasks.clear();
         for (size_t i = 0; i < samples.size(); ++i)
             differenceMasks.emplace_back(samples.front().size(), CV_8UC1, cv::Scalar(0));
+        cv::compare(mask, cv::Scalar(0), maskBinary, cv::CMP_NE);
+        absoluteDifference.create(mask.size(), CV_8UC1);
         ready = true;
         return;
     }
@@ -174,18 +152,23 @@ void TemplateModel::compareMultiple(const cv::Mat &image, cv::Mat &out)
     const int n = static_cast<int>(samples.size());
     if (n == 0 || int(differenceMasks.size()) != n)
         return;
-    std::vector<int> counts(n, 0);
-    // Each sample writes only its own mask and count, so the result does not
-    // depend on how the samples are spread over threads.
-    cv::parallel_for_(cv::Range(0, n), [&](const cv::Range &range) {
-        for (int i = range.start; i < range.end; ++i)
-            counts[i] = markDeviations(image, samples[i], mask, tolerance, differenceMasks[i]);
-    });
     int best = kNoBestCount;
     int winner = -1;
     for (int i = 0; i < n; ++i) {
-        if (counts[i] < best) {
-            best = counts[i];
+        cv::Mat &marks = differenceMasks[i];
+        // p < s - tolerance or p > s + tolerance is |p - s| > tolerance; a
+        // negative tolerance marks every masked pixel.
+        if (tolerance < 0) {
+            maskBinary.copyTo(marks);
+        } else {
+            cv::absdiff(image, samples[i], absoluteDifference);
+            cv::compare(absoluteDifference, cv::Scalar(std::min(tolerance, 255)), marks, cv::CMP_GT);
+            cv::bitwise_and(marks, maskBinary, marks);
+        }
+        const int count = cv::countNonZero(marks);
+        // Strictly fewer: on a tie the earlier sample stays.
+        if (count < best) {
+            best = count;
             winner = i;
         }
     }

@@ -52,4 +52,8 @@ private:
     // the band comparison is one range test per pixel.
     cv::Mat foldedLower;
     cv::Mat foldedUpper;
+    // Multi-template mode: the mask as 0/255 and a buffer for |image - sample|,
+    // both sized at learn time.
+    cv::Mat maskBinary;
+    cv::Mat absoluteDifference;
 };

@@ -242,3 +242,18 @@ TEST(TemplateModel, SamplesAreCopied)
     EXPECT_EQ(model.lower.at<uchar>(1, 1), 100);
     EXPECT_EQ(model.upper.at<uchar>(1, 1), 100);
 }
+
+TEST(TemplateModel, MultiTemplateToleranceBeyondTheGreyRange)
+{
+    const struct { int tolerance; int marked; } cases[] = {{-1, 96}, {0, 96}, {255, 0}, {300, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        TemplateModel model;
+        train(model, {uniform(0)}, c.tolerance, TemplateModel::kMultiTemplateMultiple);
+        cv::Mat out;
+        model.compare(uniform(255), out);
+        EXPECT_EQ(cv::countNonZero(out), c.marked);
+        model.compare(uniform(0), out);
+        EXPECT_EQ(cv::countNonZero(out), c.tolerance < 0 ? 96 : 0);
+    }
+}
