@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QEventLoop>
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -119,7 +118,7 @@ void ModbusServer::onReadyRead(QTcpSocket *socket, modbus::ModbusFramer &framer)
         QList<int> written;
         QByteArray reply;
         {
-            QMutexLocker lock(&registerMutex_);
+            std::lock_guard<std::mutex> lock(registerMutex_);
             reply = modbus::serveRequest(request, readData_.constData(), writeData_.data(), &written);
         }
         // The change is queued to the main window before the client sees the
@@ -135,13 +134,13 @@ void ModbusServer::setReadData(int index, quint16 value)
 {
     if (index < 0 || index >= modbus::kRegisterCount)
         return;
-    QMutexLocker lock(&registerMutex_);
+    std::lock_guard<std::mutex> lock(registerMutex_);
     readData_[index] = value;
 }
 
 void ModbusServer::setReadDataBlock(int start, const QVector<quint16> &values)
 {
-    QMutexLocker lock(&registerMutex_);
+    std::lock_guard<std::mutex> lock(registerMutex_);
     for (int k = 0; k < values.size() && start + k < modbus::kRegisterCount; ++k) {
         if (start + k >= 0)
             readData_[start + k] = values[k];
@@ -152,6 +151,6 @@ void ModbusServer::getWriteData(int index, quint16 *value)
 {
     if (index < 0 || index >= modbus::kRegisterCount || !value)
         return;
-    QMutexLocker lock(&registerMutex_);
+    std::lock_guard<std::mutex> lock(registerMutex_);
     *value = writeData_.at(index);
 }

@@ -13,12 +13,12 @@
 // 2-499 stored without effect.
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class QTcpServer;
 class QTcpSocket;
@@ -68,8 +68,9 @@ private:
     // Created, used and deleted in the server thread only.
     QSharedPointer<QTcpServer> tcpServer_;
     // Guarded by registerMutex_: the GUI thread sets and reads, the server thread
-    // serves. Never resized after construction.
-    QMutex registerMutex_;
+    // serves. Never resized after construction. A standard mutex, so that the
+    // thread sanitizer can check the banks' locking.
+    std::mutex registerMutex_;
     QVector<quint16> readData_;
     QVector<quint16> writeData_;
     std::atomic<quint16> boundPort_{0};

@@ -328,6 +328,8 @@ TEST_F(ModbusServerTest, MalformedHeaderClosesOnlyThatConnection)
         quint16 regs[1];
         EXPECT_EQ(modbus_read_registers(healthy.get(), 0, 1, regs), 1);
     }
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() == 1; }))
+        << server->connectionCount() << " connections open";
 }
 
 TEST_F(ModbusServerTest, SocketsAreDeletedOnDisconnect)
@@ -444,6 +446,22 @@ TEST_F(ModbusServerTest, MbpollReadsWritesAndSeesExceptions)
     EXPECT_EQ(value, 0);
     server->getWriteData(1, &value);
     EXPECT_EQ(value, 4);
+}
+
+TEST(ModbusServerLifecycle, DestroyingTheServerClosesItsConnections)
+{
+    auto server = std::make_unique<ModbusServer>(0, QHostAddress::LocalHost);
+    ASSERT_TRUE(server->isListening());
+    const quint16 port = server->serverPort();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 1; }));
+    server.reset();
+    EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+    // The port is free again for the next server.
+    ModbusServer again(port, QHostAddress::LocalHost);
+    EXPECT_TRUE(again.isListening());
 }
 
 TEST(ModbusServerLifecycle, PortInUseLeavesServerSilentButUsable)
