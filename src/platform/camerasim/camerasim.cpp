@@ -180,6 +180,10 @@ void Device::replug()
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_present = true;
+    // A camera that comes back has been power-cycled: volatile settings are
+    // gone.
+    for (const auto &entry : m_factoryFeatures)
+        m_features[entry.first] = entry.second;
 }
 
 uint64_t Device::openSession()

@@ -82,6 +82,7 @@ public:
     // Ends the session and the stream (waiting for a frame in delivery), then
     // sends the loss notice.
     void unplug();
+    // Back with its factory features, as after a power cycle.
     void replug();
 
     // ---- session, used by the SDK stand-ins
