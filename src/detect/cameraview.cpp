@@ -17,3 +17,17 @@ void CameraViewState::allocateBuffers(int width, int height, bool color)
     for (DefectBoxes &b : defectBoxes)
         b.count = 0;
 }
+
+cv::Mat CameraViewState::templateImage(int position, int slot)
+{
+    if (position < 0 || position >= int(templates.size()) || slot < 0 ||
+        slot >= int(templates[position].size()))
+        return cv::Mat();
+    if (position >= int(templatePresent.size()) || slot >= int(templatePresent[position].size()) ||
+        templatePresent[position][slot] == 0)
+        return cv::Mat();
+    std::vector<uint8_t> &buffer = templates[position][slot];
+    if (frameBytes <= 0 || int(buffer.size()) != frameBytes)
+        return cv::Mat();
+    return cv::Mat(imageHeight, imageWidth, isColor ? CV_8UC4 : CV_8UC1, buffer.data());
+}

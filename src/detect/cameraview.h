@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -33,8 +34,24 @@ public:
     // colour mode; clears results.
     void allocateBuffers(int width, int height, bool color);
 
-    // Thermal reading of a Temperature region; 0 when the camera gives no number.
-    virtual int QueryCamera(int position, int region) { return 0; }
+    // Thermal reading of a Temperature region of the given position. False
+    // when the camera cannot measure temperature or the read gave no number;
+    // the run then judges the region NG instead of passing a made-up 0.
+    virtual bool readTemperature(int position, int region, int *value)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(region);
+        *value = 0;
+        return false;
+    }
+    // The plain reading: 0 when the camera gives no number.
+    int QueryCamera(int position, int region)
+    {
+        int value = 0;
+        return readTemperature(position, region, &value) ? value : 0;
+    }
+    // Asks the view to draw the latest results; the plain state has nothing to draw.
+    virtual void repaintView() {}
 
     int cameraIndex = 0;
     int imageWidth = 0;
@@ -68,4 +85,9 @@ public:
     int32_t shownTemplate = 0;
     // Per position, pixelCount bytes, 255 = ignore.
     std::array<std::vector<uint8_t>, kDetectPositions> ignoreMask;
+
+    // Template slot of position d as an image over its buffer (grey, or
+    // 32-bit on a colour camera); empty when the slot is missing or absent
+    // or its buffer does not hold one frame.
+    cv::Mat templateImage(int position, int slot);
 };

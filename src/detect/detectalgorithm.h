@@ -1,0 +1,87 @@
+#pragma once
+// The detection object of one camera view: per detection position what is
+// learned from the stored templates and the region set-up (position mask,
+// one template model or correlation scorer per region, aligner, locator with
+// its centre and search window, brightness norm), and the run that aligns,
+// position-corrects and judges a frame region by region.
+#include "cameraview.h"
+#include "correlationscorer.h"
+#include "imagealigner.h"
+#include "templatelocator.h"
+#include "templatemodel.h"
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class DetectParam;
+class DetectHost;
+class SysParam;
+
+// Copies of settings values 135 (SysParam::maxTemplateCount) and 190
+// (SysParam::grayChannel) that the main window makes at start-up: the number
+// of template slots per position, and rgb32ToGray (non-zero) or rgb32ToHue
+// (0) for colour frames and templates.
+extern int gMaxTemplates;
+extern int gColorConvertMode;
+
+class DetectAlgorithm
+{
+public:
+    // Trains every enabled position below gDetectCount. params, view and
+    // host are borrowed and must outlive the object; host may be null (the
+    // run then logs only to the diagnostics and stores no result).
+    DetectAlgorithm(DetectParam *params, CameraViewState *view, DetectHost *host);
+    DetectAlgorithm(const DetectAlgorithm &) = delete;
+    DetectAlgorithm &operator=(const DetectAlgorithm &) = delete;
+
+    // Training; each does nothing for a position at or beyond gDetectCount.
+    void setupAligner(int detect);
+    void setupLocator(int detect);
+    void trainPosition(int detect);
+
+    // frame -> alignedFrame; always true.
+    bool alignFrame(int detect);
+    // alignedFrame -> correctedFrame for the host's current detection position.
+    void correctPosition();
+    void correctPosition(int detect);
+    // Measures and judges every region of the position into the view and
+    // hands the result record to the host.
+    void detectRegions(int detect);
+    // Live measurement of one region of the editor copy (view->editRegionMasks).
+    void previewRegion(int detect, int region, const DetectParam &editParams);
+
+    DetectParam *params;
+    CameraViewState *view;
+    // Image size, 255 = inspected; empty until the position is trained.
+    std::array<cv::Mat, kDetectPositions> posMask;
+    std::vector<TemplateModel> models;      // kRegionSlots
+    std::vector<CorrelationScorer> scorers; // kRegionSlots
+    std::array<ImageAligner, kDetectPositions> aligners;
+    // L2 norm of the last template learned per position; 0 until one is, and
+    // brightness matching waits for a norm above 0.
+    std::array<double, kDetectPositions> templNorm{};
+    std::array<TemplateLocator, kDetectPositions> locators;
+    std::array<int32_t, kDetectPositions> centreX{};
+    std::array<int32_t, kDetectPositions> centreY{};
+    // x, y, width, height; all 0 when empty.
+    std::array<std::array<int32_t, 4>, kDetectPositions> searchRect{};
+    DetectHost *host;
+
+private:
+    bool positionInUse(int detect) const;
+    bool buffersReady() const;
+    const SysParam &settings() const;
+    // One-channel view of a frame-sized buffer: itself on a monochrome
+    // camera, its conversion into channelFrame on a colour camera.
+    cv::Mat channelImage(uint8_t *buffer);
+    // 0 when region i of position d (of set p, masks from masks) can be
+    // measured, else the run's error code -1, -2 or -3.
+    int regionError(const DetectParam &p, const std::array<cv::Mat, kRegionSlots> &masks, int d, int i,
+                    bool needPositionMask) const;
+    void logLine(const QString &text) const;
+
+    cv::Mat brightnessImage; // reused by every run with brightness matching
+};

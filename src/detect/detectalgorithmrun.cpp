@@ -1,0 +1,323 @@
+// The per-cycle half of DetectAlgorithm: alignment, position correction,
+// the region run and the editor's live preview.
+#include "detectalgorithm.h"
+
+#include "detecthost.h"
+#include "detectparam.h"
+#include "regionjudge.h"
+#include "sysparam.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <QDateTime>
+#include <QDebug>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr double kMatchConfidence = 0.4;
+
+cv::Rect regionRect(const ROIInterface *shape)
+{
+    return shape ? cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()) : cv::Rect();
+}
+
+int regionsOf(const DetectParam &p, int d)
+{
+    if (d < 0 || d >= kDetectPositions || d >= p.regions.size())
+        return 0;
+    return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
+}
+
+void openWithEllipse(const cv::Mat &source, cv::Mat &out, int size)
+{
+    if (size <= 1) {
+        // A 1 x 1 opening changes nothing.
+        source.copyTo(out);
+        return;
+    }
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+    cv::morphologyEx(source, out, cv::MORPH_OPEN, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                     cv::morphologyDefaultBorderValue());
+}
+
+void closeWithEllipse(cv::Mat &image, int size)
+{
+    if (size <= 1)
+        return;
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+    cv::morphologyEx(image, image, cv::MORPH_CLOSE, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                     cv::morphologyDefaultBorderValue());
+}
+
+bool isPlacementOnly(int func)
+{
+    return func == int(RegionFunction::Ignore) || func == int(RegionFunction::Position) ||
+           func == int(RegionFunction::AngleCorrection);
+}
+
+} // namespace
+
+int DetectAlgorithm::regionError(const DetectParam &p, const std::array<cv::Mat, kRegionSlots> &masks, int d,
+                                 int i, bool needPositionMask) const
+{
+    const cv::Rect r = regionRect(p.regions[d][i]);
+    const cv::Mat &mask = masks[regionSlot(d, i)];
+    const cv::Size imageSize(view->imageWidth, view->imageHeight);
+    if (mask.empty())
+        return -1;
+    if (needPositionMask && (posMask[d].empty() || posMask[d].size() != imageSize))
+        return -2;
+    if (r.width < 1 || r.height < 1 || (r & cv::Rect(cv::Point(), imageSize)) != r)
+        return -3;
+    if (mask.size() != r.size() || mask.type() != CV_8UC1)
+        return -1;
+    return 0;
+}
+
+bool DetectAlgorithm::alignFrame(int detect)
+{
+    if (!buffersReady())
+        return true;
+    const SysParam &sp = settings();
+    if (positionInUse(detect) && sp.angleCorrection != 0 && !view->isColor) {
+        const cv::Mat frame(view->imageHeight, view->imageWidth, CV_8UC1, view->frame.data());
+        cv::Mat aligned(view->imageHeight, view->imageWidth, CV_8UC1, view->alignedFrame.data());
+        if (aligners[detect].align(frame, aligned, kMatchConfidence) && aligned.data == view->alignedFrame.data())
+            return true;
+        // A warp into another buffer than the view's would be lost; treat it as a failure.
+    }
+    std::memcpy(view->alignedFrame.data(), view->frame.data(), size_t(view->frameBytes));
+    return true;
+}
+
+void DetectAlgorithm::correctPosition()
+{
+    correctPosition(host ? host->currentDetect() : -1);
+}
+
+void DetectAlgorithm::correctPosition(int detect)
+{
+    if (!buffersReady())
+        return;
+    const SysParam &sp = settings();
+    const int d = detect;
+    if (positionInUse(d) && sp.motionCorrection != -1 && locators[d].isReady() && !view->isColor) {
+        const cv::Mat aligned(view->imageHeight, view->imageWidth, CV_8UC1, view->alignedFrame.data());
+        cv::Mat corrected(view->imageHeight, view->imageWidth, CV_8UC1, view->correctedFrame.data());
+        const cv::Rect window(searchRect[d][0], searchRect[d][1], searchRect[d][2], searchRect[d][3]);
+        // The locator itself refuses a window smaller than its template.
+        if (window.width >= 1 && window.height >= 1 && (window & cv::Rect(0, 0, aligned.cols, aligned.rows)) == window) {
+            const cv::Mat search = aligned(window).clone();
+            int dx = 0;
+            int dy = 0;
+            double angle = 0.0;
+            if (locators[d].locate(search, &dx, &dy, &angle)) {
+                dx -= window.x;
+                dy -= window.y;
+                bool done;
+                if (sp.rotationCorrection >= 1 && sp.rotationCorrection <= 180)
+                    done = shiftRotateImage(aligned, corrected, cv::Point(dx, dy), cv::Point(centreX[d], centreY[d]),
+                                            angle);
+                else
+                    done = translateImage(aligned, corrected, dx, dy);
+                if (done && corrected.data == view->correctedFrame.data())
+                    return;
+            }
+        }
+    }
+    std::memcpy(view->correctedFrame.data(), view->alignedFrame.data(), size_t(view->frameBytes));
+}
+
+void DetectAlgorithm::detectRegions(int detect)
+{
+    const int d = detect;
+    if (!positionInUse(d) || !buffersReady()) {
+        qWarning("detection of camera %d position %d skipped: position not in use or frame buffers not sized",
+                 view->cameraIndex, d);
+        return;
+    }
+    const SysParam &sp = settings();
+    CameraViewState &v = *view;
+    const DetectParam &p = *params;
+    const int count = regionsOf(p, d);
+
+    v.cameraOk = 1;
+    v.areaOk = 1;
+    v.temperatureOk = 1;
+    for (int i = 0; i < count; ++i)
+        v.regionOk[regionSlot(d, i)] = 1;
+
+    ResultRecord record = host ? host->currentRecord() : ResultRecord();
+    record.detectIndex = d;
+    record.detectstart = QDateTime::currentDateTime();
+    QList<QList<int32_t>> details;
+    QList<int32_t> results;
+
+    const cv::Mat t = channelImage(v.correctedFrame.data());
+    cv::Mat measured = t;
+    if (sp.matchBrightness != 0 && templNorm[d] > 0.0) {
+        cv::normalize(t, brightnessImage, templNorm[d], 0.0, cv::NORM_L2, -1);
+        measured = brightnessImage;
+    }
+    std::fill(v.defectImage.begin(), v.defectImage.end(), uint8_t(0));
+    cv::Mat defect(v.imageHeight, v.imageWidth, CV_8UC1, v.defectImage.data());
+
+    cv::Mat s;
+    cv::Mat m;
+    cv::Mat l;
+    for (int i = 0; i < count; ++i) {
+        const int pos = regionSlot(d, i);
+        const int k = p.func[d][i];
+        const int32_t para1 = p.para1[d][i];
+        const int32_t para2 = p.para2[d][i];
+        const int32_t para3 = p.para3[d][i];
+        if (isPlacementOnly(k)) {
+            v.regionValue[pos] = 0;
+            v.defectBoxes[pos].count = 0;
+            continue;
+        }
+        const int error = regionError(p, v.regionMasks, d, i, true);
+        if (error != 0) {
+            v.cameraOk = 0;
+            logLine(QString("REG RUN ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(error));
+            continue;
+        }
+        const cv::Rect r = regionRect(p.regions[d][i]);
+        const cv::Mat u = measured(r);
+        cv::Mat window = defect(r);
+        cv::bitwise_and(posMask[d](r), v.regionMasks[pos], l);
+        s = cv::Mat::zeros(r.size(), CV_8UC1);
+
+        int32_t value = 0;
+        bool passes = true;
+        QList<int32_t> detail;
+        if (k == int(RegionFunction::Temperature)) {
+            int temperature = 0;
+            const bool read = v.readTemperature(d, i, &temperature);
+            value = read ? temperature : 0;
+            v.regionValue[pos] = value;
+            // The Modbus list is positional: a failed read keeps its place.
+            if (host)
+                host->AppendModbusValue(value);
+            if (read) {
+                passes = regionPasses(k, value, para1, para2, para3, sp);
+                detail = regionDetail(k, value, para1, para2, para3, sp);
+            } else {
+                // No number is no temperature: NG, and no point for the temperature curve.
+                passes = false;
+                logLine(QString("TEMPERATURE READ ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(i));
+            }
+        } else {
+            int kernel = std::max(1, int(sp.minSpot));
+            int32_t score = 0;
+            if (k == int(RegionFunction::Defect)) {
+                kernel = defectKernelOf(para1, sp);
+                if (models[pos].isReady())
+                    models[pos].compare(u, s);
+            } else if (k == int(RegionFunction::Similarity)) {
+                kernel = 1;
+                cv::Mat scratch;
+                score = int32_t(scorers[pos].scoreImage(u.clone(), scratch));
+            } else if (k != 8) {
+                const GreyBand band = greyBandOf(k, para1, para2);
+                grayWindowMask(u, s, band.lo, band.hi);
+                cv::bitwise_and(s, l, s);
+                if (k == int(RegionFunction::WhiteCount)) {
+                    kernel = std::max(1, int(para1));
+                    closeWithEllipse(s, kernel);
+                }
+            }
+            openWithEllipse(s, m, kernel);
+            m.copyTo(window);
+            const ContourSummary summary = summariseContours(m, r.tl(), &v.defectBoxes[pos]);
+            value = summary.areaSum;
+            if (k == int(RegionFunction::WhiteCount))
+                value = summary.contours; // every blob counts, not only the boxed ones
+            else if (k == int(RegionFunction::Similarity))
+                value = score;
+            v.regionValue[pos] = value;
+            passes = regionPasses(k, value, para1, para2, para3, sp);
+            detail = regionDetail(k, value, para1, para2, para3, sp);
+        }
+
+        v.regionOk[pos] = passes ? 1 : 0;
+        if (k == int(RegionFunction::Temperature))
+            v.temperatureOk = v.temperatureOk && passes;
+        else
+            v.areaOk = v.areaOk && passes;
+        if (!passes && (sp.tempAlarmNoStop == 0 || k != int(RegionFunction::Temperature)))
+            v.cameraOk = 0;
+        details.append(detail);
+        results.append(passes ? 1 : 0);
+    }
+
+    if (details.isEmpty() && results.isEmpty())
+        return;
+    record.roi_detail = details;
+    record.roi_result = results;
+    record.result = v.cameraOk;
+    if (host) {
+        host->setCurrentRecord(record);
+        host->appendLiveSeries();
+        host->insertResult();
+    }
+}
+
+void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &editParams)
+{
+    const int d = detect;
+    const int i = region;
+    if (!buffersReady() || d < 0 || d >= kDetectPositions || i < 0 || i >= kRegionsPerPosition)
+        return;
+    CameraViewState &v = *view;
+    const SysParam &sp = settings();
+    const int pos = regionSlot(d, i);
+
+    cv::Mat image;
+    if (v.isColor)
+        image = cv::Mat(v.imageHeight, v.imageWidth, CV_8UC1, v.channelFrame.data());
+    else
+        image = v.templateImage(d, v.shownTemplate);
+
+    std::fill(v.defectImage.begin(), v.defectImage.end(), uint8_t(0));
+    v.regionValue[pos] = 0;
+    v.defectBoxes[pos].count = 0;
+    if (i >= regionsOf(editParams, d) || image.empty())
+        return;
+    const int k = editParams.func[d][i];
+    if (isPlacementOnly(k) || k == int(RegionFunction::Defect) || k == int(RegionFunction::Similarity)) {
+        v.repaintView();
+        return;
+    }
+    // An untrained position has no position mask yet: the preview then shows
+    // the region's own mask alone, which is what training will start from.
+    if (regionError(editParams, v.editRegionMasks, d, i, false) != 0)
+        return;
+    const cv::Rect r = regionRect(editParams.regions[d][i]);
+    cv::Mat l;
+    if (!posMask[d].empty() && posMask[d].size() == image.size())
+        cv::bitwise_and(posMask[d](r), v.editRegionMasks[pos], l);
+    else
+        l = v.editRegionMasks[pos];
+    cv::Mat m = cv::Mat::zeros(r.size(), CV_8UC1);
+    cv::Mat defect(v.imageHeight, v.imageWidth, CV_8UC1, v.defectImage.data());
+
+    if (k != 8 && k != int(RegionFunction::Temperature)) {
+        const GreyBand band = greyBandOf(k, editParams.para1[d][i], editParams.para2[d][i]);
+        cv::Mat s;
+        grayWindowMask(image(r), s, band.lo, band.hi);
+        cv::bitwise_and(s, l, s);
+        if (k == int(RegionFunction::WhiteCount))
+            closeWithEllipse(s, std::max(1, int(editParams.para1[d][i])));
+        openWithEllipse(s, m, std::max(1, int(sp.minSpot)));
+        m.copyTo(defect(r));
+    }
+    if (k != int(RegionFunction::Temperature)) {
+        const ContourSummary summary = summariseContours(m, r.tl(), nullptr);
+        v.regionValue[pos] = k == int(RegionFunction::WhiteCount) ? summary.contours : summary.areaSum;
+    }
+    v.previewShown = 1;
+    v.repaintView();
+}
