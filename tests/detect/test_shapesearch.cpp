@@ -1,0 +1,293 @@
+#include "shapesearch.h"
+
+#include "test_shapesearch_scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const cv::Size kFrame(640, 480);
+const cv::Point kCentre(300, 240);
+const cv::Size kTemplate(256, 208);
+
+// The part (about 240 x 200 pixels) moved by shift and turned by degrees.
+cv::Mat partFrame(cv::Point shift, double degrees, bool withPart = true)
+{
+    return scene::frame(kFrame, cv::Point2d(kCentre + shift), degrees, withPart, 2.0);
+}
+
+ShapeModel modelOf(const cv::Mat &reference, cv::Size templSize)
+{
+    const cv::Rect rect(kCentre.x - templSize.width / 2, kCentre.y - templSize.height / 2, templSize.width,
+                        templSize.height);
+    cv::Mat templ = reference(rect).clone();
+    ShapeModel model;
+    EXPECT_TRUE(model.build(templ, cv::Mat()));
+    return model;
+}
+
+ShapeSearchParams rotationParams(float range)
+{
+    ShapeSearchParams p;
+    p.angleFrom = -range;
+    p.angleTo = range;
+    return p;
+}
+
+const ShapeSearchOptions kReference{false, true, true};
+const ShapeSearchOptions kReferenceUnpruned{false, true, false};
+const ShapeSearchOptions kSerial{false, false, true};
+const ShapeSearchOptions kParallel{true, false, true};
+
+} // namespace
+
+TEST(ShapeSearch, TranslationFindsExactShifts)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    for (cv::Size templSize : {kTemplate, cv::Size(127, 103)}) {
+        const ShapeModel model = modelOf(reference, templSize);
+        for (cv::Point shift : {cv::Point(7, 3), cv::Point(-12, 5), cv::Point(0, 0)}) {
+            SCOPED_TRACE(testing::Message() << templSize << " shift " << shift);
+            const cv::Mat img = partFrame(shift, 0.0);
+            ShapeMatch match;
+            ASSERT_TRUE(model.search(img, ShapeSearchParams(), false, &match));
+            EXPECT_EQ(match.position, cv::Point2f(kCentre + shift));
+            EXPECT_EQ(match.angle, 0.0f);
+            EXPECT_GT(match.score, 0.8f);
+        }
+    }
+}
+
+TEST(ShapeSearch, RotationFindsTurnWithinTolerance)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    const ShapeModel model = modelOf(reference, kTemplate);
+    const cv::Point shift(-9, 6);
+    for (double degrees : {-5.0, 2.3, 9.9}) {
+        SCOPED_TRACE(testing::Message() << "turned " << degrees);
+        const cv::Mat img = partFrame(shift, degrees);
+        ShapeMatch match;
+        ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &match));
+        EXPECT_NEAR(match.angle, degrees, 0.2);
+        EXPECT_NEAR(match.position.x, kCentre.x + shift.x, 1.0);
+        EXPECT_NEAR(match.position.y, kCentre.y + shift.y, 1.0);
+    }
+}
+
+TEST(ShapeSearch, InvertedUniformOrAbsentTargetIsNotFound)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    const ShapeModel model = modelOf(reference, kTemplate);
+    cv::Mat inverted = 255 - partFrame({5, -4}, 0.0);
+    const cv::Mat uniform(kFrame, CV_8UC1, cv::Scalar(128));
+    const cv::Mat absent = partFrame({0, 0}, 0.0, false);
+    const struct
+    {
+        const char *name;
+        const cv::Mat &img;
+    } cases[] = {{"inverted", inverted}, {"uniform", uniform}, {"absent", absent}};
+    for (const auto &c : cases)
+        for (bool rotate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (rotate ? " with rotation" : ""));
+            ShapeMatch match;
+            EXPECT_FALSE(model.search(c.img, rotationParams(10.0f), rotate, &match));
+            EXPECT_LT(match.score, 0.1f);
+            EXPECT_EQ(match.position, cv::Point2f(0, 0));
+            EXPECT_EQ(match.angle, 0.0f);
+        }
+}
+
+TEST(ShapeSearch, FastSerialParallelAndPlainLoopsAgree)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    const struct
+    {
+        cv::Point shift;
+        double degrees;
+        cv::Size templ;
+    } scenes[] = {{{0, 0}, 0.0, {256, 208}},
+                  {{13, -7}, 3.3, {255, 207}},
+                  {{-40, 30}, -8.6, {256, 208}},
+                  {{25, 45}, 6.1, {180, 150}}};
+    for (const auto &s : scenes) {
+        const ShapeModel model = modelOf(reference, s.templ);
+        cv::Mat img = partFrame(s.shift, s.degrees);
+        cv::Mat noise(img.size(), CV_8UC1);
+        cv::randu(noise, 0, 6);
+        img += noise;
+        for (bool rotate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << s.shift << " " << s.degrees << (rotate ? " rotation" : " translation"));
+            ShapeMatch ref, refUnpruned, serial, parallel;
+            const ShapeSearchParams params = rotationParams(10.0f);
+            ASSERT_TRUE(model.search(img, params, rotate, &ref, kReference));
+            ASSERT_TRUE(model.search(img, params, rotate, &refUnpruned, kReferenceUnpruned));
+            ASSERT_TRUE(model.search(img, params, rotate, &serial, kSerial));
+            ASSERT_TRUE(model.search(img, params, rotate, &parallel, kParallel));
+            for (const ShapeMatch *m : {&refUnpruned, &serial, &parallel}) {
+                EXPECT_EQ(m->position, ref.position);
+                EXPECT_EQ(m->angle, ref.angle);
+                EXPECT_EQ(m->score, ref.score);
+            }
+        }
+    }
+}
+
+TEST(ShapeSearch, PreparedAnglesGiveTheSameResult)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    ShapeModel model = modelOf(reference, kTemplate);
+    const cv::Mat img = partFrame(cv::Point(4, 9), -3.7);
+    ShapeMatch plain, prepared;
+    ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &plain));
+    model.prepareAngles(rotationParams(10.0f));
+    EXPECT_EQ(model.preparedAngles().size(), 26u); // four levels: the coarsest steps by 0.8
+    ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &prepared));
+    EXPECT_EQ(prepared.position, plain.position);
+    EXPECT_EQ(prepared.angle, plain.angle);
+    EXPECT_EQ(prepared.score, plain.score);
+}
+
+TEST(ShapeSearch, ZeroAngleRangeStillRefinesAroundZero)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    const ShapeModel model = modelOf(reference, kTemplate);
+    const cv::Mat img = partFrame(cv::Point(3, 2), 0.3);
+    ShapeMatch match;
+    ASSERT_TRUE(model.search(img, rotationParams(0.0f), true, &match));
+    EXPECT_NEAR(match.angle, 0.3, 0.2);
+    EXPECT_NEAR(match.position.x, kCentre.x + 3, 1.0);
+    EXPECT_NEAR(match.position.y, kCentre.y + 2, 1.0);
+}
+
+TEST(ShapeSearch, AngleListsFollowTheLevelSteps)
+{
+    // Three levels, step 0.1, range +-10: the coarsest level steps by 0.4.
+    const std::vector<float> coarse = shapeSearchAngles(-10.0f, 10.0f, 0.4f);
+    ASSERT_EQ(coarse.size(), 51u);
+    EXPECT_FLOAT_EQ(coarse.front(), -10.0f);
+    EXPECT_NEAR(coarse.back(), 10.0f, 1e-4);
+    EXPECT_NEAR(coarse[1] - coarse[0], 0.4f, 1e-6);
+    // Finer levels: +-2 steps of the level above in steps of this level.
+    for (float prev : {-10.0f, -3.6f, 0.0f, 2.8f, 7.2f}) {
+        SCOPED_TRACE(prev);
+        const std::vector<float> l1 = shapeSearchAngles(prev - 2 * 0.4f, prev + 2 * 0.4f, 0.2f);
+        EXPECT_TRUE(l1.size() == 8 || l1.size() == 9);
+        EXPECT_FLOAT_EQ(l1.front(), prev - 0.8f);
+    }
+    EXPECT_EQ(shapeSearchAngles(0.0f, 0.0f, 0.4f).size(), 1u);
+    EXPECT_TRUE(shapeSearchAngles(-1.0f, 1.0f, 0.0f).empty());
+}
+
+namespace {
+
+// One level of 10 points in a row, 10 columns apart, all with gradient +x,
+// in a 100 x 2 template: over a single vertical step edge at most one point
+// can sit on the edge, so the best score is exactly 1 / 10.
+ShapeModel combModel()
+{
+    ShapeModel m;
+    m.levelCount = 1;
+    m.levelWidth = {100};
+    m.levelHeight = {2};
+    m.pointCount = {10};
+    m.pointX.resize(1);
+    m.pointY.resize(1);
+    m.gradientX.resize(1);
+    m.gradientY.resize(1);
+    for (int k = 0; k < 10; ++k) {
+        m.pointX[0].push_back(float(k * 10) - 50.0f);
+        m.pointY[0].push_back(0.0f - 1.0f);
+        m.gradientX[0].push_back(1.0f);
+        m.gradientY[0].push_back(0.0f);
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(ShapeSearch, ExactMinimumScoreSucceedsAndTiesKeepTheFirstCandidate)
+{
+    const ShapeModel model = combModel();
+    cv::Mat img(40, 160, CV_8UC1, cv::Scalar(50));
+    img.colRange(85, 160).setTo(200); // unit x = 1 on columns 84 and 85
+    for (const ShapeSearchOptions &options : {kReference, kSerial, kParallel}) {
+        ShapeMatch match;
+        ShapeSearchParams params;
+        params.minScore = 0.1f;
+        ASSERT_TRUE(model.search(img, params, false, &match, options));
+        EXPECT_EQ(match.score, 0.1f);
+        // Window x 50..110, y 1..39, every row alike: the first row wins, and
+        // in it the first x that puts a point (column x - 50 + 10k) on 84.
+        EXPECT_EQ(match.position, cv::Point2f(54, 1));
+        params.minScore = 0.10001f;
+        EXPECT_FALSE(model.search(img, params, false, &match, options));
+        EXPECT_EQ(match.position, cv::Point2f(0, 0));
+    }
+}
+
+TEST(ShapeSearch, PointsOutsideTheImageCountButAddNothing)
+{
+    const ShapeModel model = combModel();
+    cv::Mat img(10, 100, CV_8UC1, cv::Scalar(50));
+    img.colRange(50, 100).setTo(200);
+    cv::Mat ux, uy, mag;
+    gradientImages(img, ux, uy, mag);
+    int x = -1, y = -1;
+    float score = -1;
+    // Centre 9: points 0 to 4 fall left of the image, point 9 on column 49.
+    shapeScoreMap(model.pointX[0].data(), model.pointY[0].data(), model.gradientX[0].data(),
+                  model.gradientY[0].data(), 10, img.cols, img.rows, ux.ptr<float>(), uy.ptr<float>(), 9, 5, 9, 5, &x,
+                  &y, &score);
+    EXPECT_EQ(score, 0.1f);
+    EXPECT_EQ(cv::Point(x, y), cv::Point(9, 5));
+    // Whole-pixel form at centre 99: point 0 on column 49, points 6 to 9
+    // beyond the right edge. Pruning against 0.9 gives up after point 3
+    // (9 > (10 - 3) + 1); against 0.5 it never does.
+    std::vector<int> ox, oy;
+    for (int k = 0; k < 10; ++k) {
+        ox.push_back(k * 10 - 50);
+        oy.push_back(-1);
+    }
+    shapeScoreMapRotated(ox.data(), oy.data(), model.gradientX[0].data(), model.gradientY[0].data(), 10, img.cols,
+                         img.rows, ux.ptr<float>(), uy.ptr<float>(), 99, 5, 99, 5, 0.5f, true, &x, &y, &score);
+    EXPECT_EQ(score, 0.1f);
+    shapeScoreMapRotated(ox.data(), oy.data(), model.gradientX[0].data(), model.gradientY[0].data(), 10, img.cols,
+                         img.rows, ux.ptr<float>(), uy.ptr<float>(), 99, 5, 99, 5, 0.9f, true, &x, &y, &score);
+    EXPECT_EQ(score, 0.0f);
+    EXPECT_EQ(cv::Point(x, y), cv::Point(0, 0));
+}
+
+TEST(ShapeSearch, UnsearchableInputsFailCleanly)
+{
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    const ShapeModel model = modelOf(reference, kTemplate);
+    ShapeMatch match;
+    for (bool rotate : {false, true}) {
+        SCOPED_TRACE(rotate);
+        // Search window smaller than the template in either direction.
+        EXPECT_FALSE(model.search(reference(cv::Rect(100, 100, 255, 300)), rotationParams(5), rotate, &match));
+        EXPECT_FALSE(model.search(reference(cv::Rect(100, 100, 300, 207)), rotationParams(5), rotate, &match));
+        EXPECT_EQ(match.position, cv::Point2f(0, 0));
+        // Not 8-bit grey.
+        cv::Mat wide;
+        reference.convertTo(wide, CV_16U);
+        EXPECT_FALSE(model.search(wide, rotationParams(5), rotate, &match));
+        // No model at all.
+        EXPECT_FALSE(ShapeModel().search(reference, rotationParams(5), rotate, &match));
+    }
+    // A level without points: nothing to score, even with a minimum score of 0.
+    ShapeModel holed = model;
+    holed.pointCount[1] = 0;
+    holed.pointX[1].clear();
+    holed.pointY[1].clear();
+    holed.gradientX[1].clear();
+    holed.gradientY[1].clear();
+    ShapeSearchParams anything;
+    anything.minScore = 0.0f;
+    EXPECT_FALSE(holed.search(reference, anything, false, &match));
+    EXPECT_FALSE(holed.search(reference, anything, true, &match));
+    // A zero angle step cannot enumerate angles.
+    ShapeSearchParams noStep;
+    noStep.angleStep = 0.0f;
+    EXPECT_FALSE(model.search(reference, noStep, true, &match));
+}
