@@ -1,0 +1,126 @@
+// Frames arrive on the devices' own threads while this thread grabs: every
+// grabbed frame must be one whole frame (never a mix of two), and the run
+// must be free of data races under ThreadSanitizer.
+#include "camerafixture.h"
+#include "do3thinkcamera.h"
+#include "hikcamera.h"
+#include "mindcamera.h"
+
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFramesToCheck = 300;
+constexpr long kMaxPolls = 5000000;
+
+struct Make
+{
+    const char *name;
+    std::function<std::shared_ptr<camsim::Device>()> plug;
+    std::function<CameraInterface *()> prototype;
+};
+
+std::shared_ptr<camsim::Device> plugHik()
+{
+    auto device = mvsim::bus().plug(hikSpec("HK300000001", true, kWidth, kHeight));
+    // RGB8 so that every frame can be checked byte for byte.
+    device->defineFeature("PixelFormat", MV_PIXEL_RGB8, 0, 0);
+    device->saveFactoryFeatures();
+    return device;
+}
+
+const Make kMakes[] = {
+    {"hik", plugHik, [] { return static_cast<CameraInterface *>(new HikCamera); }},
+    {"mind", [] { return mindsim::bus().plug(mindSpec("MD300000001", true, kWidth, kHeight)); },
+     [] { return static_cast<CameraInterface *>(new MindCamera); }},
+    {"do3think", [] { return dvpsim::bus().plug(dvpSpec("DV300000001", true, kWidth, kHeight)); },
+     [] { return static_cast<CameraInterface *>(new Do3thinkCamera); }},
+};
+
+// Generated frames depend only on their number modulo 256, and red of
+// pixel (0, 0) is 3n: 171 is the inverse of 3 modulo 256.
+const std::vector<uint8_t> &expectedFor(const std::vector<uint8_t> &grabbed)
+{
+    static std::map<int, std::vector<uint8_t>> cache;
+    const int n = (grabbed[2] * 171) & 0xFF;
+    auto it = cache.find(n);
+    if (it == cache.end())
+        it = cache.emplace(n, expectedColour(camsim::makePatternFrame(uint64_t(n), kWidth, kHeight,
+                                                                      camsim::PixelLayout::Rgb8))).first;
+    return it->second;
+}
+
+class CameraStressTest : public CameraTest, public ::testing::WithParamInterface<Make>
+{
+};
+
+TEST_P(CameraStressTest, GrabbingWhileTheDeviceStreamsAtFullRate)
+{
+    auto device = GetParam().plug();
+    std::unique_ptr<CameraInterface> prototype(GetParam().prototype());
+    auto camera = openFirst(*prototype, true);
+    ASSERT_TRUE(camera && camera->startGrabbing());
+    EXPECT_NE(device->deliveryThreadId(), std::this_thread::get_id());
+    std::vector<uint8_t> buffer = frameBuffer(*camera);
+    device->startFeeding(0);
+    int checked = 0, torn = 0, counted = 0;
+    for (long poll = 0; poll < kMaxPolls && checked < kFramesToCheck; ++poll) {
+        if (camera->grabFrame(buffer.data())) {
+            ++checked;
+            if (buffer != expectedFor(buffer))
+                ++torn;
+        }
+        if (poll % 64 == 0) {
+            int n = 0;
+            camera->framesSinceLastCall(n);
+            counted += n;
+            camera->setFrameRateLevel(0);
+        }
+        std::this_thread::yield();
+    }
+    device->stopFeeding();
+    int n = 0;
+    camera->framesSinceLastCall(n);
+    counted += n;
+    EXPECT_EQ(checked, kFramesToCheck);
+    EXPECT_EQ(torn, 0);
+    EXPECT_GE(counted, checked); // every frame handed out was counted as stored
+}
+
+TEST_P(CameraStressTest, LossAndReconnectWhileStreaming)
+{
+    auto device = GetParam().plug();
+    std::unique_ptr<CameraInterface> prototype(GetParam().prototype());
+    auto camera = openFirst(*prototype, true);
+    ASSERT_TRUE(camera && camera->startGrabbing());
+    std::vector<uint8_t> buffer = frameBuffer(*camera);
+    device->startFeeding(0);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::thread unplugger([&] { device->unplug(); });
+        for (int poll = 0; poll < 200; ++poll)
+            camera->grabFrame(buffer.data());
+        unplugger.join();
+        EXPECT_FALSE(camera->isOnline());
+        camera->release();
+        device->replug();
+        ASSERT_TRUE(camera->reconnect());
+        bool fresh = false;
+        for (long poll = 0; poll < kMaxPolls && !fresh; ++poll) {
+            fresh = camera->grabFrame(buffer.data());
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(buffer, expectedFor(buffer));
+    }
+    device->stopFeeding();
+}
+
+INSTANTIATE_TEST_SUITE_P(Makes, CameraStressTest, ::testing::ValuesIn(kMakes),
+                         [](const ::testing::TestParamInfo<Make> &info) { return std::string(info.param.name); });
+
+} // namespace
