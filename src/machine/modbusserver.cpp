@@ -32,8 +32,6 @@ ModbusServer::ModbusServer(quint16 port, const QHostAddress &address)
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     socketThreadPool_->setMaxThreadCount(1);
-    // The pool thread must never expire while its event loop runs; it does not,
-    // since the runnable does not return until readyToClose.
     QSemaphore listening(0);
     socketThreadPool_->start([this, &listening] { serverLoop(&listening); });
     listening.acquire();
@@ -85,6 +83,9 @@ void ModbusServer::onNewConnection()
         ++connections_;
         connect(socket, &QObject::destroyed, [this] { --connections_; });
         socket->setReadBufferSize(kSocketReadBuffer);
+        // A PLC switched off without closing its connection is found by the
+        // system's keep-alive probes, and its socket is then deleted.
+        socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         auto framer = std::make_shared<modbus::ModbusFramer>();
         auto serve = [this, socket, framer] { onReadyRead(socket, *framer); };
         connect(socket, &QTcpSocket::readyRead, socket, serve);
