@@ -180,7 +180,16 @@ void DetectAlgorithm::detectRegions(int detect)
         }
         const int error = regionError(p, v.regionMasks, d, i, true);
         if (error != 0) {
+            // A region that cannot be measured fails: its flag, value and
+            // boxes must not show a previous run's pass.
             v.cameraOk = 0;
+            v.regionOk[pos] = 0;
+            v.regionValue[pos] = 0;
+            v.defectBoxes[pos].count = 0;
+            if (k == int(RegionFunction::Temperature))
+                v.temperatureOk = 0;
+            else
+                v.areaOk = 0;
             logLine(QString("REG RUN ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(error));
             continue;
         }
