@@ -33,6 +33,11 @@ std::shared_ptr<camsim::Device> plugHik()
     return device;
 }
 
+void PrintTo(const Make &make, std::ostream *out)
+{
+    *out << make.name;
+}
+
 const Make kMakes[] = {
     {"hik", plugHik, [] { return static_cast<CameraInterface *>(new HikCamera); }},
     {"mind", [] { return mindsim::bus().plug(mindSpec("MD300000001", true, kWidth, kHeight)); },
