@@ -2,15 +2,7 @@
 // Modbus TCP server of the monitor: a PLC or host computer reads the state and
 // counters (function 3, read bank) and gives commands (function 16, write bank)
 // for unit 1. The network work runs in a thread of its own; the GUI thread only
-// sets and reads registers.
-//
-// Read registers: 0 detection running, 1 NG alarm, 2 parameter group,
-// 50-55 machine cycles / NG cycles / good cycles (32-bit, high word first),
-// 56+6c .. 61+6c counted / NG / OK detections of camera c (32-bit),
-// 150-152 overall NG flags, 153+3c .. 155+3c per-camera NG flags (2 NG, 1 OK),
-// 200+2k, 201+2k measured value k of the last detection (32-bit).
-// Write registers: 0 clears the counters, 1 switches the parameter group,
-// 2-499 stored without effect.
+// sets and reads registers. 32-bit values take two registers, high word first.
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -27,6 +19,28 @@ class QThreadPool;
 namespace modbus {
 class ModbusFramer;
 }
+
+// The register map shared by the server's users.
+namespace modbusreg {
+// Read bank, written by the main window.
+constexpr int Running = 0;            // 1 detection running, 0 stopped
+constexpr int NgAlarm = 1;            // 0 none, 1 product check, 2 cavity check
+constexpr int ParamGroup = 2;         // current parameter group, low 16 bits
+constexpr int Cycles = 50;            // 32-bit machine cycles
+constexpr int NgCycles = 52;          // 32-bit
+constexpr int GoodCycles = 54;        // 32-bit, cycles - NG cycles
+constexpr int CameraCounters = 56;    // camera c at 56 + 6c: counted, NG, OK (32-bit each)
+constexpr int CameraCounterStride = 6;
+constexpr int AnyNg = 150;            // 2 NG, 1 OK over all cameras
+constexpr int AnyImageNg = 151;       // image regions only
+constexpr int AnyTemperatureNg = 152; // temperature regions only
+constexpr int CameraFlags = 153;      // camera c at 153 + 3c: whole, image, temperature
+constexpr int CameraFlagStride = 3;
+constexpr int MeasuredValues = 200;   // value k at 200 + 2k (32-bit)
+// Write bank, written by clients.
+constexpr int ClearCounters = 0;      // any write clears all counters
+constexpr int SwitchParamGroup = 1;   // index of the parameter group to switch to
+}  // namespace modbusreg
 
 class ModbusServer : public QObject
 {
@@ -54,6 +68,7 @@ public:
 signals:
     // Indices of the write registers one request has written, increasing.
     void sigWriteChange(QList<int> chg_WriteData_index);
+    // Ends the server thread's event loop; emitted by the destructor.
     void readyToClose();
 
 private:
