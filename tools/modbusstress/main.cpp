@@ -243,9 +243,9 @@ int serve(int seconds, quint16 port)
         std::fprintf(stderr, "modbusstress: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
-    server.setReadData(0, 1);                       // detection running
-    server.setReadData(2, 3);                       // parameter group 3
-    server.setReadDataBlock(50, {0, 1234, 0, 5, 0, 1229});  // cycles, NG, good
+    server.setReadData(modbusreg::Running, 1);
+    server.setReadData(modbusreg::ParamGroup, 3);
+    server.setReadDataBlock(modbusreg::Cycles, {0, 1234, 0, 5, 0, 1229});  // cycles, NG, good
     QObject window;
     QObject::connect(&server, &ModbusServer::sigWriteChange, &window, [&](QList<int> indices) {
         for (int index : indices) {
