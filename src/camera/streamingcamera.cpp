@@ -51,6 +51,8 @@ bool StreamingCamera::framesSinceLastCall(int &n)
 
 bool StreamingCamera::adoptGeometry(int width, int height)
 {
+    if (!frameMutex)
+        return false; // a prototype is never opened
     if (width <= 0 || height <= 0 || int64_t(width) * height > INT32_MAX / 4) {
         qInfo() << "camera" << deviceName << "reports no frame size";
         return false;

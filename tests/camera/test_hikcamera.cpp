@@ -267,6 +267,32 @@ TEST_F(HikCameraTest, LossAndReconnection)
     EXPECT_TRUE(camera->grabFrame(buffer.data()));
 }
 
+TEST_F(HikCameraTest, ColourModeAfterOpenOnlyStoresTheWish)
+{
+    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto camera = openFirst(prototype, false);
+    ASSERT_TRUE(camera && camera->startGrabbing());
+    camera->setColorMode(true);
+    EXPECT_TRUE(camera->isColorMode());
+    const camsim::Frame frame = camsim::makePatternFrame(2, 64, 48, camsim::PixelLayout::Rgb8);
+    ASSERT_TRUE(device->feedFrame(frame));
+    // The view's grey-sized buffer, with a guard behind it.
+    std::vector<uint8_t> buffer(64 * 48 + 64, 0xAB);
+    ASSERT_TRUE(camera->grabFrame(buffer.data()));
+    for (size_t i = 64 * 48; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0xAB) << i;
+}
+
+TEST_F(HikCameraTest, PrototypeNeverOpens)
+{
+    mvsim::bus().plug(hikSpec("HK000000001", false));
+    prototype.enumerate();
+    EXPECT_FALSE(prototype.open());
+    EXPECT_EQ(mvsim::openHandleCount(), 0);
+    std::vector<uint8_t> buffer(16, 1);
+    EXPECT_FALSE(prototype.grabFrame(buffer.data()));
+}
+
 TEST_F(HikCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
     for (int variant = 0; variant < 2; ++variant) {
