@@ -235,9 +235,7 @@ TEST_F(DetectRun, UnmeasurableRegionsGiveTheirErrorCodeAndAreNg)
     };
     for (const ErrorCase &c : cases) {
         SCOPED_TRACE(c.name);
-        params.regions.clear();
-        for (int d = 0; d < kDetectPositions; ++d)
-            params.regions.append(RegionList());
+        clearRegionList(params.regions[0]);
         params.regionCount[0] = 0;
         host = FakeDetectHost();
         cv::Mat f = frame();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,10 @@ public:
         view.templateCount.fill(0);
         for (auto &ignore : view.ignoreMask)
             ignore.assign(size_t(width) * height, 0);
+        for (RegionList &list : params.regions)
+            clearRegionList(list);
         params.regions.clear();
+        std::fill(std::begin(params.regionCount), std::end(params.regionCount), 0);
         for (int d = 0; d < kDetectPositions; ++d)
             params.regions.append(RegionList());
         params.cameraIndex = 0;
