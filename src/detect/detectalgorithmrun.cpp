@@ -51,6 +51,19 @@ void closeWithEllipse(cv::Mat &image, int size)
                      cv::morphologyDefaultBorderValue());
 }
 
+// What shiftRotateImage gives (shift by whole pixels, then turn by angle
+// degrees about centre, 0 outside the source), as one warp straight into the
+// destination: no padded copies of the frame on every run. The padding of
+// shiftRotateImage only stands in for the source's zero border, which the warp
+// samples the same way; a shift beyond that padding loses nothing here.
+void shiftRotateInto(const cv::Mat &source, cv::Mat &destination, cv::Point shift, cv::Point centre, double angle)
+{
+    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(centre.x), float(centre.y)), angle, 1.0);
+    turn.at<double>(0, 2) += turn.at<double>(0, 0) * shift.x + turn.at<double>(0, 1) * shift.y;
+    turn.at<double>(1, 2) += turn.at<double>(1, 0) * shift.x + turn.at<double>(1, 1) * shift.y;
+    cv::warpAffine(source, destination, turn, source.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+}
+
 bool isPlacementOnly(int func)
 {
     return func == int(RegionFunction::Ignore) || func == int(RegionFunction::Position) ||
@@ -116,10 +129,9 @@ void DetectAlgorithm::correctPosition(int detect)
             if (locators[d].locate(search, &dx, &dy, &angle)) {
                 dx -= window.x;
                 dy -= window.y;
-                bool done;
+                bool done = true;
                 if (sp.rotationCorrection >= 1 && sp.rotationCorrection <= 180)
-                    done = shiftRotateImage(aligned, corrected, cv::Point(dx, dy), cv::Point(centreX[d], centreY[d]),
-                                            angle);
+                    shiftRotateInto(aligned, corrected, cv::Point(dx, dy), cv::Point(centreX[d], centreY[d]), angle);
                 else
                     done = translateImage(aligned, corrected, dx, dy);
                 if (done && corrected.data == view->correctedFrame.data())

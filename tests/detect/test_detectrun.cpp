@@ -209,6 +209,47 @@ TEST_F(DetectRun, RotationCorrectionOffGivesAPlainShift)
     EXPECT_EQ(cv::norm(image(view.correctedFrame), expected, cv::NORM_INF), 0.0);
 }
 
+TEST_F(DetectRun, RotationCorrectionTurnsTheFrameBackAsShiftRotateImageDoes)
+{
+    settings->motionCorrection = 0;
+    settings->rotationCorrection = 10;
+    settings->maxOffset = 30;
+    const cv::Mat reference = texturedScene(kWidth, kHeight);
+    setTemplate(0, 0, reference);
+    addRect(0, cv::Rect(100, 60, 130, 120), RegionFunction::Position);
+    build();
+    ASSERT_EQ(algorithm->locators[0].mode, TemplateLocator::kModeRotation);
+    // The part turned by 4 degrees clockwise about the region's centre and moved by (3, -2).
+    const cv::Point2f centre(float(algorithm->centreX[0]), float(algorithm->centreY[0]));
+    cv::Mat turn = cv::getRotationMatrix2D(centre, -4.0, 1.0);
+    turn.at<double>(0, 2) += 3;
+    turn.at<double>(1, 2) -= 2;
+    cv::warpAffine(reference, frame(), turn, reference.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(90));
+    run(0);
+
+    const std::array<int32_t, 4> &w = algorithm->searchRect[0];
+    const cv::Rect window(w[0], w[1], w[2], w[3]);
+    int dx = 0, dy = 0;
+    double angle = 0.0;
+    ASSERT_TRUE(algorithm->locators[0].locate(image(view.alignedFrame)(window).clone(), &dx, &dy, &angle));
+    EXPECT_NEAR(angle, 4.0, 0.5);
+    cv::Mat expected;
+    shiftRotateImage(image(view.alignedFrame), expected, cv::Point(dx - window.x, dy - window.y),
+                     cv::Point(algorithm->centreX[0], algorithm->centreY[0]), angle);
+    cv::Mat difference;
+    cv::absdiff(image(view.correctedFrame), expected, difference);
+    double worst = 0.0;
+    cv::minMaxLoc(difference, nullptr, &worst);
+    // The two differ only in how the warp rounds its sub-pixel positions
+    // (1/32 pixel), which shows at high-contrast edges.
+    EXPECT_LE(worst, 8.0);
+    EXPECT_LT(cv::countNonZero(difference), kWidth * kHeight / 100);
+    // And the part is back in place.
+    const cv::Rect part(110, 70, 110, 100);
+    cv::absdiff(image(view.correctedFrame)(part), reference(part), difference);
+    EXPECT_LT(cv::mean(difference)[0], 6.0);
+}
+
 struct ErrorCase
 {
     const char *name;

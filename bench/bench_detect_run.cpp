@@ -1,0 +1,181 @@
+// One detection run of one camera and position on a 1920 x 1080 grey frame
+// with 50 regions of mixed functions: (a) plain, (b) with the locator over
+// +-10 degrees, (c) with alignment as well; and a plain loop over the same
+// region pixels for comparison.
+#include "detectalgorithm.h"
+#include "detecthost.h"
+#include "detectparam.h"
+#include "sysparam.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+class NullHost : public DetectHost
+{
+public:
+    void InsertRecord(const QString &) override {}
+    void AppendModbusValue(int) override {}
+    int currentDetect() const override { return 0; }
+    ResultRecord currentRecord() override { return ResultRecord(); }
+    void setCurrentRecord(const ResultRecord &) override {}
+    void appendLiveSeries() override {}
+    void insertResult() override {}
+};
+
+cv::Mat scene(cv::Point shift)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(90));
+    cv::RNG rng(5);
+    for (int n = 0; n < 120; ++n) {
+        const cv::Point c(rng.uniform(0, kWidth), rng.uniform(0, kHeight));
+        const int grey = rng.uniform(0, 256);
+        if (n % 3 == 0)
+            cv::circle(img, c + shift, rng.uniform(8, 40), cv::Scalar(grey), cv::FILLED);
+        else
+            cv::rectangle(img, cv::Rect(c + shift, cv::Size(rng.uniform(10, 80), rng.uniform(10, 60))),
+                          cv::Scalar(grey), cv::FILLED);
+    }
+    cv::Mat noise(img.size(), CV_8UC1);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 6);
+    img += noise;
+    return img;
+}
+
+struct Rig
+{
+    enum Level { Plain, Locator, Aligned };
+
+    explicit Rig(Level level)
+    {
+        gSysParam = &settings;
+        gDetectCount = 2;
+        gMaxTemplates = 2;
+        gColorConvertMode = 1;
+        settings.detectEnable[0] = 1;
+        settings.filterSize = 3;
+        settings.minSpot = 3;
+        settings.alarmArea = 50;
+        settings.diffMultiple = 3;
+        settings.maxOffset = 40;
+        settings.motionCorrection = level >= Locator ? 0 : -1;
+        settings.rotationCorrection = level >= Locator ? 10 : 0;
+        settings.angleCorrection = level >= Aligned ? 1 : 0;
+
+        view.allocateBuffers(kWidth, kHeight, false);
+        view.templates.assign(2, std::vector<std::vector<uint8_t>>(2));
+        view.templatePresent.assign(2, std::vector<int32_t>(2, 0));
+        const cv::Mat reference = scene(cv::Point());
+        view.templates[0][0].assign(reference.data, reference.data + reference.total());
+        view.templatePresent[0][0] = 1;
+        view.templateCount[0] = 1;
+        for (auto &ignore : view.ignoreMask)
+            ignore.assign(size_t(kWidth) * kHeight, 0);
+        for (int d = 0; d < kDetectPositions; ++d)
+            params.regions.append(RegionList());
+
+        const RegionFunction cycle[] = {RegionFunction::Defect,    RegionFunction::Spot,
+                                        RegionFunction::BlackArea, RegionFunction::WhiteArea,
+                                        RegionFunction::WhiteCount, RegionFunction::Similarity};
+        for (int i = 0; i < 50; ++i) {
+            auto *shape = new ClustomRect;
+            shape->setRect(60 + (i % 10) * 180, 60 + (i / 10) * 200, 120, 100);
+            params.regions[0].append(shape);
+            params.func[0][i] = int(cycle[i % 6]);
+            params.para1[0][i] = i % 6 == 1 ? (100 | (180 << 8)) : 3;
+            params.para2[0][i] = i % 6 == 3 || i % 6 == 4 ? 200 : (i % 6 == 2 ? 40 : 25);
+            params.para3[0][i] = 5000;
+            view.regionMasks[regionSlot(0, i)] = shape->mask();
+        }
+        // The last slot locates: a Position region in place of region 49.
+        params.func[0][49] = int(RegionFunction::Position);
+        params.regions[0][49]->setRect(800, 400, 320, 260);
+        view.regionMasks[regionSlot(0, 49)] = params.regions[0][49]->mask();
+        params.regionCount[0] = 50;
+
+        algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);
+        const cv::Mat live = scene(cv::Point(6, -4));
+        std::copy(live.data, live.data + live.total(), view.frame.begin());
+    }
+
+    void run()
+    {
+        algorithm->alignFrame(0);
+        algorithm->correctPosition();
+        algorithm->detectRegions(0);
+    }
+
+    SysParam settings;
+    CameraViewState view;
+    DetectParam params;
+    NullHost host;
+    std::unique_ptr<DetectAlgorithm> algorithm;
+};
+
+void runLevel(benchmark::State &state, Rig::Level level)
+{
+    Rig rig(level);
+    for (auto _ : state) {
+        rig.run();
+        benchmark::DoNotOptimize(rig.view.cameraOk);
+    }
+}
+
+void BM_DetectRun_Regions(benchmark::State &state)
+{
+    runLevel(state, Rig::Plain);
+}
+void BM_DetectRun_RegionsLocator(benchmark::State &state)
+{
+    runLevel(state, Rig::Locator);
+}
+void BM_DetectRun_RegionsLocatorAligner(benchmark::State &state)
+{
+    runLevel(state, Rig::Aligned);
+}
+
+// The floor: copy the frame twice, clear the defect image and count the
+// window pixels of every region in a plain loop.
+void BM_DetectRun_PlainLoop(benchmark::State &state)
+{
+    Rig rig(Rig::Plain);
+    CameraViewState &v = rig.view;
+    for (auto _ : state) {
+        std::copy(v.frame.begin(), v.frame.end(), v.alignedFrame.begin());
+        std::copy(v.alignedFrame.begin(), v.alignedFrame.end(), v.correctedFrame.begin());
+        std::fill(v.defectImage.begin(), v.defectImage.end(), uint8_t(0));
+        for (int i = 0; i < 49; ++i) {
+            const QRect r = *rig.params.regions[0][i];
+            int count = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const uint8_t *row = v.correctedFrame.data() + size_t(y) * kWidth;
+                for (int x = r.left(); x <= r.right(); ++x)
+                    count += row[x] >= 100 && row[x] <= 180;
+            }
+            v.regionValue[i] = count;
+        }
+        benchmark::DoNotOptimize(v.regionValue.data());
+    }
+}
+
+BENCHMARK(BM_DetectRun_PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRun_Regions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRun_RegionsLocator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRun_RegionsLocatorAligner)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
