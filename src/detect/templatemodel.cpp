@@ -14,6 +14,22 @@ uchar toByte(double value)
     return static_cast<uchar>(std::clamp(value, 0.0, 255.0));
 }
 
+// Divides every pixel by n in float. OpenCV's scalar division multiplies by
+// the rounded reciprocal instead, which puts the mean of 41 identical samples
+// of 1 at 0.99999994: truncated, the band would exclude the sample itself.
+cv::Mat dividedBy(const cv::Mat &source, int n)
+{
+    cv::Mat result(source.size(), CV_32FC1);
+    const float divisor = float(n);
+    for (int y = 0; y < source.rows; ++y) {
+        const float *in = source.ptr<float>(y);
+        float *out = result.ptr<float>(y);
+        for (int x = 0; x < source.cols; ++x)
+            out[x] = in[x] / divisor;
+    }
+    return result;
+}
+
 } // namespace
 
 void TemplateModel::init(int width, int height, const cv::Mat &regionMask, int newMode)
@@ -85,14 +101,14 @@ void TemplateModel::learnBand(int k)
         edges.convertTo(deviation, CV_32F);
         mean = sum.clone();
     } else {
-        mean = sum / double(n);
+        mean = dividedBy(sum, n);
         cv::Mat sampleFloat, difference;
         for (const cv::Mat &sample : samples) {
             sample.convertTo(sampleFloat, CV_32F);
             cv::subtract(mean, sampleFloat, difference);
             cv::accumulateSquare(difference, deviation);
         }
-        deviation = deviation / double(n);
+        deviation = dividedBy(deviation, n);
         cv::sqrt(deviation, deviation);
     }
 

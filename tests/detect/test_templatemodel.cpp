@@ -83,6 +83,24 @@ TEST(TemplateModel, BandFromMeanAndSpread)
     }
 }
 
+TEST(TemplateModel, ManyIdenticalSamplesKeepTheirExactValue)
+{
+    // Up to 100 templates per position; a mean computed through a rounded
+    // reciprocal lands just below the value for some counts (41 among them).
+    for (int n : {3, 7, 41, 49, 100}) {
+        for (int value : {1, 2, 26, 255}) {
+            SCOPED_TRACE(testing::Message() << n << " samples of " << value);
+            TemplateModel model;
+            train(model, std::vector<cv::Mat>(n, uniform(value)), 0, 2);
+            ASSERT_EQ(model.lower.at<uchar>(4, 4), value);
+            ASSERT_EQ(model.upper.at<uchar>(4, 4), value);
+            cv::Mat out = cv::Mat::zeros(kSize, CV_8UC1);
+            model.compare(uniform(value), out);
+            ASSERT_EQ(cv::countNonZero(out), 0);
+        }
+    }
+}
+
 TEST(TemplateModel, SingleSampleOpensTheBandOnEdges)
 {
     cv::Mat sample(40, 40, CV_8UC1, cv::Scalar(50));
