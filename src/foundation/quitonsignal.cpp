@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,9 +15,13 @@ int signalPipe[2] = {-1, -1};
 
 extern "C" void writeSignalByte(int signalNumber)
 {
+    // The interrupted code may be about to read errno; a failed write (full
+    // pipe) must not change what it sees.
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // Nothing else is async-signal-safe here; a full pipe already holds a quit.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 // The loop would never end by itself; only the signal can end it.
@@ -19,4 +20,19 @@ TEST(QuitOnSignal, SigintEndsTheEventLoop)
     ASSERT_TRUE(installQuitOnSignals(0));
     QTimer::singleShot(0, [] { std::raise(SIGINT); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// A handler that runs while a full pipe makes its write fail must leave errno
+// as the interrupted code had it.
+TEST(QuitOnSignal, HandlerLeavesErrnoAlone)
+{
+    ASSERT_TRUE(installQuitOnSignals(0));
+    // Far more bytes than any pipe buffer holds: the last writes fail.
+    for (int i = 0; i < 140000; ++i) {
+        errno = EDOM;
+        std::raise(SIGINT);
+        ASSERT_EQ(errno, EDOM) << "after " << i << " signals";
+    }
+    QTimer::singleShot(0, [] {});
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the queued signals still end the loop";
 }
