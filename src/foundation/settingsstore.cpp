@@ -333,6 +333,19 @@ bool fitsSerialSlot(const QByteArray &latin1)
     return latin1.size() < kCameraSerialBytes && !latin1.contains('\0');
 }
 
+// A serial that a slot of gCameraSerials can hold byte for byte: at most 99
+// Latin-1 characters. Both the slot and the "SN.db" row take only such text,
+// so what is saved reads back unchanged.
+bool serialToSlotBytes(const QString &serial, QByteArray *latin1)
+{
+    for (const QChar ch : serial) {
+        if (ch.unicode() > 0xff)
+            return false;
+    }
+    *latin1 = serial.toLatin1();
+    return fitsSerialSlot(*latin1);
+}
+
 void copySerialSlot(int slot, const QByteArray &latin1)
 {
     std::memset(gCameraSerials[slot], 0, kCameraSerialBytes);
@@ -464,12 +477,8 @@ bool setCameraSerial(int slot, const QString &serial)
 {
     if (slot < 0 || slot >= kCameraSerialSlots)
         return false;
-    for (const QChar ch : serial) {
-        if (ch.unicode() > 0xff)
-            return false;
-    }
-    const QByteArray latin1 = serial.toLatin1();
-    if (!fitsSerialSlot(latin1))
+    QByteArray latin1;
+    if (!serialToSlotBytes(serial, &latin1))
         return false;
     copySerialSlot(slot, latin1);
     return true;
@@ -481,8 +490,9 @@ bool saveCameraSerial(int slot, const QString &serial)
         qCritical() << "settings store: camera serial slot" << slot << "outside 0..7";
         return false;
     }
-    if (serial.size() >= kCameraSerialBytes) {
-        qCritical() << "settings store: camera serial of" << serial.size() << "characters does not fit";
+    QByteArray latin1;
+    if (!serialToSlotBytes(serial, &latin1)) {
+        qCritical() << "settings store: camera serial" << serial << "is not at most 99 Latin-1 characters";
         return false;
     }
     QSqlDatabase db = openConnection(SettingsStore::kSerialConnection);

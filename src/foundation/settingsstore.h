@@ -59,7 +59,8 @@ QString cameraSerial(int slot);
 // outside 0..7 or text longer than 99 Latin-1 characters.
 bool setCameraSerial(int slot, const QString &serial);
 // Updates row serialNB<slot> with the text; false when the slot is out of
-// range, the text does not fit, or the statement fails.
+// range, the text is not at most 99 Latin-1 characters (what a slot holds),
+// or the statement fails.
 bool saveCameraSerial(int slot, const QString &serial);
 // Writes all 8 slots of gCameraSerials in one transaction; all or nothing.
 bool saveCameraSerials();

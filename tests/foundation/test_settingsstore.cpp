@@ -593,7 +593,12 @@ TEST_F(SettingsStoreTest, CameraSerialWritesAreBoundAndChecked)
     EXPECT_FALSE(saveCameraSerial(8, "123456789"));
     EXPECT_FALSE(saveCameraSerial(-1, "123456789"));
     EXPECT_FALSE(saveCameraSerial(0, QString(100, 'z')));
+    // Text a slot cannot hold would read back as something else.
+    EXPECT_FALSE(saveCameraSerial(0, QString::fromUtf8("相机-123456789")));
+    EXPECT_FALSE(saveCameraSerial(0, QStringLiteral("1234567890") + QChar(0) + "x"));
     EXPECT_EQ(rowText("serialNB0", "dbT"), "0");
+    EXPECT_TRUE(saveCameraSerial(1, QString::fromUtf8("Kamera-Ä-123")));
+    EXPECT_EQ(rowText("serialNB1", "dbT"), QString::fromUtf8("Kamera-Ä-123"));
 
     EXPECT_FALSE(setCameraSerial(8, "x"));
     EXPECT_FALSE(setCameraSerial(0, QString(100, 'z')));
