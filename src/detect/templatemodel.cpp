@@ -50,6 +50,17 @@ void TemplateModel::init(int width, int height, const cv::Mat &regionMask, int n
     mode = newMode;
     // The sum restarts here, so the samples it sums must restart too.
     samples.clear();
+    // A model still ready from its last learning now compares against the
+    // cleared limits of the new size, never against limits of another size.
+    foldLimits();
+}
+
+void TemplateModel::foldLimits()
+{
+    foldedLower = cv::Mat::zeros(mask.size(), CV_8UC1);
+    foldedUpper = cv::Mat(mask.size(), CV_8UC1, cv::Scalar(255));
+    lower.copyTo(foldedLower, mask);
+    upper.copyTo(foldedUpper, mask);
 }
 
 void TemplateModel::addSample(const cv::Mat &sample)
@@ -122,8 +133,6 @@ void TemplateModel::learnBand(int k)
             cv::max(highest, sample, highest);
         }
     }
-    foldedLower = cv::Mat::zeros(mask.size(), CV_8UC1);
-    foldedUpper = cv::Mat(mask.size(), CV_8UC1, cv::Scalar(255));
     for (int y = 0; y < mask.rows; ++y) {
         const uchar *m = mask.ptr<uchar>(y);
         const float *mu = mean.ptr<float>(y);
@@ -144,9 +153,8 @@ void TemplateModel::learnBand(int k)
                 lo[x] = toByte(std::max(m0 - d, 0.0));
             }
         }
-        lower.row(y).copyTo(foldedLower.row(y), mask.row(y));
-        upper.row(y).copyTo(foldedUpper.row(y), mask.row(y));
     }
+    foldLimits();
 }
 
 void TemplateModel::compare(const cv::Mat &image, cv::Mat &out)

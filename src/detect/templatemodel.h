@@ -47,6 +47,7 @@ public:
 private:
     void learnBand(int k);
     void compareMultiple(const cv::Mat &image, cv::Mat &out);
+    void foldLimits();
 
     // Band limits with the mask folded in (0..255 outside the mask), so that
     // the band comparison is one range test per pixel.

@@ -275,3 +275,25 @@ TEST(TemplateModel, MultiTemplateToleranceBeyondTheGreyRange)
         EXPECT_EQ(cv::countNonZero(out), c.tolerance < 0 ? 96 : 0);
     }
 }
+
+TEST(TemplateModel, InitWhileReadyUsesTheClearedLimitsOfTheNewSize)
+{
+    // init leaves ready alone; a model re-initialised without reset must not
+    // compare a crop of the new size against the limits of the old one.
+    for (int k : {1, TemplateModel::kMultiTemplateMultiple}) {
+        SCOPED_TRACE(k);
+        TemplateModel model;
+        train(model, {uniform(100), uniform(100)}, 0, k);
+        const cv::Size bigger(20, 10);
+        cv::Mat mask(bigger, CV_8UC1, cv::Scalar(255));
+        mask.colRange(0, 5).setTo(0);
+        model.init(bigger.width, bigger.height, mask, 0);
+        ASSERT_TRUE(model.isReady());
+        cv::Mat out = cv::Mat::zeros(bigger, CV_8UC1);
+        model.compare(cv::Mat(bigger, CV_8UC1, cv::Scalar(100)), out);
+        EXPECT_EQ(cv::countNonZero(out.colRange(0, 5)), 0);
+        EXPECT_EQ(cv::countNonZero(out.colRange(5, 20)), 15 * bigger.height);
+        model.compare(cv::Mat::zeros(bigger, CV_8UC1), out);
+        EXPECT_EQ(cv::countNonZero(out), 0);
+    }
+}
