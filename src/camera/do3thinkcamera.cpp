@@ -97,10 +97,16 @@ void Do3thinkCamera::close()
     if (handleOpen)
         dvpClose(sdkHandle);
     handleOpen = false;
+    sdkHandle = 0;
 }
 
+// The SDK gives a closed handle's number to the next device it opens, so a
+// closed camera (released, or after a failed reconnect) must not ask the SDK
+// about its old handle: it would start or stop another camera's stream.
 bool Do3thinkCamera::startGrabbing()
 {
+    if (!handleOpen)
+        return false;
     bool valid = false;
     int state = DVP_STREAM_STOPPED;
     if (dvpIsValid(sdkHandle, &valid) != DVP_STATUS_OK || !valid)
@@ -114,6 +120,8 @@ bool Do3thinkCamera::startGrabbing()
 
 void Do3thinkCamera::stopGrabbing()
 {
+    if (!handleOpen)
+        return;
     bool valid = false;
     int state = DVP_STREAM_STOPPED;
     if (dvpIsValid(sdkHandle, &valid) == DVP_STATUS_OK && valid

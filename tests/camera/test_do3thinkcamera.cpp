@@ -153,4 +153,29 @@ TEST_F(Do3thinkCameraTest, LossAndReconnectionByName)
     EXPECT_EQ(dvpsim::openHandleCount(), 0);
 }
 
+TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
+{
+    auto a = dvpsim::bus().plug(dvpSpec("DV100000000", false));
+    auto b = dvpsim::bus().plug(dvpSpec("DV100000001", false));
+    const QList<CameraInfo> found = prototype.enumerate();
+    ASSERT_EQ(found.size(), 2);
+    std::unique_ptr<CameraInterface> first(prototype.create(found[0]));
+    std::unique_ptr<CameraInterface> second(prototype.create(found[1]));
+    ASSERT_TRUE(first->open());
+    first->release();
+    // The SDK hands the freed handle number to the second camera.
+    ASSERT_TRUE(second->open());
+    EXPECT_FALSE(first->startGrabbing());
+    EXPECT_FALSE(b->streaming());
+    ASSERT_TRUE(second->startGrabbing());
+    first->stopGrabbing();
+    EXPECT_TRUE(b->streaming());
+    a->unplug();
+    EXPECT_FALSE(first->reconnect()); // starts grabbing after the failed open
+    EXPECT_TRUE(b->streaming());
+    second->stopGrabbing();
+    EXPECT_FALSE(first->reconnect());
+    EXPECT_FALSE(b->streaming());
+}
+
 } // namespace

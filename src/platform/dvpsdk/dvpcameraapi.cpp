@@ -18,9 +18,18 @@ struct Handle
 
 std::mutex gMutex; // guards everything below
 std::map<dvpHandle, Handle> gHandles;
-dvpHandle gNextHandle = 1;
 std::vector<std::shared_ptr<camsim::Device>> gRefreshed;
 bool gRefreshFails = false;
+
+// Like the SDK's handle table, a closed handle's number is handed out again:
+// a caller that keeps using a closed handle reaches another device.
+dvpHandle freeHandleLocked()
+{
+    dvpHandle handle = 1;
+    while (gHandles.count(handle))
+        ++handle;
+    return handle;
+}
 
 void initialiseDevice(camsim::Device &device)
 {
@@ -155,7 +164,7 @@ int dvpOpenByName(const char *friendlyName, int mode, dvpHandle *handle)
     state.device = device;
     state.session = session;
     state.roi = DvpRegion{0, 0, spec.width, spec.height, {}};
-    *handle = gNextHandle++;
+    *handle = freeHandleLocked();
     gHandles[*handle] = state;
     return DVP_STATUS_OK;
 }
