@@ -40,11 +40,21 @@ bool copyFactoryFile(const QString &name)
     return copied;
 }
 
-QSqlDatabase openSqlite(const QString &connection, const QString &file)
+enum class IfMissing { Create, Refuse };
+
+// SQLite creates a missing file empty. A parameter file made that way has no
+// table, and the next start would take it for a good one and never warn
+// again, so parameter files are opened only when they exist.
+QSqlDatabase openSqlite(const QString &connection, const QString &file, IfMissing ifMissing)
 {
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.close();
     db.setDatabaseName(file);
+    if (ifMissing == IfMissing::Refuse && !QFile::exists(file)) {
+        qCritical().noquote() << "cannot open" << file << ": the file is missing";
+        return db;
+    }
     if (!db.open())
         qCritical().noquote() << "cannot open" << file << db.lastError().text();
     return db;
@@ -77,27 +87,30 @@ MoJuWizard::MoJuWizard(QWidget *parent)
     gInitBox->hide();
 }
 
+MoJuWizard::~MoJuWizard()
+{
+    // setBacklight must not write into a window that is gone.
+    setScreenOffWriter(nullptr);
+}
+
 void MoJuWizard::openParameterDatabases()
 {
     if (!QFile::exists(QStringLiteral("PARAM.db"))) {
         DialogSeam::warn(QStringLiteral("系统参数文件错误，请还原\n参数组或联系供应商！"));
         copyFactoryFile(QStringLiteral("PARAM.db"));
     }
-    QSqlDatabase param = openSqlite(QString::fromLatin1(SettingsStore::kParamConnection), QStringLiteral("PARAM.db"));
+    QSqlDatabase param = openSqlite(QString::fromLatin1(SettingsStore::kParamConnection), QStringLiteral("PARAM.db"),
+                                    IfMissing::Refuse);
     paramQuery = std::make_unique<QSqlQuery>(param);
-    openSqlite(QStringLiteral("dbRecord"), QStringLiteral("RECORD.db"));
+    openSqlite(QStringLiteral("dbRecord"), QStringLiteral("RECORD.db"), IfMissing::Create);
 
-    // SQLite would create an empty "SN.db" without its table: a missing file
-    // is as broken as one that does not open.
+    // A missing "SN.db" is as broken as one that does not open.
     const QString serialConnection = QString::fromLatin1(SettingsStore::kSerialConnection);
-    bool serialOpen = QFile::exists(QStringLiteral("SN.db"))
-        && openSqlite(serialConnection, QStringLiteral("SN.db")).isOpen();
-    if (!serialOpen) {
+    if (!openSqlite(serialConnection, QStringLiteral("SN.db"), IfMissing::Refuse).isOpen()) {
         DialogSeam::warn(uiText(160));
-        if (QSqlDatabase::contains(serialConnection))
-            QSqlDatabase::database(serialConnection, false).close();
+        QSqlDatabase::database(serialConnection, false).close();
         copyFactoryFile(QStringLiteral("SN.db"));
-        openSqlite(serialConnection, QStringLiteral("SN.db"));
+        openSqlite(serialConnection, QStringLiteral("SN.db"), IfMissing::Refuse);
     }
     serialQuery = std::make_unique<QSqlQuery>(QSqlDatabase::database(serialConnection, false));
 }

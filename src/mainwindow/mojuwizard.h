@@ -16,6 +16,7 @@ class MoJuWizard : public QWidget
     Q_OBJECT
 public:
     explicit MoJuWizard(QWidget *parent = nullptr);
+    ~MoJuWizard() override;
 
     int screenOff = 0;
     int firstSideActive = 1;

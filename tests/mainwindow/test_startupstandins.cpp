@@ -44,6 +44,35 @@ TEST(MoJuWizardStandIn, ReplacesMissingParameterFilesAfterAWarning)
     EXPECT_EQ(window.screenOff, 1);
     setBacklight(true);
     EXPECT_EQ(window.screenOff, 0);
-    setScreenOffWriter(nullptr);
+    DialogSeam::setWarnHandler(previous);
+}
+
+TEST(MoJuWizardStandIn, AGoneWindowTakesItsScreenOffWriterAlong)
+{
+    ScopedWorkDir dir;
+    fillTextTable();
+    const auto previous = DialogSeam::setWarnHandler([](const QString &, QWidget *) {});
+    {
+        MoJuWizard window;
+    }
+    EXPECT_FALSE(setScreenOffWriter(nullptr)) << "setBacklight would write into a destroyed window";
+    DialogSeam::setWarnHandler(previous);
+}
+
+TEST(MoJuWizardStandIn, WithoutFactoryFilesNoEmptyParameterFileIsLeftBehind)
+{
+    ScopedWorkDir dir; // no ./paraGroup/default
+    fillTextTable();
+    QStringList warned;
+    const auto previous = DialogSeam::setWarnHandler([&](const QString &t, QWidget *) { warned << t; });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        warned.clear();
+        MoJuWizard window;
+        // An empty file made by SQLite would pass for a good one next time.
+        EXPECT_FALSE(QFile::exists("PARAM.db"));
+        EXPECT_FALSE(QFile::exists("SN.db"));
+        EXPECT_EQ(warned.size(), 2) << "every start warns while the files are missing";
+    }
     DialogSeam::setWarnHandler(previous);
 }
