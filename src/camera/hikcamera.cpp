@@ -185,19 +185,16 @@ void HikCamera::imageCallback(unsigned char *data, MvFrameInfo *info, void *user
 
 void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
 {
-    const size_t n = std::min<size_t>(info.frameLength, size_t(pixelCount));
-    if (n == 0)
-        return;
     // A frame of another size than the one opened would not fit the buffers
     // (nor the camera view's); a real sensor changes size only through us.
-    if (!frameMatches(info.width, info.height))
+    // One shorter than its size (a transfer cut short, or empty) would leave
+    // the tail of an older frame in the output; a longer one is cut.
+    if (!frameMatches(info.width, info.height) || info.frameLength < unsigned(pixelCount))
         return;
     std::lock_guard<std::mutex> lock(*frameMutex);
     if (bufferColorMode) {
         if (info.pixelType == MV_PIXEL_MONO8) {
             // A mono sensor in colour mode: spread each grey byte over b, g, r.
-            if (info.frameLength < unsigned(pixelCount))
-                return;
             grayToRgb32(data, reinterpret_cast<uint32_t *>(outputBuffer.data()), frameWidth, frameHeight);
             ++frameCount;
             newFrame = true;
@@ -216,7 +213,7 @@ void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
             return;
         rgb24ToRgb32(outputBuffer.data(), conversionBuffer.data(), frameWidth, frameHeight);
     } else if (info.pixelType == MV_PIXEL_MONO8) {
-        std::memcpy(outputBuffer.data(), data, n);
+        std::memcpy(outputBuffer.data(), data, size_t(pixelCount));
     } else {
         // A colour format in grey mode: copying its bytes would give a
         // picture of mixed channels; let the SDK reduce it to grey.

@@ -116,7 +116,7 @@ TEST_F(HikCameraTest, BayerFramesOfAColourSensorBecomeGreyInGreyMode)
     EXPECT_EQ(buffer, grey);
 }
 
-TEST_F(HikCameraTest, FramesOfAnotherSizeOrEmptyAreDropped)
+TEST_F(HikCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 {
     auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
     for (bool color : {false, true}) {
@@ -124,9 +124,13 @@ TEST_F(HikCameraTest, FramesOfAnotherSizeOrEmptyAreDropped)
         auto camera = openFirst(prototype, color);
         ASSERT_TRUE(camera && camera->startGrabbing());
         const camsim::PixelLayout layout = color ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
+        camsim::Frame cut = camsim::makePatternFrame(1, 64, 48, layout);
+        cut.data.resize(64 * 47);
+        camsim::Frame empty = cut;
+        empty.data.clear();
         const camsim::Frame cases[] = {camsim::makePatternFrame(1, 128, 96, layout),
                                        camsim::makePatternFrame(1, 64, 49, layout),
-                                       camsim::makePatternFrame(1, 0, 0, layout)};
+                                       camsim::makePatternFrame(1, 0, 0, layout), cut, empty};
         std::vector<uint8_t> buffer = frameBuffer(*camera);
         for (const auto &frame : cases) {
             EXPECT_TRUE(device->feedFrame(frame));
