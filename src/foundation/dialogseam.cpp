@@ -1,6 +1,9 @@
 #include "dialogseam.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
+#include <QThread>
 #include <utility>
 
 namespace DialogSeam {
@@ -15,17 +18,41 @@ AskHandler &askHandler()
     static AskHandler handler;
     return handler;
 }
+
+// Dialogs are widgets, and widgets live on the GUI thread only.
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void showWarning(const QString &text, QWidget *parent)
+{
+    if (warnHandler())
+        warnHandler()(text, parent);
+}
 } // namespace
 
 void warn(const QString &text, QWidget *parent)
 {
     qWarning().noquote() << "message:" << text;
-    if (warnHandler())
-        warnHandler()(text, parent);
+    if (!onGuiThread()) {
+        // Shown by the GUI thread once it gets to it; a parent widget of the
+        // caller's may be gone by then, so the message stands alone.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [text] { showWarning(text, nullptr); }, Qt::QueuedConnection);
+        return;
+    }
+    showWarning(text, parent);
 }
 
 int ask(const QString &text, QWidget *parent)
 {
+    if (!onGuiThread()) {
+        // Waiting here for the GUI thread could dead-lock against it.
+        qCritical().noquote() << "question asked outside the GUI thread, taken as Cancel:" << text;
+        return 0;
+    }
     if (!askHandler()) {
         qWarning().noquote() << "question without an answer, taken as Cancel:" << text;
         return 0;

@@ -13,9 +13,12 @@ using WarnHandler = std::function<void(const QString &text, QWidget *parent)>;
 // Returns what tipbox::exec() would: 1 for OK, 0 for Cancel.
 using AskHandler = std::function<int(const QString &text, QWidget *parent)>;
 
-// A modal message; without a handler it only logs.
+// A modal message; without a handler it only logs. Called from a thread other
+// than the GUI thread it logs at once and is shown later by the GUI thread,
+// without parent.
 void warn(const QString &text, QWidget *parent = nullptr);
-// A modal OK/Cancel question; without a handler it logs and answers 0.
+// A modal OK/Cancel question; without a handler it logs and answers 0. Only
+// the GUI thread can ask: elsewhere it logs at error level and answers 0.
 int ask(const QString &text, QWidget *parent = nullptr);
 
 // Returns the handler that was installed before.

@@ -1,0 +1,87 @@
+#include "dialogseam.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct Shown
+{
+    QString text;
+    QWidget *parent;
+    QThread *thread;
+};
+
+// Installs recording handlers for the lifetime of a test.
+class SeamRecorder
+{
+public:
+    SeamRecorder()
+    {
+        m_previousWarn = DialogSeam::setWarnHandler([this](const QString &text, QWidget *parent) {
+            warned.push_back({text, parent, QThread::currentThread()});
+        });
+        m_previousAsk = DialogSeam::setAskHandler([this](const QString &text, QWidget *parent) {
+            asked.push_back({text, parent, QThread::currentThread()});
+            return 1;
+        });
+    }
+    ~SeamRecorder()
+    {
+        DialogSeam::setWarnHandler(m_previousWarn);
+        DialogSeam::setAskHandler(m_previousAsk);
+    }
+    std::vector<Shown> warned;
+    std::vector<Shown> asked;
+
+private:
+    DialogSeam::WarnHandler m_previousWarn;
+    DialogSeam::AskHandler m_previousAsk;
+};
+
+} // namespace
+
+TEST(DialogSeam, OnTheGuiThreadHandlersAnswerAtOnce)
+{
+    SeamRecorder seam;
+    DialogSeam::warn("now");
+    EXPECT_EQ(DialogSeam::ask("sure?"), 1);
+    ASSERT_EQ(seam.warned.size(), 1u);
+    EXPECT_EQ(seam.warned[0].text, "now");
+    ASSERT_EQ(seam.asked.size(), 1u);
+}
+
+TEST(DialogSeam, WithoutHandlersQuestionsAreCancelled)
+{
+    const auto previousAsk = DialogSeam::setAskHandler(nullptr);
+    const auto previousWarn = DialogSeam::setWarnHandler(nullptr);
+    DialogSeam::warn("nobody listens");
+    EXPECT_EQ(DialogSeam::ask("anyone?"), 0);
+    DialogSeam::setAskHandler(previousAsk);
+    DialogSeam::setWarnHandler(previousWarn);
+}
+
+// A worker thread must never build a dialog: its message reaches the handler
+// on the GUI thread, and its question is cancelled without a dialog.
+TEST(DialogSeam, OtherThreadsNeverReachADialogDirectly)
+{
+    SeamRecorder seam;
+    int answer = -1;
+    std::thread worker([&] {
+        DialogSeam::warn("camera lost", reinterpret_cast<QWidget *>(0x1));
+        answer = DialogSeam::ask("restart?");
+    });
+    worker.join();
+    EXPECT_TRUE(seam.warned.empty()) << "shown before the GUI thread got to it";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(seam.asked.empty());
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seam.warned.size(), 1u);
+    EXPECT_EQ(seam.warned[0].text, "camera lost");
+    EXPECT_EQ(seam.warned[0].thread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(seam.warned[0].parent, nullptr);
+}
