@@ -52,15 +52,21 @@ cv::Point2d apply(const cv::Mat &h, cv::Point2d p)
 
 TEST(ImageAligner, ScaleFollowsTheReferenceSize)
 {
-    const struct { cv::Size size; float scale; } cases[] = {
-        {{640, 480}, 1.0f}, {{2448, 2048}, std::sqrt(500000.0f / (2448.0f * 2048.0f))}};
+    const struct { cv::Size size; float scale; cv::Size featureImage; } cases[] = {
+        {{640, 480}, 1.0f, {640, 480}},
+        {{2448, 2048}, std::sqrt(500000.0f / (2448.0f * 2048.0f)), {773, 647}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         ImageAligner aligner;
         EXPECT_FLOAT_EQ(aligner.currentScale(), 1.0f);
-        aligner.setReference(texturedScene(c.size), cv::Mat(), 300);
+        const cv::Mat reference = texturedScene(c.size);
+        aligner.setReference(reference, cv::Mat(), 300);
         EXPECT_FLOAT_EQ(aligner.currentScale(), c.scale);
         EXPECT_GT(aligner.referenceKeypoints(), 0);
+        cv::detail::ImageFeatures features;
+        aligner.computeFeatures(reference, features, 1);
+        EXPECT_EQ(features.img_size, c.featureImage);
+        EXPECT_EQ(features.img_idx, 1);
     }
     EXPECT_NEAR(std::sqrt(500000.0 / (2448.0 * 2048.0)), 0.3158, 1e-4);
 }
@@ -68,22 +74,32 @@ TEST(ImageAligner, ScaleFollowsTheReferenceSize)
 TEST(ImageAligner, AlignsAKnownMotionWithinOneAndAHalfPixels)
 {
     const struct { double degrees, dx, dy; } cases[] = {{3, 8, -5}, {-4, -12, 6}, {0, 3, 3}};
-    const cv::Mat reference = texturedScene({800, 600});
-    ImageAligner aligner;
-    ASSERT_TRUE(aligner.setReference(reference, cv::Mat(), 300));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.degrees << " deg, " << c.dx << ", " << c.dy);
-        const cv::Mat motion = knownMotion(reference.size(), c.degrees, c.dx, c.dy);
-        cv::Mat frame;
-        cv::warpPerspective(reference, frame, motion, reference.size());
-        cv::Mat aligned;
-        ASSERT_TRUE(aligner.align(frame, aligned, 0.4));
-        EXPECT_EQ(aligned.size(), frame.size());
-        const cv::Mat h = aligner.lastHomography();
-        const cv::Point2d corners[] = {{0, 0}, {799, 0}, {0, 599}, {799, 599}};
-        for (const cv::Point2d &corner : corners) {
-            const cv::Point2d back = apply(h, apply(motion, corner));
-            EXPECT_LT(cv::norm(back - corner), 1.5) << corner;
+    // 800 x 600 is matched at full size; 1600 x 1200 is shrunk to about half,
+    // so its keypoints must be scaled back before the homography.
+    for (const cv::Size size : {cv::Size(800, 600), cv::Size(1600, 1200)}) {
+        const cv::Mat reference = texturedScene(size);
+        ImageAligner aligner;
+        ASSERT_TRUE(aligner.setReference(reference, cv::Mat(), 300));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << size << ": " << c.degrees << " deg, " << c.dx << ", " << c.dy);
+            const cv::Mat motion = knownMotion(size, c.degrees, c.dx, c.dy);
+            cv::Mat frame;
+            cv::warpPerspective(reference, frame, motion, size);
+            cv::Mat aligned;
+            ASSERT_TRUE(aligner.align(frame, aligned, 0.4));
+            EXPECT_EQ(aligned.size(), frame.size());
+            const cv::Mat h = aligner.lastHomography();
+            const cv::Point2d corners[] = {
+                {0, 0}, {size.width - 1.0, 0}, {0, size.height - 1.0}, {size.width - 1.0, size.height - 1.0}};
+            for (const cv::Point2d &corner : corners) {
+                const cv::Point2d back = apply(h, apply(motion, corner));
+                EXPECT_LT(cv::norm(back - corner), 1.5) << corner;
+            }
+            // The warped frame lies over the reference away from the filled border.
+            const cv::Rect inner(size.width / 8, size.height / 8, size.width * 3 / 4, size.height * 3 / 4);
+            cv::Mat difference;
+            cv::absdiff(aligned(inner), reference(inner), difference);
+            EXPECT_LT(cv::mean(difference)[0], 3.0);
         }
     }
 }
