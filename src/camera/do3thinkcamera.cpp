@@ -73,17 +73,17 @@ bool Do3thinkCamera::open()
     dvpSetGammaState(sdkHandle, true);
     dvpSetContrastState(sdkHandle, true);
     dvpSetSharpnessState(sdkHandle, true);
-    // The colour wish is checked against the first open before the device
-    // is switched to another format.
+    dvpSetTargetFormat(sdkHandle, colorMode ? DVP_FORMAT_RGB24 : DVP_FORMAT_MONO8);
+    dvpSetConfigString(sdkHandle, "HdrEnable", "false");
+    dvpSetAeOperation(sdkHandle, 0);
+    // A device that comes back with another size, or a colour wish changed
+    // since the first open, is refused (and closed again).
     DvpRegion roi{};
     if (dvpGetRoi(sdkHandle, &roi) != DVP_STATUS_OK || !adoptGeometry(roi.width, roi.height)) {
         close();
         return false;
     }
     savedRoi = roi;
-    dvpSetTargetFormat(sdkHandle, bufferColorMode ? DVP_FORMAT_RGB24 : DVP_FORMAT_MONO8);
-    dvpSetConfigString(sdkHandle, "HdrEnable", "false");
-    dvpSetAeOperation(sdkHandle, 0);
     dvpSetLinkTimeout(sdkHandle, 500);
     dvpRegisterEventCallback(sdkHandle, eventCallback, DVP_EVENT_OFFLINE, this);
     dvpRegisterStreamCallback(sdkHandle, streamCallback, DVP_STREAM_EVENT_PROCESSED, this);

@@ -178,4 +178,26 @@ TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
     EXPECT_FALSE(b->streaming());
 }
 
+TEST_F(Do3thinkCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
+{
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        clearCameraWorld();
+        auto device = dvpsim::bus().plug(dvpSpec("DV100000000", true, 64, 48));
+        auto camera = openFirst(prototype, false);
+        ASSERT_TRUE(camera && camera->startGrabbing());
+        device->unplug();
+        camera->release();
+        if (variant == 0)
+            device->setSize(80, 60);
+        else
+            camera->setColorMode(true); // only stored: the live buffer stays grey
+        device->replug();
+        EXPECT_FALSE(camera->reconnect());
+        EXPECT_FALSE(camera->isOnline());
+        EXPECT_EQ(static_cast<Do3thinkCamera *>(camera.get())->outputLength(), 64 * 48);
+        EXPECT_EQ(dvpsim::openHandleCount(), 0);
+    }
+}
+
 } // namespace
