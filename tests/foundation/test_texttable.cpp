@@ -144,6 +144,15 @@ TEST_F(TextTableTest, TextsReadVerbatim)
         {264, kJapanese, "ダイダイキャビティ"},
         {549, kChinese, "早班 / 晚班"},
         {156, kJapanese, "ログインしていない"},
+        // Chinese wording that the screens and logs built on this table quote.
+        {125, kChinese, "请输入密码！"},
+        {158, kChinese, "大写"},
+        {159, kChinese, "小写"},
+        {332, kChinese, "第%1次丢失相机, %2"},
+        {394, kChinese, "%1  号"},
+        {586, kChinese, "%1号相机"},
+        {591, kChinese, "%1 号检测"},
+        {620, kChinese, "，低温警报从%1改为%2"},
     };
     for (const ExactText &c : cases) {
         SCOPED_TRACE(c.entry);
@@ -216,6 +225,44 @@ TEST_F(TextTableTest, PositionNamesAndSwitchWordsReadAsListed)
         EXPECT_EQ(uiText(entries[i], kEnglish), QLatin1String(english[i]));
     EXPECT_EQ(uiText(250, kChinese), QString::fromUtf8("启用"));
     EXPECT_EQ(uiText(251, kChinese), QString::fromUtf8("不用"));
+}
+
+// Log lines are glued together from pieces; each language must read as one sentence.
+struct ComposedLine {
+    int language;
+    const char *regionLine;
+    const char *settingsLine;
+    const char *alarmLine;
+};
+
+TEST_F(TextTableTest, LogPiecesJoinIntoOneSentence)
+{
+    const ComposedLine cases[] = {
+        {kChinese, "1号相机成品检测修改了矩形区域1，功能从斑点检测改为缺陷检测，灵敏度从5改为6，检测位置被修改",
+         "修改系统参数，运动校正改为启用，采集速度从12改为20", "1号相机、2号相机报警"},
+        {kTraditional, "1號相機成品檢測修改了矩形區域1，功能從斑點檢測改為缺陷檢測，靈敏度從5改為6，檢測位置已修改",
+         "修改系統參數，運動校正改為啟用，擷取速度從12改為20", "1號相機、2號相機警報"},
+        {kJapanese, "カメラ1 完成品検出：長方形領域1を変更、機能変更：斑点検出→欠陥検出、感度を5から6に変更、検出位置を変更",
+         "システムパラメータを変更、動き補正→有効化、取込速度を12から20に変更", "カメラ1、カメラ2で警報発生"},
+    };
+    for (const ComposedLine &c : cases) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguage = c.language;
+        // Head, then "changed region": function part (old name between 82 and 83) and the defect frame.
+        const QString functionPart = uiText(82) + uiText(15) + uiText(83);
+        const QString parameters = uiText(97).arg(uiText(94).arg(5).arg(6), QString(), QString());
+        const QString region = uiText(73).arg(1).arg(uiText(263)) +
+                               uiText(99).arg(uiText(74), QStringLiteral("1"), functionPart, parameters, uiText(98));
+        EXPECT_EQ(region.toStdString(), c.regionLine);
+
+        const QString settings = uiText(235) + uiText(240).arg(uiText(176)) + uiText(250) +
+                                 uiText(245).arg(uiText(244)).arg(12).arg(20);
+        EXPECT_EQ(settings.toStdString(), c.settingsLine);
+
+        QString cameras = uiText(151).arg(1) + uiText(151).arg(2);
+        cameras.chop(1);
+        EXPECT_EQ((cameras + uiText(152)).toStdString(), c.alarmLine);
+    }
 }
 
 // ---- the file format ------------------------------------------------------
