@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <QVector>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -197,6 +198,28 @@ bool writeRow(QSqlDatabase &db, const QString &name, const QString &value)
     if (query.numRowsAffected() > 0)
         return true;
     return insertRow(db, name, value);
+}
+
+// Runs writes in one transaction on db: either every write is stored, or
+// none is, the failure is logged at error level and the result is false.
+bool writeAllOrNothing(QSqlDatabase &db, const char *what, const std::function<bool()> &writes)
+{
+    if (!db.transaction()) {
+        qCritical().noquote() << "settings store: cannot begin a transaction on" << db.connectionName() << ":"
+                              << db.lastError().text();
+        return false;
+    }
+    if (!writes()) {
+        db.rollback();
+        qCritical().noquote() << "settings store:" << what << "not saved, nothing written";
+        return false;
+    }
+    if (!db.commit()) {
+        qCritical().noquote() << "settings store: committing the" << what << "failed:" << db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 void loadGroupIndex(SysParam &record)
@@ -506,23 +529,13 @@ bool saveCameraSerials()
     QSqlDatabase db = openConnection(SettingsStore::kSerialConnection);
     if (!db.isOpen())
         return false;
-    if (!db.transaction()) {
-        qCritical().noquote() << "settings store: cannot begin a transaction on" << SettingsStore::kSerialConnection
-                              << ":" << db.lastError().text();
-        return false;
-    }
-    for (int slot = 0; slot < kCameraSerialSlots; ++slot) {
-        if (!writeRow(db, QStringLiteral("serialNB%1").arg(slot), cameraSerial(slot))) {
-            db.rollback();
-            return false;
+    return writeAllOrNothing(db, "camera serials", [&db] {
+        for (int slot = 0; slot < kCameraSerialSlots; ++slot) {
+            if (!writeRow(db, QStringLiteral("serialNB%1").arg(slot), cameraSerial(slot)))
+                return false;
         }
-    }
-    if (!db.commit()) {
-        qCritical().noquote() << "settings store: saving camera serials failed:" << db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool loadSysParam(SysParam &record, int *firstSideActive)
@@ -555,24 +568,13 @@ bool saveSysParam(const SysParam &record)
     QSqlDatabase db = openConnection(SettingsStore::kParamConnection);
     if (!db.isOpen())
         return false;
-    if (!db.transaction()) {
-        qCritical().noquote() << "settings store: cannot begin a transaction on" << SettingsStore::kParamConnection
-                              << ":" << db.lastError().text();
-        return false;
-    }
-    for (const Row &row : rows()) {
-        if (!writeRow(db, QLatin1String(row.name), rowTextOf(record, row))) {
-            db.rollback();
-            qCritical() << "settings store: settings not saved, nothing written";
-            return false;
+    return writeAllOrNothing(db, "settings", [&db, &record] {
+        for (const Row &row : rows()) {
+            if (!writeRow(db, QLatin1String(row.name), rowTextOf(record, row)))
+                return false;
         }
-    }
-    if (!db.commit()) {
-        qCritical().noquote() << "settings store: committing the settings failed:" << db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool saveSysParam(const SysParam *record)

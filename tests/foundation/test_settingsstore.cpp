@@ -607,6 +607,16 @@ TEST_F(SettingsStoreTest, CameraSerialWritesAreBoundAndChecked)
     EXPECT_TRUE(saveCameraSerials());
     EXPECT_EQ(rowText("serialNB0", "dbT"), "ABCDEFGHIJ");
     EXPECT_EQ(rowText("serialNB7", "dbT"), "KLMNOPQRST");
+
+    // All slots or none: a refused row takes the rows before it back.
+    ASSERT_TRUE(exec("dbT",
+                     "create trigger refuse before update on sysparam when new.name = 'serialNB7' "
+                     "begin select raise(abort, 'refused'); end"));
+    ASSERT_TRUE(setCameraSerial(0, "0000000000"));
+    LogCapture log;
+    EXPECT_FALSE(saveCameraSerials());
+    EXPECT_TRUE(LogCapture::anyContains("error: settings store")) << LogCapture::messages().join('\n').toStdString();
+    EXPECT_EQ(rowText("serialNB0", "dbT"), "ABCDEFGHIJ");
 }
 
 TEST_F(SettingsStoreTest, GroupIndexFileIsCreatedReadAndRangeChecked)
