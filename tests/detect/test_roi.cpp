@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTextStream>
 #include <cmath>
 #include <memory>
@@ -143,6 +145,82 @@ TEST(Roi, PolygonTextJsonAndMask)
 
     RePolygon empty;
     EXPECT_EQ(empty.toText(), "0 ");
+}
+
+TEST(Roi, MissingJsonKeysReadAsZero)
+{
+    ClustomRect rect;
+    rect.setCoords(5, 6, 7, 8);
+    rect.fromJson(QJsonObject{{"right", 40}, {"bottom", 30}});
+    EXPECT_EQ(QRect(rect), QRect(QPoint(0, 0), QPoint(40, 30)));
+
+    Circle c = makeCircle(10, 10, 5, 2);
+    c.fromJson(QJsonObject{{"xc", 60}, {"r", 25}});
+    EXPECT_EQ(QRect(c), QRect(35, -25, 50, 50));
+    EXPECT_EQ(c.innerRadius, 0);
+
+    auto poly = triangle();
+    poly->fromJson(QJsonObject{{"points", QJsonArray{QJsonObject{{"y", 9}}, QJsonObject{{"x", 4}}}}});
+    ASSERT_EQ(poly->vertexCount(), 2);
+    EXPECT_EQ(poly->vertices[0], QPoint(0, 9));
+    EXPECT_EQ(poly->vertices[1], QPoint(4, 0));
+    EXPECT_EQ(QRect(*poly), QRect(0, 0, 4, 9));
+}
+
+TEST(Roi, AxisAlignedPolygonMaskIsFull)
+{
+    // The extreme vertices lie one beyond the bounding rectangle, so a
+    // rectangular polygon covers every pixel of its mask.
+    const QPoint corners[] = {{30, 40}, {80, 40}, {80, 70}, {30, 70}};
+    RePolygon poly(4, corners);
+    poly.normalise();
+    const cv::Mat m = poly.mask();
+    ASSERT_EQ(m.size(), cv::Size(50, 30));
+    EXPECT_EQ(cv::countNonZero(m), 50 * 30);
+}
+
+TEST(Roi, DrawingColoursAndScale)
+{
+    auto paint = [](const ROIInterface &shape, bool scaled) {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::blue, 1));
+        if (scaled)
+            shape.drawScaled(painter, 2.0f, 0.5f);
+        else
+            shape.draw(painter);
+        painter.end();
+        return image;
+    };
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        const QRgb outline = selected ? QColor(Qt::magenta).rgb() : QColor(Qt::blue).rgb();
+        ClustomRect rect;
+        rect.setCoords(20, 40, 119, 139);
+        rect.setSelected(selected);
+        QImage image = paint(rect, false);
+        EXPECT_EQ(image.pixel(20, 90), outline);
+        EXPECT_EQ(image.pixel(21, 90), outline); // width 3 reaches one pixel inside
+        EXPECT_EQ(image.pixel(70, 90), QColor(Qt::white).rgb());
+        image = paint(rect, true); // (40, 20) to (240, 70)
+        EXPECT_EQ(image.pixel(40, 45), outline);
+        EXPECT_EQ(image.pixel(240, 45), outline);
+        EXPECT_EQ(image.pixel(140, 70), outline);
+        EXPECT_EQ(image.pixel(20, 90), QColor(Qt::white).rgb());
+
+        Circle c = makeCircle(150, 150, 100, 30);
+        c.setSelected(selected);
+        image = paint(c, false);
+        EXPECT_EQ(image.pixel(50, 150), outline);
+        EXPECT_EQ(image.pixel(120, 150), QColor(Qt::yellow).rgb());
+        EXPECT_EQ(image.pixel(150, 150), QColor(Qt::white).rgb());
+
+        auto poly = triangle();
+        poly->setSelected(selected);
+        image = paint(*poly, false);
+        EXPECT_EQ(image.pixel(60, 10), outline);
+    }
 }
 
 TEST(Roi, EqualsNeedsTheSameTypeAndGeometry)
