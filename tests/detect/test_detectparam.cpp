@@ -137,6 +137,8 @@ TEST_F(DetectParamTest, MissingRegionRowGivesTheDefaultRegion)
     EXPECT_EQ(set.func[1][2], 4);
     EXPECT_EQ(set.output[2], 6);
     EXPECT_FALSE(rows().contains("ROI1-1")); // nothing written by load
+    ASSERT_TRUE(set.save());
+    EXPECT_EQ(rows().value("ROI1-1"), "3 25 100 0 1 0 0 50 50 100 100");
 }
 
 TEST_F(DetectParamTest, CountAboveFiftyIsReported)
@@ -192,7 +194,10 @@ TEST_F(DetectParamTest, SaveAndReloadGiveTheSameSet)
     otherView.allocateBuffers(640, 480, false);
     again.load(otherView);
     EXPECT_TRUE(again.equals(set));
+    EXPECT_EQ(rows().value("ROI0-0"), "3 25 77 0 1 2 0 10 20 109 69");
+    EXPECT_EQ(rows().value("ROI0-1"), "0 80 0 6 4 1 0 200 150 1310770");
     EXPECT_EQ(rows().value("ROI0-2"), "0 0 0 2 2 0 3 10 10 110 10 70 95 ");
+    EXPECT_EQ(rows().value("ROI3-0"), "51400 10 500 1 1 2 0 300 300 400 350");
     EXPECT_EQ(rows().value("detect0"), "3 1 2 3 4 5 6 7 8");
 }
 
