@@ -1,7 +1,6 @@
 #include "do3thinkcamera.h"
 
 #include "cameraregistry.h"
-#include "imageconvert.h"
 #include "sysparam.h"
 
 #include <QDebug>
@@ -132,10 +131,7 @@ void Do3thinkCamera::stopGrabbing()
 bool Do3thinkCamera::reconnect()
 {
     online = false;
-    const bool opened = open();
-    const bool grabbing = startGrabbing();
-    online = opened && grabbing;
-    return online;
+    return reopenAndStream();
 }
 
 int Do3thinkCamera::streamCallback(dvpHandle, int, void *context, DvpFrame *frame, void *data)
@@ -156,17 +152,7 @@ void Do3thinkCamera::onFrame(const DvpFrame &frame, const uint8_t *data)
     // written past a buffer.
     if (!frameMatches(frame.width, frame.height) || frame.bytes < needed)
         return;
-    if (bufferColorMode) {
-        if (colourFrame)
-            rgb24ToRgb32(conversionBuffer.data(), data, frameWidth, frameHeight);
-        else // a mono sensor in colour mode
-            grayToRgb32(data, reinterpret_cast<uint32_t *>(conversionBuffer.data()), frameWidth, frameHeight);
-        storeFrame(conversionBuffer.data());
-    } else {
-        if (colourFrame)
-            return; // 3-byte pixels copied as grey would be a different picture
-        storeFrame(data);
-    }
+    storePixels(data, colourFrame, conversionBuffer);
 }
 
 int Do3thinkCamera::eventCallback(dvpHandle, int, void *context, int, void *)

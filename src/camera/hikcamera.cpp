@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 std::vector<MvDeviceInfo *> gHikDeviceList;
@@ -170,10 +169,7 @@ bool HikCamera::reconnect()
     if (!found)
         return false;
     deviceRecord = found;
-    const bool opened = open();
-    const bool grabbing = startGrabbing();
-    online = opened && grabbing;
-    return online;
+    return reopenAndStream();
 }
 
 void HikCamera::imageCallback(unsigned char *data, MvFrameInfo *info, void *user)
@@ -297,18 +293,6 @@ void HikCamera::setFrameRateLevel(int level)
     MV_CC_SetFloatValue(sdkHandle, "AcquisitionFrameRate", gFrameRateFactors[size_t(level)] * rate.max);
 }
 
-namespace {
-// value read back onto a scale of `steps` over min..max; an empty range
-// has no position on the scale and reads 0.
-int scalePosition(double value, double min, double max, double steps)
-{
-    const double step = (max - min) / steps;
-    if (step == 0 || !std::isfinite(step))
-        return 0;
-    return int((value - min) / step);
-}
-} // namespace
-
 void HikCamera::loadDefaults(SysParam &params, int camera)
 {
     if (!sdkHandle || camera < 0 || camera >= SysParam::kCameras)
@@ -325,10 +309,10 @@ void HikCamera::loadDefaults(SysParam &params, int camera)
     if (MV_CC_GetExposureTime(sdkHandle, &exposure) == MV_OK)
         params.exposeTime[camera] = int(exposure.current / 1000);
     if (MV_CC_GetGain(sdkHandle, &gain) == MV_OK)
-        params.adjustPlus[camera] = scalePosition(gain.current, gain.min, gain.max, 64);
+        params.adjustPlus[camera] = scalePosition(gain.current, gain.min, (double(gain.max) - gain.min) / 64);
     if (MV_CC_GetSharpness(sdkHandle, &sharpness) == MV_OK)
         params.sharp[camera] = scalePosition(double(sharpness.current), double(sharpness.min),
-                                             double(sharpness.max), 100);
+                                             (double(sharpness.max) - double(sharpness.min)) / 100);
     if (MV_CC_GetGamma(sdkHandle, &gamma) == MV_OK)
-        params.gamma[camera] = scalePosition(gamma.current, gamma.min, gamma.max, 250);
+        params.gamma[camera] = scalePosition(gamma.current, gamma.min, (double(gamma.max) - gamma.min) / 250);
 }

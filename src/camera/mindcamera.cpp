@@ -1,6 +1,5 @@
 #include "mindcamera.h"
 
-#include "imageconvert.h"
 #include "sysparam.h"
 
 #include <QDebug>
@@ -27,15 +26,6 @@ int refreshDeviceList()
         count = 0;
     gMindDeviceCount = std::max(0, std::min(count, kMindDeviceSlots));
     return gMindDeviceCount;
-}
-
-// Position of value on a scale whose step is `step`; an empty step (a range
-// narrower than the scale) has no position and reads 0.
-int scalePosition(double value, double min, double step)
-{
-    if (step == 0 || !std::isfinite(step))
-        return 0;
-    return int((value - min) / step);
 }
 } // namespace
 
@@ -163,10 +153,7 @@ bool MindCamera::reconnect()
     if (match < 0)
         return false;
     deviceRecord = gMindDeviceList[match];
-    const bool opened = open();
-    const bool grabbing = startGrabbing();
-    online = opened && grabbing;
-    return online;
+    return reopenAndStream();
 }
 
 void MindCamera::frameCallback(int, unsigned char *raw, MindFrameHead *head, void *context)
@@ -184,19 +171,7 @@ void MindCamera::onFrame(unsigned char *raw, MindFrameHead &head)
         return;
     if (CameraImageProcess(sdkHandle, raw, ispBuffer.data(), &head) != CAMERA_STATUS_SUCCESS)
         return;
-    const bool greyOut = head.mediaType == MIND_PIXEL_MONO8;
-    if (bufferColorMode) {
-        if (greyOut)
-            grayToRgb32(ispBuffer.data(), reinterpret_cast<uint32_t *>(conversionBuffer.data()), frameWidth,
-                        frameHeight);
-        else
-            rgb24ToRgb32(conversionBuffer.data(), ispBuffer.data(), frameWidth, frameHeight);
-        storeFrame(conversionBuffer.data());
-    } else {
-        if (!greyOut)
-            return; // 3-byte pixels copied as grey would be a different picture
-        storeFrame(ispBuffer.data());
-    }
+    storePixels(ispBuffer.data(), head.mediaType != MIND_PIXEL_MONO8, conversionBuffer);
 }
 
 void MindCamera::connectionCallback(int, unsigned message, unsigned, void *context)

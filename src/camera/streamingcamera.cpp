@@ -1,6 +1,9 @@
 #include "streamingcamera.h"
 
+#include "imageconvert.h"
+
 #include <QDebug>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -91,4 +94,35 @@ void StreamingCamera::storeFrame(const uint8_t *source)
 {
     std::lock_guard<std::mutex> lock(*frameMutex);
     storeFrameLocked(source);
+}
+
+void StreamingCamera::storePixels(const uint8_t *pixels, bool rgbPixels, std::vector<uint8_t> &conversion)
+{
+    if (!bufferColorMode) {
+        if (!rgbPixels)
+            storeFrame(pixels);
+        return;
+    }
+    if (conversion.size() != size_t(frameLength))
+        return;
+    if (rgbPixels)
+        rgb24ToRgb32(conversion.data(), pixels, frameWidth, frameHeight);
+    else
+        grayToRgb32(pixels, reinterpret_cast<uint32_t *>(conversion.data()), frameWidth, frameHeight);
+    storeFrame(conversion.data());
+}
+
+bool StreamingCamera::reopenAndStream()
+{
+    const bool opened = open();
+    const bool grabbing = startGrabbing();
+    online = opened && grabbing;
+    return online;
+}
+
+int StreamingCamera::scalePosition(double value, double min, double step)
+{
+    if (step == 0 || !std::isfinite(step))
+        return 0;
+    return int((value - min) / step);
 }

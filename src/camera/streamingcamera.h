@@ -61,6 +61,18 @@ protected:
     void storeFrame(const uint8_t *source);
     // Whether a delivered frame fits the buffers the driver was opened with.
     bool frameMatches(int width, int height) const { return width == frameWidth && height == frameHeight; }
+    // Callback thread, for a frame of the opened size: pixels holds 3 bytes
+    // per pixel (red first) when rgbPixels, else 1. Colour mode expands it
+    // (a mono sensor's grey too) into conversion, frameLength bytes that only
+    // this thread uses, and stores that; grey mode stores a grey frame as it
+    // is and drops a 3-byte one, whose bytes read as grey are another picture.
+    void storePixels(const uint8_t *pixels, bool rgbPixels, std::vector<uint8_t> &conversion);
+    // The end of every reconnect once the device is found: open, then start
+    // streaming (also after a failed open); online only when both succeed.
+    bool reopenAndStream();
+    // Where value lies on a setter's scale whose step over min is step; an
+    // empty step (a range narrower than the scale) has no position: 0.
+    static int scalePosition(double value, double min, double step);
 
     CameraInfo cameraInfo;
     QString deviceName;
