@@ -29,7 +29,7 @@ struct ThresholdCase
     bool passes[3]; // for offsets -1, 0, +1
 };
 
-void printTo(const ThresholdCase &c, std::ostream *os)
+void PrintTo(const ThresholdCase &c, std::ostream *os)
 {
     *os << c.name;
 }
