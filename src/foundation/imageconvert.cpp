@@ -129,13 +129,9 @@ void rgb32ToHue(uint8_t destination[], const uint32_t source[], int width, int r
 
 void clampToMargin(int *v, int useFirst, int first, int second)
 {
-    if (*v < kImageMargin) {
-        *v = kImageMargin;
-        return;
-    }
-    const int limit = (useFirst != 0 ? first : second) - kImageMargin;
-    if (*v > limit)
-        *v = limit;
+    int low, high;
+    axisLimits(useFirst != 0 ? first : second, &low, &high);
+    *v = std::clamp(*v, low, high);
 }
 
 void clampRectToImage(QRect *rect, int width, int height, bool keepSize)

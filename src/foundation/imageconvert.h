@@ -17,7 +17,8 @@ void rgb32ToGray(uint8_t destination[], const uint32_t source[], int width, int 
 // Hue at 42.5 steps per sixth of the colour circle (0 to 254); grey and black give 0.
 void rgb32ToHue(uint8_t destination[], const uint32_t source[], int width, int rows);
 
-// Keeps *v at least 3 and at most (useFirst ? first : second) - 3.
+// Keeps *v at least 3 and at most (useFirst ? first : second) - 3. On an axis
+// too short for both margins it keeps *v inside the axis instead, never negative.
 void clampToMargin(int *v, int useFirst, int first, int second);
 // Keeps rect 3 pixels inside a width x height image, either moving it with its
 // size (keepSize) or clipping each edge on its own. A rectangle too large for

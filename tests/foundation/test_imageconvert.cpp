@@ -117,6 +117,9 @@ TEST(ImageConvert, ClampToMargin)
     const Case cases[] = {
         {700, 1, 640, 480, 637}, {2, 1, 640, 480, 3},   {-50, 0, 640, 480, 3},
         {500, 0, 640, 480, 477}, {477, 0, 640, 480, 477}, {300, 1, 640, 480, 300},
+        {3, 1, 6, 480, 3},       {4, 1, 6, 480, 3},
+        // Axes too short for both margins: inside the axis, never negative.
+        {5, 1, 2, 480, 1},       {-4, 0, 640, 2, 0},  {9, 1, 5, 480, 4},  {2, 0, 640, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.v);
