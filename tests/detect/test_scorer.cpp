@@ -77,7 +77,7 @@ TEST(CorrelationScorer, KnownAnswers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CorrelationScorer scorer = trained(c.templates);
-        EXPECT_NEAR(score(scorer, c.live), c.expected, 1e-4);
+        EXPECT_FLOAT_EQ(score(scorer, c.live), c.expected);
     }
 }
 
