@@ -55,6 +55,8 @@ bool build(const QString &output, const QStringList &statements, QString *error)
         return false;
     }
     bool ok = db.transaction();
+    if (!ok)
+        *error = db.lastError().text();
     for (int i = 0; ok && i < statements.size(); ++i) {
         QSqlQuery query(db);
         if (!query.exec(statements.at(i))) {
