@@ -260,14 +260,15 @@ namespace {
 void cannyLevelEdges(const cv::Mat &level, int index, int levels, cv::Mat &edges)
 {
     float h = float(60 + (140 * (levels - 1 - index)) / (levels - 1));
-    cv::Canny(level, edges, double((h + h) / 3.0f), double(h), 3, true);
+    // L1 gradient norm (|gx| + |gy|): the thresholds are tuned to it.
+    cv::Canny(level, edges, double((h + h) / 3.0f), double(h), 3, false);
     int n = cv::countNonZero(edges);
     if (n >= 30)
         return;
     const float required = (float(index) * 0.015f / float(levels) + 0.015f) * float(level.cols) * float(level.rows);
     while (required > float(n) && h > 10.0f) {
         h = h * 0.8f;
-        cv::Canny(level, edges, double((h + h) / 3.0f), double(h), 3, true);
+        cv::Canny(level, edges, double((h + h) / 3.0f), double(h), 3, false);
         n = cv::countNonZero(edges);
     }
 }

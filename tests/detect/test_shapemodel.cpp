@@ -94,19 +94,95 @@ TEST(ShapeModel, OneLevelUsesHysteresisEdgesAndTheMaskLimitsPoints)
         EXPECT_LT(x, 0.0f);
 }
 
-TEST(ShapeModel, FinerLevelsUseCannyFromThresholdTwoHundred)
+namespace {
+
+// A 64 x 64 template (three levels) with a diamond: only diagonal edges, where
+// the L1 norm |gx| + |gy| is about 1.4 times the L2 norm. A faint vertical
+// step (Sobel magnitude 20) shows only once h has been lowered that far.
+cv::Mat diamondTemplate(int contrast, int radius, bool faintStep = false)
 {
-    // Plenty of edges at level 0: the first Canny pass (133.3, 200) stands.
-    cv::Mat templ = texturedTemplate({64, 64});
-    cv::Mat filtered;
-    cv::medianBlur(templ, filtered, 3);
+    cv::Mat img(64, 64, CV_8UC1, cv::Scalar(60));
+    if (faintStep)
+        img.colRange(54, 64).setTo(65);
+    const std::vector<cv::Point> corners = {{32, 32 - radius}, {32 + radius, 32}, {32, 32 + radius}, {32 - radius, 32}};
+    cv::fillConvexPoly(img, corners, cv::Scalar(60 + contrast));
+    return img;
+}
+
+struct CannyRun
+{
+    int firstCount = 0;
+    int finalCount = 0;
+    float finalHigh = 0.0f;
+};
+
+// Level 0 of a three-level model: thresholds (2h / 3, h) from h = 200, lowered
+// by 0.8 only when the first pass finds under 30 pixels, until I = 0.015 x
+// width x height pixels are found or h is no longer above 10.
+CannyRun levelZeroCanny(const cv::Mat &filtered, bool l2)
+{
+    CannyRun run;
     cv::Mat edges;
-    cv::Canny(filtered, edges, double(400.0f / 3.0f), 200.0, 3, true);
-    ASSERT_GE(cv::countNonZero(edges), 30);
-    ShapeModel model;
-    ASSERT_TRUE(model.build(templ, cv::Mat()));
-    ASSERT_EQ(model.levelCount, 3);
-    EXPECT_EQ(model.pointCount[0], cv::countNonZero(edges));
+    float h = 200.0f;
+    cv::Canny(filtered, edges, double((h + h) / 3.0f), double(h), 3, l2);
+    run.firstCount = run.finalCount = cv::countNonZero(edges);
+    const float required = 0.015f * float(filtered.total());
+    if (run.firstCount < 30)
+        while (required > float(run.finalCount) && h > 10.0f) {
+            h = h * 0.8f;
+            cv::Canny(filtered, edges, double((h + h) / 3.0f), double(h), 3, l2);
+            run.finalCount = cv::countNonZero(edges);
+        }
+    run.finalHigh = h;
+    return run;
+}
+
+} // namespace
+
+TEST(ShapeModel, FinerLevelsUseL1CannyLoweredOnlyForSparseLevels)
+{
+    const struct
+    {
+        const char *name;
+        int contrast, radius;
+        bool faintStep;
+    } cases[] = {
+        // With the L2 norm the first pass finds nothing and the faint step joins.
+        {"first pass of 30 or more stands though below the required count", 40, 8, true},
+        {"sparse level lowered until h is no longer above 10", 20, 8, false},
+        {"sparse level lowered until the required count is reached", 20, 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat templ = diamondTemplate(c.contrast, c.radius, c.faintStep);
+        cv::Mat filtered;
+        cv::medianBlur(templ, filtered, 3);
+        const CannyRun l1 = levelZeroCanny(filtered, false);
+        if (c.faintStep) {
+            ASSERT_NE(levelZeroCanny(filtered, true).finalCount, l1.finalCount);
+        }
+        ShapeModel model;
+        ASSERT_TRUE(model.build(templ, cv::Mat()));
+        ASSERT_EQ(model.levelCount, 3);
+        EXPECT_EQ(model.pointCount[0], l1.finalCount);
+        EXPECT_GT(model.pointCount[0], 0);
+    }
+    // The three cases do cover the three ways out of the loop.
+    cv::Mat filtered;
+    cv::medianBlur(diamondTemplate(40, 8, true), filtered, 3);
+    CannyRun run = levelZeroCanny(filtered, false);
+    EXPECT_GE(run.firstCount, 30);
+    EXPECT_LT(run.firstCount, 0.015 * 64 * 64);
+    EXPECT_EQ(run.finalHigh, 200.0f);
+    cv::medianBlur(diamondTemplate(20, 8), filtered, 3);
+    run = levelZeroCanny(filtered, false);
+    EXPECT_LT(run.firstCount, 30);
+    EXPECT_LE(run.finalHigh, 10.0f);
+    cv::medianBlur(diamondTemplate(20, 10), filtered, 3);
+    run = levelZeroCanny(filtered, false);
+    EXPECT_LT(run.firstCount, 30);
+    EXPECT_GT(run.finalHigh, 10.0f);
+    EXPECT_GE(run.finalCount, 0.015 * 64 * 64);
 }
 
 TEST(ShapeModel, UniformTemplateHasNoPointsAndTinyTemplatesAreRefused)
