@@ -15,7 +15,10 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr int kFramesToCheck = 300;
+// Bounds of a wait for the next frame, on work done rather than on time: a
+// slow or starved thread only makes the wait longer.
 constexpr long kMaxPolls = 5000000;
+constexpr uint64_t kMaxUnseenFrames = 1000;
 
 struct Make
 {
@@ -59,6 +62,23 @@ const std::vector<uint8_t> &expectedFor(const std::vector<uint8_t> &grabbed)
     return it->second;
 }
 
+// Polls until a new frame is grabbed. Gives up when the device has
+// delivered kMaxUnseenFrames frames since the call and none could be
+// grabbed (the driver loses them), or after kMaxPolls polls without any
+// delivery (the device thread never ran).
+bool grabNext(CameraInterface &camera, const camsim::Device &device, std::vector<uint8_t> &buffer)
+{
+    const uint64_t start = device.framesDelivered();
+    for (long poll = 0; poll < kMaxPolls; ++poll) {
+        if (camera.grabFrame(buffer.data()))
+            return true;
+        if (device.framesDelivered() - start > kMaxUnseenFrames)
+            return false;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 class CameraStressTest : public CameraTest, public ::testing::WithParamInterface<Make>
 {
 };
@@ -73,19 +93,16 @@ TEST_P(CameraStressTest, GrabbingWhileTheDeviceStreamsAtFullRate)
     std::vector<uint8_t> buffer = frameBuffer(*camera);
     device->startFeeding(0);
     int checked = 0, torn = 0, counted = 0;
-    for (long poll = 0; poll < kMaxPolls && checked < kFramesToCheck; ++poll) {
-        if (camera->grabFrame(buffer.data())) {
-            ++checked;
-            if (buffer != expectedFor(buffer))
-                ++torn;
-        }
-        if (poll % 64 == 0) {
-            int n = 0;
-            camera->framesSinceLastCall(n);
-            counted += n;
+    while (checked < kFramesToCheck && grabNext(*camera, *device, buffer)) {
+        ++checked;
+        if (buffer != expectedFor(buffer))
+            ++torn;
+        // The GUI thread's other calls while frames arrive.
+        int n = 0;
+        camera->framesSinceLastCall(n);
+        counted += n;
+        if (checked % 16 == 0)
             camera->setFrameRateLevel(0);
-        }
-        std::this_thread::yield();
     }
     device->stopFeeding();
     int n = 0;
@@ -114,12 +131,7 @@ TEST_P(CameraStressTest, LossAndReconnectWhileStreaming)
         camera->release();
         device->replug();
         ASSERT_TRUE(camera->reconnect());
-        bool fresh = false;
-        for (long poll = 0; poll < kMaxPolls && !fresh; ++poll) {
-            fresh = camera->grabFrame(buffer.data());
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(grabNext(*camera, *device, buffer));
         EXPECT_EQ(buffer, expectedFor(buffer));
     }
     device->stopFeeding();
