@@ -97,15 +97,18 @@ bool openIoPort()
     return false;
 }
 
-void sendIoCommand(int command, int value)
+bool sendIoCommand(int command, int value)
 {
     uint8_t frame[ioframe::kCommandFrameSize];
     IoCommandFrame(command, value).encode(frame);
     if (!gIoPort || !gIoPort->isOpen())
-        return;
-    gIoPort->write(reinterpret_cast<const char *>(frame), sizeof frame);
+        return false;
+    const bool room = gIoPort->bytesToWrite() < kMaxPendingWrite;
+    if (room)
+        gIoPort->write(reinterpret_cast<const char *>(frame), sizeof frame);
     // Without an event loop in this thread the port writes only when asked.
     gIoPort->flush();
+    return room;
 }
 
 IOThread::IOThread(QObject *parent)

@@ -40,8 +40,13 @@ int ioPortNumber();
 bool openIoPort();
 
 // Builds one command frame from the low 8 bits of command and the low 16 bits
-// of value and writes its 6 bytes to gIoPort; the write's result is ignored.
-void sendIoCommand(int command, int value);
+// of value and writes its 6 bytes to gIoPort; write errors are not looked at.
+// A line that takes nothing (a stuck adapter) must not grow the port's write
+// buffer for as long as the process runs: while kMaxPendingWrite bytes are
+// still unsent the frame is dropped, as a lost frame would be. Returns whether
+// the frame was handed to the port.
+constexpr int kMaxPendingWrite = ioframe::kBufferSize;
+bool sendIoCommand(int command, int value);
 
 // Seconds on a monotonic clock modulo 1,000,000,000: setting the wall clock
 // cannot make the heartbeat look fresh or stale. Tests may install their own

@@ -3,6 +3,7 @@
 #include "ioframe.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -199,6 +200,10 @@ void IoBoardSim::serve()
     long long droppedBefore = 0;
     long long checksumBefore = 0;
     while (!m_stop.load()) {
+        if (!m_reading.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         pollfd pfd {m_master, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, 20);
         if (ready <= 0 || !(pfd.revents & POLLIN))

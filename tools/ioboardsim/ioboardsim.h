@@ -62,6 +62,9 @@ public:
 
     // When false the board stays silent (a board without power).
     void setReplying(bool on) { m_replying.store(on); }
+    // When false the board takes no bytes from the line (a stuck adapter);
+    // what the host writes piles up in the terminal.
+    void setReading(bool on) { m_reading.store(on); }
 
     // Writes raw bytes to the host, between whole replies (noise, broken or
     // hand-made frames). False when the terminal did not take them all.
@@ -90,6 +93,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_replying{true};
+    std::atomic<bool> m_reading{true};
     std::atomic<int> m_inputs{0};
     std::atomic<int> m_outputValue{-1};
     std::atomic<int32_t> m_extra3{0};

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSerialPort>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -227,6 +228,35 @@ TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResume
     mark = polls();
     ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 10; }));
     EXPECT_EQ(port->ioThread->stalePasses(), stale);
+}
+
+TEST_F(IoBoardLinkTest, ALineThatTakesNothingDoesNotGrowTheWriteBuffer)
+{
+    startSim();
+    sim.setReading(false);
+    sim.setReplying(false); // this thread reads no replies
+    port = std::make_unique<ControlPort>(kComPort); // no IO thread: this thread writes
+    ASSERT_TRUE(gIoPort && gIoPort->isOpen());
+    long long handed = 0;
+    int refused = 0;
+    for (int i = 0; i < 200000 && refused < 100; ++i) {
+        if (sendIoCommand(ioframe::CommandStatusPoll, 0))
+            ++handed;
+        else
+            ++refused;
+        ASSERT_LE(gIoPort->bytesToWrite(), kMaxPendingWrite + ioframe::kCommandFrameSize);
+    }
+    EXPECT_EQ(refused, 100) << "the terminal never filled";
+
+    // Only whole frames were dropped: what was handed over arrives intact.
+    sim.setReading(true);
+    ASSERT_TRUE(waitUntil([&] {
+        gIoPort->flush();
+        return sim.stats().commandFrames >= handed;
+    })) << sim.stats().commandFrames << " of " << handed << " frames arrived";
+    EXPECT_EQ(sim.stats().commandFrames, handed);
+    EXPECT_EQ(sim.stats().checksumErrors, 0);
+    EXPECT_EQ(sim.stats().droppedBytes, 0);
 }
 
 TEST_F(IoBoardLinkTest, HeartbeatUsesTheMonotonicClock)
