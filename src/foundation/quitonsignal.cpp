@@ -1,5 +1,6 @@
 #include "quitonsignal.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSocketNotifier>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -39,13 +41,26 @@ bool installQuitOnSignals(int exitCode)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [exitCode] {
+    // exit() ends only the loops running at that moment. A stop that arrives
+    // while start-up shows a modal dialog would end just that dialog, and
+    // the main loop started afterwards would run on; so the request stays:
+    // every loop that later waits for events is ended too.
+    auto quitRequested = std::make_shared<bool>(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [exitCode, quitRequested] {
         unsigned char byte = 0;
         while (::read(signalPipe[0], &byte, 1) == 1) {
         }
-        qInfo() << "signal" << int(byte) << "received, quitting";
+        if (!*quitRequested)
+            qInfo() << "signal" << int(byte) << "received, quitting";
+        *quitRequested = true;
         QCoreApplication::exit(exitCode);
     });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier, [exitCode, quitRequested] {
+            if (*quitRequested)
+                QCoreApplication::exit(exitCode);
+        });
+    }
 
     struct sigaction action = {};
     action.sa_handler = writeSignalByte;

@@ -1,6 +1,7 @@
 #include "quitonsignal.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -35,4 +36,23 @@ TEST(QuitOnSignal, HandlerLeavesErrnoAlone)
     }
     QTimer::singleShot(0, [] {});
     EXPECT_EQ(QCoreApplication::exec(), 0) << "the queued signals still end the loop";
+}
+
+// A stop during a start-up dialog ends that dialog and every loop after it,
+// the main loop included.
+TEST(QuitOnSignal, StopDuringANestedLoopEndsTheLoopsThatFollow)
+{
+    ASSERT_TRUE(installQuitOnSignals(0));
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QEventLoop startUpDialog;
+    EXPECT_EQ(startUpDialog.exec(), 0);
+    QEventLoop laterDialog;
+    laterDialog.exec(); // returns at once
+
+    // Only a safety net, so that a fault fails instead of hanging.
+    QTimer neverEnding;
+    neverEnding.setSingleShot(true);
+    QObject::connect(&neverEnding, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    neverEnding.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the main loop started after the stop ran on";
 }
