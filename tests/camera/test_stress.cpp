@@ -1,6 +1,7 @@
 // Frames arrive on the devices' own threads while this thread grabs: every
 // grabbed frame must be one whole frame (never a mix of two), and the run
 // must be free of data races under ThreadSanitizer.
+#include "cameraconnection.h"
 #include "camerafixture.h"
 #include "do3thinkcamera.h"
 #include "hikcamera.h"
@@ -91,18 +92,22 @@ TEST_P(CameraStressTest, GrabbingWhileTheDeviceStreamsAtFullRate)
     ASSERT_TRUE(camera && camera->startGrabbing());
     EXPECT_NE(device->deliveryThreadId(), std::this_thread::get_id());
     std::vector<uint8_t> buffer = frameBuffer(*camera);
+    SysParam settings;
+    settings.grabSpeed = 0; // every frame: the count below stays comparable
     device->startFeeding(0);
     int checked = 0, torn = 0, counted = 0;
     while (checked < kFramesToCheck && grabNext(*camera, *device, buffer)) {
         ++checked;
         if (buffer != expectedFor(buffer))
             ++torn;
-        // The GUI thread's other calls while frames arrive.
+        // The GUI thread's other calls while frames arrive: the connection
+        // watch's count and, now and then, the settings push (which stops
+        // and restarts the stream).
         int n = 0;
         camera->framesSinceLastCall(n);
         counted += n;
         if (checked % 16 == 0)
-            camera->setFrameRateLevel(0);
+            applyCameraSettings(*camera, settings, 0);
     }
     device->stopFeeding();
     int n = 0;
