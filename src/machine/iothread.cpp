@@ -199,8 +199,14 @@ void IOThread::readAndScan(int32_t desired)
     });
     if (statusReplies > 0) {
         m_statusReplies.fetch_add(statusReplies);
-        sendIoCommand(ioframe::CommandSetOutputs, desired);
+        send(ioframe::CommandSetOutputs, desired);
     }
+}
+
+void IOThread::send(int command, int value)
+{
+    if (sendIoCommand(command, value))
+        m_commandsSent.fetch_add(1);
 }
 
 void IOThread::handBackPort()
@@ -256,7 +262,7 @@ void IOThread::run()
             desired = gOutputWord;
         }
         readAndScan(desired);
-        sendIoCommand(passCommand(&m_passCounter), 0);
+        send(passCommand(&m_passCounter), 0);
         m_passes.fetch_add(1);
         msleep(kPassSleepMs);
     }

@@ -85,6 +85,8 @@ public:
     long long statusReplies() const { return m_statusReplies.load(); }
     long long reopenAttempts() const { return m_reopenAttempts.load(); }
     long long lineDrops() const { return m_lineDrops.load(); }
+    // Command frames handed to the port.
+    long long commandsSent() const { return m_commandsSent.load(); }
 
 signals:
     // A status reply carried an input word different from gInputWord (emitted
@@ -100,6 +102,7 @@ private:
     void readAndScan(int32_t desired);
     void sleepInterruptible(int ms);
     void handBackPort();
+    void send(int command, int value);
 
     QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
     uint8_t m_readBuffer[ioframe::kBufferSize];
@@ -111,4 +114,5 @@ private:
     std::atomic<long long> m_statusReplies{0};
     std::atomic<long long> m_reopenAttempts{0};
     std::atomic<long long> m_lineDrops{0};
+    std::atomic<long long> m_commandsSent{0};
 };

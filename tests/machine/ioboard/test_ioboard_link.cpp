@@ -208,12 +208,13 @@ TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResume
 
     sFakeNow.store(1011); // 11 s old: stale
     ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 1; }));
-    // Let a frame written just before the first stale pass arrive.
-    waitUntil([] { return false; }, 300);
-    const long long framesWhenStale = sim.stats().commandFrames;
+    const long long sentWhenStale = port->ioThread->commandsSent();
     sim.setInput(5, true); // not reported while stale
     ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 2; }));
-    EXPECT_EQ(sim.stats().commandFrames, framesWhenStale);
+    EXPECT_EQ(port->ioThread->commandsSent(), sentWhenStale);
+    // Everything sent before the heartbeat went stale arrives, and no more.
+    ASSERT_TRUE(waitUntil([&] { return sim.stats().commandFrames >= sentWhenStale; }));
+    EXPECT_EQ(sim.stats().commandFrames, sentWhenStale);
     EXPECT_EQ(tick.runs.load(), 0);
 
     port->heartbeat(); // the GUI thread shows life again
@@ -221,8 +222,8 @@ TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResume
     EXPECT_EQ(tick.lastInputs, 1 << 5);
 
     // At the wrap of the seconds counter the difference is negative: fresh.
-    sFakeNow.store(999999995);
-    port->heartbeat();
+    // The heartbeat moves first, so no moment in between looks stale.
+    port->ioThread->heartbeat.store(999999995);
     sFakeNow.store(3);
     const long long stale = port->ioThread->stalePasses();
     mark = polls();
