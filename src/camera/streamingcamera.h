@@ -74,6 +74,11 @@ protected:
     // empty step (a range narrower than the scale) has no position: 0.
     static int scalePosition(double value, double min, double step);
 
+    // The geometry below, deviceName and each make's handle and conversion
+    // buffers are read by the SDK's callback threads without a lock: they
+    // are written on the GUI thread only by open and close, while no
+    // callback can run (the SDK has been told to stop calling this driver,
+    // which waits for a callback in progress, or has not been told to start).
     CameraInfo cameraInfo;
     QString deviceName;
     int frameWidth = 1920;
