@@ -129,7 +129,7 @@ TEST_F(TextTableTest, TextsReadVerbatim)
         {31, kEnglish, "Point %1 "},
         {542, kEnglish, "OK total"},
         {543, kEnglish, "NG total"},
-        {527, kEnglish, "Are you sure you want to \r\n re年store the default settings"},
+        {527, kEnglish, "Are you sure you want to \r\n restore the default settings"}, // a stray character removed
         {1, kEnglish, "Regional parameter file error, \r\n please restore the Parameter Group \r\n or contact the supplier!"},
         {458, kEnglish, "calibrate \n touch screen"},
         {68, kEnglish, "If you want to delete the first \r\ntemplate, please click \"Resample\"!"},
