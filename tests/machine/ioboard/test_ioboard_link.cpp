@@ -169,6 +169,28 @@ TEST_F(IoBoardLinkTest, OutputsAreSentAfterEveryStatusReplyOnly)
     ASSERT_TRUE(waitUntil([&] { return setOutputCommands() >= setOutputsWhileSilent + 10; }));
 }
 
+TEST_F(IoBoardLinkTest, TwoStatusRepliesInOnePassGiveTwoChangesAndOneOutputCommand)
+{
+    startSim();
+    sim.setReplying(false); // only the replies written here reach the link
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= 3; }));
+    const long long setOutputsBefore = setOutputCommands();
+
+    uint8_t replies[2 * ioframe::kReplyFrameSize];
+    IoReplyFrame::status(1 << 0, 0).encode(replies);
+    IoReplyFrame::status(1 << 1, 0).encode(replies + ioframe::kReplyFrameSize);
+    ASSERT_TRUE(sim.injectRaw(std::vector<uint8_t>(replies, replies + sizeof replies)));
+
+    ASSERT_TRUE(waitUntil([&] { return tick.runs.load() >= 2; }));
+    const long long mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 5; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tick.runs.load(), 2);
+    EXPECT_EQ(inputWord(), 1 << 1);
+    EXPECT_EQ(setOutputCommands(), setOutputsBefore + 1);
+}
+
 TEST_F(IoBoardLinkTest, ExtraDataRequestsGoOutEvery210Passes)
 {
     sim.setExtraValue(3, 0x3FF); // values that would look like inputs if misread
