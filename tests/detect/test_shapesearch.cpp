@@ -62,16 +62,19 @@ TEST(ShapeSearch, RotationFindsTurnWithinTolerance)
 {
     const cv::Mat reference = partFrame({0, 0}, 0.0);
     const ShapeModel model = modelOf(reference, kTemplate);
-    const cv::Point shift(-9, 6);
-    for (double degrees : {-5.0, 2.3, 9.9}) {
-        SCOPED_TRACE(testing::Message() << "turned " << degrees);
-        const cv::Mat img = partFrame(shift, degrees);
-        ShapeMatch match;
-        ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &match));
-        EXPECT_NEAR(match.angle, degrees, 0.2);
-        EXPECT_NEAR(match.position.x, kCentre.x + shift.x, 1.0);
-        EXPECT_NEAR(match.position.y, kCentre.y + shift.y, 1.0);
-    }
+    for (cv::Point shift : {cv::Point(-9, 6), cv::Point(7, 3)})
+        for (double degrees : {-5.0, 0.0, 2.3, 9.9}) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift << " turned " << degrees);
+            const cv::Mat img = partFrame(shift, degrees);
+            ShapeMatch match;
+            ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &match));
+            EXPECT_NEAR(match.angle, degrees, 0.2);
+            EXPECT_NEAR(match.position.x, kCentre.x + shift.x, 1.0);
+            EXPECT_NEAR(match.position.y, kCentre.y + shift.y, 1.0);
+            if (degrees == 0.0) {
+                EXPECT_EQ(match.position, cv::Point2f(kCentre + shift));
+            }
+        }
 }
 
 TEST(ShapeSearch, InvertedUniformOrAbsentTargetIsNotFound)

@@ -48,20 +48,30 @@ TEST(TemplateLocator, SetupKeepsTheCallersImages)
 TEST(TemplateLocator, ShiftsComeBackAsOffsetsThatUndoThem)
 {
     const cv::Mat reference = partFrame({0, 0}, 0.0);
-    for (int maxAngle : {0, 10}) {
+    // An even and an odd rectangle, both centred on the part. (On odd levels
+    // the turned model splits at 0 degrees, which costs the rotation search
+    // up to a pixel there.)
+    const cv::Rect oddRect(kCentre.x - 127, kCentre.y - 103, 255, 207);
+    const struct
+    {
+        cv::Rect rect;
+        int maxAngle;
+    } setups[] = {{kRect, 0}, {kRect, 10}, {oddRect, 0}};
+    for (const auto &setup : setups) {
         TemplateLocator locator;
-        ASSERT_TRUE(locator.setupFromRegion(reference, kRect, cv::Mat(), maxAngle));
+        ASSERT_TRUE(locator.setupFromRegion(reference, setup.rect, cv::Mat(), setup.maxAngle));
+        ASSERT_EQ(cv::Point(locator.centreX, locator.centreY), kCentre);
         for (cv::Point shift : {cv::Point(7, 3), cv::Point(-12, 5), cv::Point(0, 0)}) {
-            SCOPED_TRACE(testing::Message() << "max angle " << maxAngle << " shift " << shift);
+            SCOPED_TRACE(testing::Message() << setup.rect << " max angle " << setup.maxAngle << " shift " << shift);
             const cv::Mat frame = partFrame(shift, 0.0);
             int dx = 0, dy = 0;
             double angle = 1;
             ASSERT_TRUE(locator.locate(frame, &dx, &dy, &angle));
             EXPECT_EQ(cv::Point(dx, dy), -shift);
-            EXPECT_NEAR(angle, 0.0, maxAngle ? 0.2 : 0.0);
+            EXPECT_NEAR(angle, 0.0, setup.maxAngle ? 0.2 : 0.0);
             cv::Mat back(frame.size(), CV_8UC1);
             ASSERT_TRUE(translateImage(frame, back, dx, dy));
-            EXPECT_LE(cv::norm(back(kRect), reference(kRect), cv::NORM_INF), 0.0);
+            EXPECT_LE(cv::norm(back(setup.rect), reference(setup.rect), cv::NORM_INF), 0.0);
         }
     }
 }
