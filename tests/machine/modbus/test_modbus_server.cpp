@@ -53,9 +53,13 @@ private:
     ModbusServer *server_;
 };
 
+// Generous bounds: a loaded two-core machine runs many tests at once.
+constexpr int kWaitMs = 15000;
+constexpr int kResponseSeconds = 10;
+
 // Runs events of this thread until pred holds or the time is up.
 template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = 5000)
+bool waitFor(Pred pred, int timeoutMs = kWaitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -95,7 +99,7 @@ protected:
         if (!ctx)
             return ctx;
         modbus_set_slave(ctx.get(), unit);
-        modbus_set_response_timeout(ctx.get(), 3, 0);
+        modbus_set_response_timeout(ctx.get(), kResponseSeconds, 0);
         if (modbus_connect(ctx.get()) != 0)
             ctx.reset();
         return ctx;
@@ -104,11 +108,11 @@ protected:
     bool connectRaw(QTcpSocket *socket)
     {
         socket->connectToHost(QHostAddress::LocalHost, port);
-        return socket->waitForConnected(3000);
+        return socket->waitForConnected(kWaitMs);
     }
 
     // Reads exactly n bytes or whatever arrived before the deadline.
-    static QByteArray readBytes(QTcpSocket *socket, int n, int timeoutMs = 3000)
+    static QByteArray readBytes(QTcpSocket *socket, int n, int timeoutMs = kWaitMs)
     {
         QByteArray out;
         QElapsedTimer timer;
@@ -258,7 +262,7 @@ TEST_F(ModbusServerTest, RequestInPiecesIsAnsweredOnceComplete)
     for (int cut : {1, 6, 7, 11}) {
         SCOPED_TRACE(cut);
         socket.write(request.left(cut));
-        ASSERT_TRUE(socket.waitForBytesWritten(1000));
+        ASSERT_TRUE(socket.waitForBytesWritten(kWaitMs));
         EXPECT_FALSE(socket.waitForReadyRead(100));
         socket.write(request.mid(cut));
         EXPECT_EQ(toHex(readBytes(&socket, 11)), toHex(hex("00 09 00 00 00 05 01 03 02 12 34")));
@@ -299,7 +303,7 @@ TEST_F(ModbusServerTest, ClientThatDoesNotReadIsHeldBackAndAnsweredInOrder)
     ASSERT_TRUE(connectRaw(&socket));
     socket.write(stream);
     const int replySize = 9 + 250;
-    const QByteArray replies = readBytes(&socket, requests * replySize, 30000);
+    const QByteArray replies = readBytes(&socket, requests * replySize, 4 * kWaitMs);
     ASSERT_EQ(replies.size(), requests * replySize);
     for (int t = 0; t < requests; ++t) {
         const QByteArray reply = replies.mid(t * replySize, replySize);
@@ -323,7 +327,7 @@ TEST_F(ModbusServerTest, MalformedHeaderClosesOnlyThatConnection)
         QTcpSocket socket;
         ASSERT_TRUE(connectRaw(&socket));
         socket.write(hex(bytes));
-        EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+        EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(kWaitMs));
         EXPECT_TRUE(socket.readAll().isEmpty());
         quint16 regs[1];
         EXPECT_EQ(modbus_read_registers(healthy.get(), 0, 1, regs), 1);
@@ -385,10 +389,10 @@ MbpollRun runMbpoll(quint16 port, const QStringList &options, const QStringList 
         return run;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(mbpoll, QStringList{"-m", "tcp", "-a", "1", "-0", "-1", "-o", "2", "-p",
+    process.start(mbpoll, QStringList{"-m", "tcp", "-a", "1", "-0", "-1", "-o", QString::number(kResponseSeconds), "-p",
                                       QString::number(port)}
                               + options + QStringList{"127.0.0.1"} + values);
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(4 * kWaitMs)) {
         process.kill();
         process.waitForFinished(1000);
         run.output = "mbpoll did not finish";
@@ -455,10 +459,10 @@ TEST(ModbusServerLifecycle, DestroyingTheServerClosesItsConnections)
     const quint16 port = server->serverPort();
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(socket.waitForConnected(3000));
+    ASSERT_TRUE(socket.waitForConnected(kWaitMs));
     ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 1; }));
     server.reset();
-    EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+    EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(kWaitMs));
     // The port is free again for the next server.
     ModbusServer again(port, QHostAddress::LocalHost);
     EXPECT_TRUE(again.isListening());
@@ -493,6 +497,7 @@ TEST(ModbusServerLifecycle, OutOfRangeIndicesAreIgnored)
     ModbusContext ctx(modbus_new_tcp("127.0.0.1", server.serverPort()));
     ASSERT_TRUE(ctx);
     modbus_set_slave(ctx.get(), 1);
+    modbus_set_response_timeout(ctx.get(), kResponseSeconds, 0);
     ASSERT_EQ(modbus_connect(ctx.get()), 0);
     quint16 regs[3] = {};
     ASSERT_EQ(modbus_read_registers(ctx.get(), 0, 2, regs), 2);
