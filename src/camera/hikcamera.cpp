@@ -187,44 +187,32 @@ void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
     // the tail of an older frame in the output; a longer one is cut.
     if (!frameMatches(info.width, info.height) || info.frameLength < unsigned(pixelCount))
         return;
-    std::lock_guard<std::mutex> lock(*frameMutex);
-    if (bufferColorMode) {
-        if (info.pixelType == MV_PIXEL_MONO8) {
-            // A mono sensor in colour mode: spread each grey byte over b, g, r.
-            grayToRgb32(data, reinterpret_cast<uint32_t *>(outputBuffer.data()), frameWidth, frameHeight);
-            ++frameCount;
-            newFrame = true;
-            return;
-        }
-        rgbConvertRequest = MvPixelConvertParam{};
-        rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
-        rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
-        rgbConvertRequest.srcPixelType = info.pixelType;
-        rgbConvertRequest.srcData = data;
-        rgbConvertRequest.srcDataLength = info.frameLength;
-        rgbConvertRequest.dstPixelType = MV_PIXEL_RGB8;
-        rgbConvertRequest.dstBuffer = conversionBuffer.data();
-        rgbConvertRequest.dstBufferSize = unsigned(conversionBuffer.size());
-        if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
-            return;
-        rgb24ToRgb32(outputBuffer.data(), conversionBuffer.data(), frameWidth, frameHeight);
-    } else if (info.pixelType == MV_PIXEL_MONO8) {
-        std::memcpy(outputBuffer.data(), data, size_t(pixelCount));
-    } else {
-        // A colour format in grey mode: copying its bytes would give a
-        // picture of mixed channels; let the SDK reduce it to grey.
-        rgbConvertRequest = MvPixelConvertParam{};
-        rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
-        rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
-        rgbConvertRequest.srcPixelType = info.pixelType;
-        rgbConvertRequest.srcData = data;
-        rgbConvertRequest.srcDataLength = info.frameLength;
-        rgbConvertRequest.dstPixelType = MV_PIXEL_MONO8;
-        rgbConvertRequest.dstBuffer = outputBuffer.data();
-        rgbConvertRequest.dstBufferSize = unsigned(outputBuffer.size());
-        if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
-            return;
+    if (info.pixelType == MV_PIXEL_MONO8) {
+        // Grey as it is; in colour mode (a mono sensor) spread over b, g, r.
+        storePixels(data, false, conversionBuffer);
+        return;
     }
+    // Any other format goes through the SDK's conversion: to RGB8 in colour
+    // mode; in grey mode to grey, as its bytes copied would be a picture of
+    // mixed channels. The conversion writes its own buffer, so a failed one
+    // leaves the stored frame whole.
+    std::lock_guard<std::mutex> lock(*frameMutex);
+    rgbConvertRequest = MvPixelConvertParam{};
+    rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
+    rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
+    rgbConvertRequest.srcPixelType = info.pixelType;
+    rgbConvertRequest.srcData = data;
+    rgbConvertRequest.srcDataLength = info.frameLength;
+    rgbConvertRequest.dstPixelType = bufferColorMode ? MV_PIXEL_RGB8 : MV_PIXEL_MONO8;
+    rgbConvertRequest.dstBuffer = conversionBuffer.data();
+    rgbConvertRequest.dstBufferSize = unsigned(conversionBuffer.size());
+    if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
+        return;
+    if (!bufferColorMode) {
+        storeFrameLocked(conversionBuffer.data());
+        return;
+    }
+    rgb24ToRgb32(outputBuffer.data(), conversionBuffer.data(), frameWidth, frameHeight);
     ++frameCount;
     newFrame = true;
 }

@@ -125,7 +125,7 @@ TEST_F(HikCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
         ASSERT_TRUE(camera && camera->startGrabbing());
         const camsim::PixelLayout layout = color ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
         camsim::Frame cut = camsim::makePatternFrame(1, 64, 48, layout);
-        cut.data.resize(64 * 47);
+        cut.data.pop_back(); // one byte short
         camsim::Frame empty = cut;
         empty.data.clear();
         const camsim::Frame cases[] = {camsim::makePatternFrame(1, 128, 96, layout),
