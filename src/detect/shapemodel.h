@@ -23,6 +23,9 @@ struct ShapeSearchOptions
     bool parallel = true;   // candidate rows and angles on OpenCV's thread pool
     bool reference = false; // the plain per-candidate loops (slow; for comparison)
     bool prune = true;      // bound-based abandoning of candidates at the coarsest level
+    // Vector width of the fast loops: 0 the widest this CPU has (chosen at run
+    // time), 128, or 256 (AVX2; taken as 128 on a CPU without it).
+    int vectorBits = 0;
 };
 
 struct ShapeMatch

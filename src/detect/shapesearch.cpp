@@ -451,20 +451,17 @@ __attribute__((target("avx2"))) Candidate scoreRowsNarrow256(const RowJob &job)
 {
     return scoreRowsImpl<Float8, 1>(job);
 }
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 #endif
 
 // wide: tiles of 16 or 32 candidates for the coarsest level; otherwise 8 for
 // the 5 x 5 windows of the finer levels.
-Candidate scoreRows(const RowJob &job, bool wide)
+Candidate scoreRows(const RowJob &job, bool wide, int vectorBits)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (hasAvx2())
+    if (vectorBits != 128 && shapeSearchHasAvx2())
         return wide ? scoreRowsWide256(job) : scoreRowsNarrow256(job);
+#else
+    (void)vectorBits;
 #endif
     return wide ? scoreRowsWide128(job) : scoreRowsNarrow128(job);
 }
@@ -522,7 +519,7 @@ int runLevel(const LevelSearch &ls, const ShapeSearchOptions &options, Candidate
         job.yEnd = std::min(ls.yEnd, job.yStart + bandRows - 1);
         job.prune = options.prune && ls.coarsest;
         job.threshold = &threshold;
-        results[j] = scoreRows(job, ls.coarsest);
+        results[j] = scoreRows(job, ls.coarsest, options.vectorBits);
     };
     if (options.parallel && jobCount > 1) {
         cv::parallel_for_(cv::Range(0, int(jobCount)), [&](const cv::Range &r) {
@@ -689,4 +686,17 @@ bool ShapeModel::search(const cv::Mat &image, const ShapeSearchParams &params, b
         return false;
     }
     return true;
+}
+
+bool shapeSearchHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+#else
+    return false;
+#endif
 }

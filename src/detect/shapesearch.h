@@ -39,3 +39,7 @@ std::vector<float> shapeSearchAngles(float from, float to, float step);
 
 // The level's points turned by angle degrees (x toward y).
 RotatedPoints rotateShapeLevel(const ShapeModel &model, int level, float angle);
+
+// Whether this CPU runs the 256-bit (AVX2) loops; the program itself is built
+// for the baseline instruction set and asks at run time.
+bool shapeSearchHasAvx2();

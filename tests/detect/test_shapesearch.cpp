@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 const cv::Size kFrame(640, 480);
@@ -16,9 +18,11 @@ cv::Mat partFrame(cv::Point shift, double degrees, bool withPart = true)
     return scene::frame(kFrame, cv::Point2d(kCentre + shift), degrees, withPart, 2.0);
 }
 
-ShapeModel modelOf(const cv::Mat &reference, cv::Size templSize)
+// The template of templSize centred at kCentre + offset of the reference.
+ShapeModel modelOf(const cv::Mat &reference, cv::Size templSize, cv::Point offset = cv::Point())
 {
-    const cv::Rect rect(kCentre.x - templSize.width / 2, kCentre.y - templSize.height / 2, templSize.width,
+    const cv::Point centre = kCentre + offset;
+    const cv::Rect rect(centre.x - templSize.width / 2, centre.y - templSize.height / 2, templSize.width,
                         templSize.height);
     cv::Mat templ = reference(rect).clone();
     ShapeModel model;
@@ -38,6 +42,11 @@ const ShapeSearchOptions kReference{false, true, true};
 const ShapeSearchOptions kReferenceUnpruned{false, true, false};
 const ShapeSearchOptions kSerial{false, false, true};
 const ShapeSearchOptions kParallel{true, false, true};
+// The fast loops forced to each vector width; 256 runs only on a CPU with AVX2.
+const ShapeSearchOptions kSerial128{false, false, true, 128};
+const ShapeSearchOptions kParallel128{true, false, true, 128};
+const ShapeSearchOptions kSerial256{false, false, true, 256};
+const ShapeSearchOptions kParallel256{true, false, true, 256};
 
 } // namespace
 
@@ -108,28 +117,42 @@ TEST(ShapeSearch, FastSerialParallelAndPlainLoopsAgree)
         cv::Point shift;
         double degrees;
         cv::Size templ;
-    } scenes[] = {{{0, 0}, 0.0, {256, 208}},
-                  {{13, -7}, 3.3, {255, 207}},
-                  {{-40, 30}, -8.6, {256, 208}},
-                  {{25, 45}, 6.1, {180, 150}}};
+        cv::Point templOffset;
+    } scenes[] = {{{0, 0}, 0.0, {256, 208}, {}},
+                  {{13, -7}, 3.3, {255, 207}, {}},
+                  {{-40, 30}, -8.6, {256, 208}, {}},
+                  {{25, 45}, 6.1, {180, 150}, {}},
+                  // A large template with the part well off its centre, as
+                  // with the default rectangle.
+                  {{21, -12}, 3.7, {400, 300}, {100, 60}}};
+    if (!shapeSearchHasAvx2())
+        std::cout << "[ NOTE     ] this CPU has no AVX2: the 256-bit loops were not exercised\n";
     for (const auto &s : scenes) {
-        const ShapeModel model = modelOf(reference, s.templ);
+        const ShapeModel model = modelOf(reference, s.templ, s.templOffset);
         cv::Mat img = partFrame(s.shift, s.degrees);
         cv::Mat noise(img.size(), CV_8UC1);
         cv::randu(noise, 0, 6);
         img += noise;
         for (bool rotate : {false, true}) {
             SCOPED_TRACE(testing::Message() << s.shift << " " << s.degrees << (rotate ? " rotation" : " translation"));
-            ShapeMatch ref, refUnpruned, serial, parallel;
             const ShapeSearchParams params = rotationParams(10.0f);
+            ShapeMatch ref;
             ASSERT_TRUE(model.search(img, params, rotate, &ref, kReference));
-            ASSERT_TRUE(model.search(img, params, rotate, &refUnpruned, kReferenceUnpruned));
-            ASSERT_TRUE(model.search(img, params, rotate, &serial, kSerial));
-            ASSERT_TRUE(model.search(img, params, rotate, &parallel, kParallel));
-            for (const ShapeMatch *m : {&refUnpruned, &serial, &parallel}) {
-                EXPECT_EQ(m->position, ref.position);
-                EXPECT_EQ(m->angle, ref.angle);
-                EXPECT_EQ(m->score, ref.score);
+            const struct
+            {
+                const char *name;
+                ShapeSearchOptions options;
+            } variants[] = {{"plain unpruned", kReferenceUnpruned}, {"serial", kSerial},
+                            {"parallel", kParallel},            {"serial 128", kSerial128},
+                            {"parallel 128", kParallel128},      {"serial 256", kSerial256},
+                            {"parallel 256", kParallel256}};
+            for (const auto &v : variants) {
+                SCOPED_TRACE(v.name);
+                ShapeMatch m;
+                ASSERT_TRUE(model.search(img, params, rotate, &m, v.options));
+                EXPECT_EQ(m.position, ref.position);
+                EXPECT_EQ(m.angle, ref.angle);
+                EXPECT_EQ(m.score, ref.score);
             }
         }
     }
@@ -213,7 +236,7 @@ TEST(ShapeSearch, ExactMinimumScoreSucceedsAndTiesKeepTheFirstCandidate)
     const ShapeModel model = combModel();
     cv::Mat img(40, 160, CV_8UC1, cv::Scalar(50));
     img.colRange(85, 160).setTo(200); // unit x = 1 on columns 84 and 85
-    for (const ShapeSearchOptions &options : {kReference, kSerial, kParallel}) {
+    for (const ShapeSearchOptions &options : {kReference, kSerial, kParallel, kSerial128, kSerial256}) {
         ShapeMatch match;
         ShapeSearchParams params;
         params.minScore = 0.1f;
