@@ -93,6 +93,10 @@ bool HikCamera::openRecord(MvDeviceInfo *record)
 
 bool HikCamera::open()
 {
+    // Without a record the search below would open (and load the user set
+    // of) whatever device is free.
+    if (isPrototype())
+        return false;
     if (sdkHandle)
         close();
     if (deviceRecord) {

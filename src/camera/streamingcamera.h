@@ -47,6 +47,8 @@ public:
 
     // Whether the buffers have been sized by a successful open.
     bool isOpened() const { return geometryFixed; }
+    // A prototype enumerates and creates; it never touches a device.
+    bool isPrototype() const { return !frameMutex; }
     // Bytes that grabFrame copies (0 before open).
     int outputLength() const { return frameLength; }
 

@@ -289,10 +289,11 @@ TEST_F(HikCameraTest, ColourModeAfterOpenOnlyStoresTheWish)
 
 TEST_F(HikCameraTest, PrototypeNeverOpens)
 {
-    mvsim::bus().plug(hikSpec("HK000000001", false));
+    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
     prototype.enumerate();
     EXPECT_FALSE(prototype.open());
     EXPECT_EQ(mvsim::openHandleCount(), 0);
+    EXPECT_TRUE(device->commands().empty()); // not even opened for a moment
     std::vector<uint8_t> buffer(16, 1);
     EXPECT_FALSE(prototype.grabFrame(buffer.data()));
 }
