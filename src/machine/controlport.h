@@ -59,8 +59,10 @@ public:
 
     // Board level (0 or 1) of input i at the last inputEdge call for it.
     // Starts at 0, the level the link reports before the board has answered,
-    // so an input already active at start counts once, when the board first
-    // reports it.
+    // so the first tick sees no edge before the board has spoken; a normal
+    // input already on at start then counts once, when the board first
+    // reports it, while an inverted one (active at 0) counts only after it
+    // has been seen inactive.
     uint8_t prevInput[16] = {0};
     int32_t outWord = -1;
     int32_t inWord = 0;
