@@ -60,6 +60,8 @@ CameraInterface *Do3thinkCamera::create(const CameraInfo &info)
 
 bool Do3thinkCamera::open()
 {
+    if (isPrototype())
+        return false; // its empty record names no device
     if (handleOpen)
         close();
     char name[sizeof deviceRecord.friendlyName + 1] = {};

@@ -91,6 +91,8 @@ void MindCamera::setUpOutputFormat()
 
 bool MindCamera::open()
 {
+    if (isPrototype())
+        return false; // its empty record names no device
     if (sdkHandle > 0)
         close();
     int handle = 0;
