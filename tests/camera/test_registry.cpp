@@ -237,4 +237,50 @@ TEST(CameraType, RegisteredUnderItsName)
     EXPECT_NE(registerCameraTypeMetaType(), 0);
 }
 
+// Records the settings push as "call value" lines.
+class RecordingCamera : public SimulateCamera
+{
+public:
+    QStringList calls;
+    void setTriggerMode(bool on) override { calls << QString("trigger %1").arg(on); }
+    void setExposure(int v) override { calls << QString("exposure %1").arg(v); }
+    void setGain(int v) override { calls << QString("gain %1").arg(v); }
+    void setContrast(int v) override { calls << QString("contrast %1").arg(v); }
+    void setSharpness(int v) override { calls << QString("sharpness %1").arg(v); }
+    void setGamma(int v) override { calls << QString("gamma %1").arg(v); }
+    void setHDR(bool on) override { calls << QString("hdr %1").arg(on); }
+    void setAutoExposure(bool on) override { calls << QString("autoexposure %1").arg(on); }
+    void stopGrabbing() override { calls << "stop"; }
+    void setFrameRateLevel(int level) override { calls << QString("speed %1").arg(level); }
+    bool startGrabbing() override
+    {
+        calls << "start";
+        return true;
+    }
+    void setMirror(bool h, bool v) override { calls << QString("mirror %1 %2").arg(h).arg(v); }
+};
+
+TEST(CameraSettingsPush, OrderAndTheCamerasOwnValues)
+{
+    SysParam settings;
+    const int c = 5;
+    for (int i = 0; i < SysParam::kCameras; ++i) {
+        settings.exposeTime[i] = 100 + i;
+        settings.adjustPlus[i] = 200 + i;
+        settings.sharp[i] = 300 + i;
+        settings.contrast[i] = 400 + i;
+        settings.gamma[i] = 500 + i;
+        settings.mirrorH[i] = i == c;
+        settings.mirrorV[i] = i != c;
+    }
+    settings.autoShading = 7;
+    settings.autoExposure = 0;
+    settings.grabSpeed = 3;
+    RecordingCamera camera;
+    applyCameraSettings(camera, settings, c);
+    EXPECT_EQ(camera.calls, (QStringList{"trigger 0", "exposure 105", "gain 205", "contrast 405", "sharpness 305",
+                                         "gamma 505", "hdr 1", "autoexposure 0", "stop", "speed 3", "start",
+                                         "mirror 1 0"}));
+}
+
 } // namespace
