@@ -156,12 +156,19 @@ TEST_F(IoBoardLinkTest, OutputsAreSentAfterEveryStatusReplyOnly)
     sim.resetOutputs();
     ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
 
-    // A silent board gets polls but no outputs.
+    // A silent board gets polls but no outputs. The board handles frames
+    // one at a time, so once it has counted a later poll its last reply is
+    // written; a pass that starts after that has read it; and a frame sent
+    // after that pass arrives after every set-outputs command it caused.
     sim.setReplying(false);
-    long long mark = polls();
-    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 20; }));
+    const long long muted = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() > muted; }));
+    const long long passes = port->ioThread->passes();
+    ASSERT_TRUE(waitUntil([&] { return port->ioThread->passes() >= passes + 2; }));
+    const long long sent = port->ioThread->commandsSent();
+    ASSERT_TRUE(waitUntil([&] { return sim.stats().commandFrames > sent; }));
     const long long setOutputsWhileSilent = setOutputCommands();
-    mark = polls();
+    const long long mark = polls();
     ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 20; }));
     EXPECT_EQ(setOutputCommands(), setOutputsWhileSilent);
 
