@@ -48,7 +48,13 @@ void runLocator(benchmark::State &state, const cv::Rect &rect, int maxAngle, boo
 
 // A Position region of 256 x 208 pixels around the part.
 const cv::Rect kPositionRect(kCentre.x - 128, kCentre.y - 104, 256, 208);
-// No Position region: the default rectangle (W/4, H/4, 3W/4, 3H/4).
+// No Position region: the default rectangle (W/4, H/4, 3W/4, 3H/4). The part
+// lies about 470 pixels from its centre, so at the coarse levels a small turn about
+// that centre looks like a sub-pixel shift of the part, and the angle window
+// narrows before the finer levels can tell: the search ends at 5.3 degrees
+// (part centre right, turn 1.6 degrees off) although 3.7 scores higher at
+// level 0. The plain loops end at the same place; a rigid shift and turn of
+// the whole frame is found exactly.
 const cv::Rect kDefaultRect(1920 / 4, 1080 / 4, 3 * 1920 / 4, 3 * 1080 / 4);
 
 void BM_LocateRotation10(benchmark::State &state) { runLocator(state, kPositionRect, 10, true); }

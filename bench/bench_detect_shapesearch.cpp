@@ -49,15 +49,18 @@ const ShapeSearchOptions kPlainPruned{false, true, true};
 const ShapeSearchOptions kFastSerialUnpruned{false, false, false};
 const ShapeSearchOptions kFastSerial{false, false, true};
 const ShapeSearchOptions kFastParallel{true, false, true};
+const ShapeSearchOptions kFastSerial128{false, false, true, 128}; // SSE width even where AVX2 is there
 
 void BM_RotationPlainUnpruned(benchmark::State &s) { runSearch(s, kPlainUnpruned, true); }
 void BM_RotationPlainPruned(benchmark::State &s) { runSearch(s, kPlainPruned, true); }
 void BM_RotationFastSerialUnpruned(benchmark::State &s) { runSearch(s, kFastSerialUnpruned, true); }
 void BM_RotationFastSerial(benchmark::State &s) { runSearch(s, kFastSerial, true); }
 void BM_RotationFastParallel(benchmark::State &s) { runSearch(s, kFastParallel, true); }
+void BM_RotationFastSerial128(benchmark::State &s) { runSearch(s, kFastSerial128, true); }
 void BM_TranslationPlain(benchmark::State &s) { runSearch(s, kPlainUnpruned, false); }
 void BM_TranslationFastSerial(benchmark::State &s) { runSearch(s, kFastSerial, false); }
 void BM_TranslationFastParallel(benchmark::State &s) { runSearch(s, kFastParallel, false); }
+void BM_TranslationFastSerial128(benchmark::State &s) { runSearch(s, kFastSerial128, false); }
 
 } // namespace
 
@@ -66,8 +69,10 @@ BENCHMARK(BM_RotationPlainPruned)->DenseRange(0, 1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_RotationFastSerialUnpruned)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RotationFastSerial)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RotationFastParallel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotationFastSerial128)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationPlain)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationFastSerial)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationFastParallel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationFastSerial128)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
