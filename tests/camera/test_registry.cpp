@@ -3,8 +3,12 @@
 #include "simulatecamera.h"
 #include "workdir.h"
 
+#include "settingsstore.h"
+
 #include <QDir>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -235,6 +239,39 @@ TEST(CameraType, RegisteredUnderItsName)
 {
     EXPECT_EQ(QMetaType::type("CAMERA_TYPE"), registerCameraTypeMetaType());
     EXPECT_NE(registerCameraTypeMetaType(), 0);
+}
+
+// The saved order as the operator left it in "SN.db": read by the settings
+// store at start-up, then applied by the registry.
+TEST_F(RegistryTest, SerialsSavedInTheSerialDatabaseOrderTheCameras)
+{
+    ScopedWorkDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", SettingsStore::kSerialConnection);
+        db.setDatabaseName(dir.file("SN.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("create table sysparam(name text, value text)"));
+        const char *rows[][2] = {{"serialNB0", "MD20240007"}, {"serialNB1", "HK20240003"}};
+        for (const auto &row : rows) {
+            query.prepare("insert into sysparam values(?, ?)");
+            query.addBindValue(row[0]);
+            query.addBindValue(row[1]);
+            ASSERT_TRUE(query.exec());
+        }
+        SysParam record;
+        EXPECT_TRUE(loadCameraSerials(record));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SettingsStore::kSerialConnection);
+    for (const char *serial : {"HK20240001", "HK20240002", "HK20240003"})
+        mvsim::bus().plug(hikSpec(serial, false));
+    mindsim::bus().plug(mindSpec("MD20240007", true));
+    dvpsim::bus().plug(dvpSpec("DV20240009", true));
+    gCameraMakeMask = kAllCameraMakes;
+    loadCameraDrivers();
+    EXPECT_EQ(serialsOf(gCameraInfoList),
+              (QStringList{"MD20240007", "HK20240003", "HK20240001", "HK20240002", "DV20240009"}));
 }
 
 // Records the settings push as "call value" lines.
