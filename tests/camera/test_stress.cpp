@@ -142,6 +142,25 @@ TEST_P(CameraStressTest, LossAndReconnectWhileStreaming)
     device->stopFeeding();
 }
 
+// The loss notice comes on another thread while the camera view drops its
+// camera: once the driver is gone, no notice may reach it.
+TEST_P(CameraStressTest, UnplugWhileTheCameraIsDestroyed)
+{
+    auto device = GetParam().plug();
+    std::unique_ptr<CameraInterface> prototype(GetParam().prototype());
+    device->startFeeding(0);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        auto camera = openFirst(*prototype, true);
+        ASSERT_TRUE(camera && camera->startGrabbing());
+        std::thread unplugger([&] { device->unplug(); });
+        camera.reset();
+        unplugger.join();
+        device->replug();
+    }
+    device->stopFeeding();
+}
+
 INSTANTIATE_TEST_SUITE_P(Makes, CameraStressTest, ::testing::ValuesIn(kMakes),
                          [](const ::testing::TestParamInfo<Make> &info) { return std::string(info.param.name); });
 

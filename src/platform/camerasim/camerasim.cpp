@@ -161,6 +161,7 @@ void Device::unplug()
         m_streaming = false;
         m_sink = nullptr;
     }
+    std::lock_guard<std::mutex> notice(m_noticeMutex);
     std::function<void()> loss;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -203,6 +204,9 @@ uint64_t Device::openSession()
 void Device::closeSession(uint64_t session)
 {
     {
+        // Also when an unplug has already ended the session: its notice
+        // may still be on its way to the closing driver.
+        std::lock_guard<std::mutex> notice(m_noticeMutex);
         std::lock_guard<std::mutex> lock(m_stateMutex);
         if (!m_open || session != m_session)
             return;
@@ -234,6 +238,7 @@ void Device::setFrameSink(FrameSink sink)
 
 void Device::setLossSink(std::function<void()> sink)
 {
+    std::lock_guard<std::mutex> notice(m_noticeMutex);
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_lossSink = std::move(sink);
 }

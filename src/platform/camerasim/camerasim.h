@@ -80,7 +80,7 @@ public:
     // ---- presence
     bool present() const;
     // Ends the session and the stream (waiting for a frame in delivery), then
-    // sends the loss notice.
+    // sends the loss notice on the calling thread.
     void unplug();
     // Back with its factory features, as after a power cycle.
     void replug();
@@ -88,7 +88,9 @@ public:
     // ---- session, used by the SDK stand-ins
     // A session number (never 0), or 0 when absent, already open or when an
     // open failure was injected. Closing names the session, so that a stale
-    // handle from before an unplug cannot end a newer session.
+    // handle from before an unplug cannot end a newer session. Closing, like
+    // replacing the loss sink, waits for a loss notice in delivery, so that
+    // after it returns the old sink is never called again.
     uint64_t openSession();
     void closeSession(uint64_t session);
     bool sessionActive(uint64_t session) const;
@@ -146,6 +148,7 @@ private:
     Frame nextGeneratedFrame();
     void post(std::function<void()> job);
 
+    std::mutex m_noticeMutex;        // held while a loss notice is delivered
     mutable std::mutex m_stateMutex; // guards everything below up to m_sinkMutex
     DeviceSpec m_spec;
     bool m_present = true;
