@@ -293,9 +293,16 @@ TEST_F(IoBoardLinkTest, HeartbeatUsesTheMonotonicClock)
 {
     setHeartbeatClock(nullptr);
     using namespace std::chrono;
-    const auto steady = duration_cast<seconds>(steady_clock::now().time_since_epoch()).count() % 1000000000;
+    auto steadySeconds = [] {
+        return static_cast<int32_t>(duration_cast<seconds>(steady_clock::now().time_since_epoch()).count()
+                                    % 1000000000);
+    };
+    // Bracketed by two readings, so a slow moment between them cannot fail it.
+    const int32_t before = steadySeconds();
     const int32_t heartbeat = heartbeatSeconds();
-    EXPECT_LE(std::abs(heartbeat - static_cast<int32_t>(steady)), 1);
+    const int32_t after = steadySeconds();
+    EXPECT_LE(before, heartbeat);
+    EXPECT_LE(heartbeat, after);
     const auto wall = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() % 1000000000;
     EXPECT_GT(std::abs(heartbeat - static_cast<int32_t>(wall)), 1000) << "must not follow the wall clock";
 }
