@@ -19,3 +19,25 @@ function(mm_add_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
 endfunction()
+
+# Adds every direct sub-folder of the current source folder that has a
+# CMakeLists.txt of its own: one folder per tool, SDK stand-in or test fixture.
+function(mm_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir ${children})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# mm_add_test_files(PREFIX p LIBS lib ... [SOURCES shared.cpp ...])
+# One test program p_<stem> per test_*.cpp of the current folder.
+function(mm_add_test_files)
+  cmake_parse_arguments(F "" "PREFIX" "LIBS;SOURCES" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    mm_add_test(NAME ${F_PREFIX}_${stem} SOURCES ${src} ${F_SOURCES} LIBS ${F_LIBS})
+  endforeach()
+endfunction()
