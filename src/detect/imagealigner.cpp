@@ -1,12 +1,16 @@
 #include "imagealigner.h"
 
 #include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -89,11 +93,120 @@ bool ImageAligner::setReference(const cv::Mat &reference, const cv::Mat &feature
     scale = newScale;
     mask = newMask;
     features[kReferenceSet] = referenceFeatures;
+    referenceFeatures.descriptors.copyTo(referenceDescriptors);
     const int found = static_cast<int>(referenceFeatures.keypoints.size());
     if (found < minKeypoints)
         qInfo() << "aligner reference has" << found << "keypoints, fewer than" << minKeypoints;
     return found >= minKeypoints;
 }
+
+namespace {
+
+// One side of the two-way nearest-neighbour matching: a randomised k-d tree
+// index over one feature set, as the stitching matcher builds it.
+struct DescriptorIndex
+{
+    cv::Ptr<cv::flann::Index> index;
+    // The calling thread's random state after the build, which the next
+    // build must start from.
+    uint64 rngAfter = 0;
+};
+
+DescriptorIndex buildIndex(const cv::Mat &descriptors, uint64 rngState)
+{
+    // The tree draws from the thread's generator; a helper thread is given
+    // the state the calling thread would have had at this point.
+    cv::theRNG().state = rngState;
+    DescriptorIndex built;
+    built.index = cv::makePtr<cv::flann::Index>(descriptors, cv::flann::KDTreeIndexParams());
+    built.rngAfter = cv::theRNG().state;
+    return built;
+}
+
+// The two nearest neighbours of every query row. Each query is searched on
+// its own, so splitting the rows over threads gives the serial result.
+void twoNearest(cv::flann::Index &index, const cv::Mat &queries, cv::Mat &indices, cv::Mat &squaredDistances)
+{
+    indices.create(queries.rows, 2, CV_32S);
+    squaredDistances.create(queries.rows, 2, CV_32F);
+    const int stripes = std::max(1, std::min(queries.rows / 64, 4 * cv::getNumThreads()));
+    cv::parallel_for_(
+        cv::Range(0, queries.rows),
+        [&](const cv::Range &rows) {
+            cv::Mat rowIndices = indices.rowRange(rows.start, rows.end);
+            cv::Mat rowDistances = squaredDistances.rowRange(rows.start, rows.end);
+            index.knnSearch(queries.rowRange(rows.start, rows.end), rowIndices, rowDistances, 2,
+                            cv::flann::SearchParams());
+        },
+        stripes);
+}
+
+// Lowe's ratio test on one direction's neighbours, as the stitching matcher
+// applies it (distances are the square roots of the index's squared ones).
+template<typename Accept>
+void ratioTest(const cv::Mat &indices, const cv::Mat &squaredDistances, float matchConfidence, Accept accept)
+{
+    for (int i = 0; i < indices.rows; ++i) {
+        const int *idx = indices.ptr<int>(i);
+        const float *d2 = squaredDistances.ptr<float>(i);
+        if (idx[0] < 0 || idx[1] < 0)
+            continue;
+        const float nearest = std::sqrt(d2[0]);
+        const float second = std::sqrt(d2[1]);
+        if (nearest < (1.f - matchConfidence) * second)
+            accept(i, idx[0]);
+    }
+}
+
+
+// The stitching matcher's two-way matching, step for step: frame to reference
+// with the reference's index, then reference to frame with the frame's index,
+// adding the pairs not found the first way.
+void matchBothWays(const DescriptorIndex &referenceIndex, const cv::Mat &referenceDescriptors,
+                   const cv::Mat &frameDescriptors, float matchConfidence, std::vector<cv::DMatch> &matches)
+{
+    // The frame's index continues the generator where the reference's index
+    // left it; it is built while the frame is searched in the reference.
+    std::future<DescriptorIndex> frameIndex =
+        std::async(std::launch::async, buildIndex, std::cref(frameDescriptors), referenceIndex.rngAfter);
+
+    cv::Mat indices, distances;
+    matches.clear();
+    std::vector<std::pair<int, int>> forward;
+    twoNearest(*referenceIndex.index, frameDescriptors, indices, distances);
+    ratioTest(indices, distances, matchConfidence, [&](int frameRow, int referenceRow) {
+        matches.emplace_back(frameRow, referenceRow, 0, std::sqrt(distances.at<float>(frameRow, 0)));
+        forward.emplace_back(frameRow, referenceRow);
+    });
+    std::sort(forward.begin(), forward.end());
+
+    DescriptorIndex framed = frameIndex.get();
+    // This thread's generator ends where the serial matcher would leave it.
+    cv::theRNG().state = framed.rngAfter;
+    twoNearest(*framed.index, referenceDescriptors, indices, distances);
+    ratioTest(indices, distances, matchConfidence, [&](int referenceRow, int frameRow) {
+        if (!std::binary_search(forward.begin(), forward.end(), std::make_pair(frameRow, referenceRow)))
+            matches.emplace_back(frameRow, referenceRow, std::sqrt(distances.at<float>(referenceRow, 0)));
+    });
+}
+
+// The stitching matcher itself, for the cases the split matching does not
+// cover (fewer than two features on a side, non-float descriptors).
+void matchWithStitchingMatcher(const std::vector<cv::detail::ImageFeatures> &features, double matchConfidence,
+                               std::vector<cv::DMatch> &matches)
+{
+    cv::detail::BestOf2NearestMatcher matcher(false, float(matchConfidence), kMatchCountThreshold,
+                                              kMatchCountThreshold);
+    std::vector<cv::detail::MatchesInfo> pairwise;
+    matcher(features, pairwise);
+    matcher.collectGarbage();
+    matches.clear();
+    // Pairs (0, 0) and (0, 1): only frame to reference holds matches.
+    for (size_t pair = 0; pair < std::min<size_t>(2, pairwise.size()); ++pair)
+        matches.insert(matches.end(), pairwise[pair].matches.begin(), pairwise[pair].matches.end());
+}
+
+} // namespace
 
 bool ImageAligner::align(const cv::Mat &frame, cv::Mat &output, double matchConfidence)
 {
@@ -103,27 +216,40 @@ bool ImageAligner::align(const cv::Mat &frame, cv::Mat &output, double matchConf
         features.assign(2, cv::detail::ImageFeatures());
     std::vector<cv::Point2f> framePoints, referencePoints;
     try {
+        // The matcher seeds its first index from this thread's generator as
+        // it stands now (nothing before it draws from it), so the reference's
+        // index can be built while the frame's features are detected.
+        cv::RNG entry(cv::theRNG().state);
+        const uint64 entryState = entry.state;
+        std::future<DescriptorIndex> referenceIndex;
+        if (referenceDescriptors.rows >= 2 && referenceDescriptors.type() == CV_32F)
+            referenceIndex = std::async(std::launch::async, buildIndex, std::cref(referenceDescriptors), entryState);
+
         computeFeaturesAt(frame, scale, mask, features[kFrameSet], kFrameSet);
         // The matcher cannot compare an empty descriptor set with a filled one.
         if (features[kFrameSet].keypoints.empty() || features[kReferenceSet].keypoints.empty())
             return false;
-        cv::detail::BestOf2NearestMatcher matcher(false, float(matchConfidence),
-                                                  kMatchCountThreshold, kMatchCountThreshold);
-        std::vector<cv::detail::MatchesInfo> pairwise;
-        matcher(features, pairwise);
-        matcher.collectGarbage();
+
+        std::vector<cv::DMatch> matches;
+        cv::Mat frameDescriptors;
+        features[kFrameSet].descriptors.copyTo(frameDescriptors);
+        if (referenceIndex.valid() && frameDescriptors.rows >= 2 && frameDescriptors.type() == CV_32F
+            && cv::theRNG().state == entryState) {
+            matchBothWays(referenceIndex.get(), referenceDescriptors, frameDescriptors, float(matchConfidence), matches);
+        } else {
+            if (referenceIndex.valid())
+                referenceIndex.wait();
+            matchWithStitchingMatcher(features, matchConfidence, matches);
+        }
 
         const auto &frameKeys = features[kFrameSet].keypoints;
         const auto &referenceKeys = features[kReferenceSet].keypoints;
-        // Pairs (0, 0) and (0, 1): only frame to reference holds matches.
-        for (size_t pair = 0; pair < std::min<size_t>(2, pairwise.size()); ++pair) {
-            for (const cv::DMatch &m : pairwise[pair].matches) {
-                if (m.queryIdx < 0 || m.queryIdx >= int(frameKeys.size()) || m.trainIdx < 0
-                    || m.trainIdx >= int(referenceKeys.size()))
-                    continue;
-                framePoints.push_back(frameKeys[m.queryIdx].pt / scale);
-                referencePoints.push_back(referenceKeys[m.trainIdx].pt / scale);
-            }
+        for (const cv::DMatch &m : matches) {
+            if (m.queryIdx < 0 || m.queryIdx >= int(frameKeys.size()) || m.trainIdx < 0
+                || m.trainIdx >= int(referenceKeys.size()))
+                continue;
+            framePoints.push_back(frameKeys[m.queryIdx].pt / scale);
+            referencePoints.push_back(referenceKeys[m.trainIdx].pt / scale);
         }
         if (framePoints.size() < size_t(kMinPointPairs))
             return false;
@@ -147,3 +273,4 @@ bool ImageAligner::align(const cv::Mat &frame, cv::Mat &output, double matchConf
         return false;
     }
 }
+

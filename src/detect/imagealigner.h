@@ -31,6 +31,8 @@ public:
     float currentScale() const { return scale; }
     bool hasReference() const { return !features[1].keypoints.empty(); }
     int referenceKeypoints() const { return static_cast<int>(features[1].keypoints.size()); }
+    // Keypoints found in the frame of the last alignment.
+    int frameKeypoints() const { return static_cast<int>(features[0].keypoints.size()); }
     // The frame-to-reference homography of the last successful align.
     const cv::Mat &lastHomography() const { return homography; }
 
@@ -41,5 +43,7 @@ private:
     cv::Mat mask;
     std::vector<cv::detail::ImageFeatures> features;
     float scale = 1.0f;
+    // The reference's descriptors as a plain matrix, for building its index.
+    cv::Mat referenceDescriptors;
     cv::Mat homography;
 };
