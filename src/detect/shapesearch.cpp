@@ -104,13 +104,22 @@ RotatedPoints rotateShapeLevel(const ShapeModel &model, int level, float angle)
     const std::vector<float> &py = model.pointY[size_t(level)];
     const std::vector<float> &gx = model.gradientX[size_t(level)];
     const std::vector<float> &gy = model.gradientY[size_t(level)];
+    // On a level of odd width (height) every offset ends in .5; turning those
+    // about the half-pixel corner and rounding half away from zero splits the
+    // model at 0 degrees into two halves a pixel apart. Shifted by the half
+    // pixel they turn about the true centre pixel, where the plain search
+    // (round(x + offset)) puts them too.
+    const float shiftX = model.levelWidth[size_t(level)] % 2 != 0 ? 0.5f : 0.0f;
+    const float shiftY = model.levelHeight[size_t(level)] % 2 != 0 ? 0.5f : 0.0f;
     out.offsetX.resize(n);
     out.offsetY.resize(n);
     out.gradientX.resize(n);
     out.gradientY.resize(n);
     for (size_t k = 0; k < n; ++k) {
-        const float rx = px[k] * c - py[k] * s;
-        const float ry = px[k] * s + py[k] * c;
+        const float x = px[k] + shiftX;
+        const float y = py[k] + shiftY;
+        const float rx = x * c - y * s;
+        const float ry = x * s + y * c;
         out.offsetX[k] = int(std::round(rx));
         out.offsetY[k] = int(std::round(ry));
         out.gradientX[k] = gx[k] * c - gy[k] * s;

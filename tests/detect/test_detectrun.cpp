@@ -214,7 +214,19 @@ TEST_F(DetectRun, RotationCorrectionTurnsTheFrameBackAsShiftRotateImageDoes)
     settings->motionCorrection = 0;
     settings->rotationCorrection = 10;
     settings->maxOffset = 30;
-    const cv::Mat reference = texturedScene(kWidth, kHeight);
+    // A plate whose outline carries its angle: no two sides alike or
+    // parallel, corners 50 pixels and more from the centre of the region, a
+    // dark notch off-centre. (A round part would leave the angle to chance.)
+    cv::Mat reference(kHeight, kWidth, CV_8UC1, cv::Scalar(90));
+    const cv::Point c(165, 120);
+    cv::fillPoly(reference,
+                 std::vector<std::vector<cv::Point>>{{c + cv::Point(-58, -44), c + cv::Point(36, -52),
+                                                      c + cv::Point(60, 6), c + cv::Point(14, 52),
+                                                      c + cv::Point(-34, 38), c + cv::Point(-52, 4)}},
+                 cv::Scalar(200), cv::LINE_AA);
+    cv::fillConvexPoly(reference, std::vector<cv::Point>{c + cv::Point(8, -30), c + cv::Point(40, -20), c + cv::Point(18, 4)},
+                       cv::Scalar(40), cv::LINE_AA);
+    cv::GaussianBlur(reference, reference, cv::Size(0, 0), 1.0);
     setTemplate(0, 0, reference);
     addRect(0, cv::Rect(100, 60, 130, 120), RegionFunction::Position);
     build();
@@ -232,7 +244,7 @@ TEST_F(DetectRun, RotationCorrectionTurnsTheFrameBackAsShiftRotateImageDoes)
     int dx = 0, dy = 0;
     double angle = 0.0;
     ASSERT_TRUE(algorithm->locators[0].locate(image(view.alignedFrame)(window).clone(), &dx, &dy, &angle));
-    EXPECT_NEAR(angle, 4.0, 0.5);
+    EXPECT_NEAR(angle, 4.0, 0.2);
     cv::Mat expected;
     shiftRotateImage(image(view.alignedFrame), expected, cv::Point(dx - window.x, dy - window.y),
                      cv::Point(algorithm->centreX[0], algorithm->centreY[0]), angle);
@@ -244,10 +256,16 @@ TEST_F(DetectRun, RotationCorrectionTurnsTheFrameBackAsShiftRotateImageDoes)
     // (1/32 pixel), which shows at high-contrast edges.
     EXPECT_LE(worst, 8.0);
     EXPECT_LT(cv::countNonZero(difference), kWidth * kHeight / 100);
-    // And the part is back in place.
-    const cv::Rect part(110, 70, 110, 100);
+    // And the part is back in place, far closer than a shift alone puts it.
+    const cv::Rect part(105, 65, 120, 110);
     cv::absdiff(image(view.correctedFrame)(part), reference(part), difference);
-    EXPECT_LT(cv::mean(difference)[0], 6.0);
+    const double turnedBack = cv::mean(difference)[0];
+    cv::Mat shiftedOnly(kHeight, kWidth, CV_8UC1);
+    ASSERT_TRUE(translateImage(image(view.alignedFrame), shiftedOnly, dx - window.x, dy - window.y));
+    cv::absdiff(shiftedOnly(part), reference(part), difference);
+    const double notTurned = cv::mean(difference)[0];
+    EXPECT_LT(turnedBack, 1.5);
+    EXPECT_LT(turnedBack, 0.3 * notTurned) << "not turned " << notTurned;
 }
 
 struct ErrorCase

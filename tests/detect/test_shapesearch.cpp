@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -70,20 +71,52 @@ TEST(ShapeSearch, TranslationFindsExactShifts)
 TEST(ShapeSearch, RotationFindsTurnWithinTolerance)
 {
     const cv::Mat reference = partFrame({0, 0}, 0.0);
-    const ShapeModel model = modelOf(reference, kTemplate);
-    for (cv::Point shift : {cv::Point(-9, 6), cv::Point(7, 3)})
-        for (double degrees : {-5.0, 0.0, 2.3, 9.9}) {
-            SCOPED_TRACE(testing::Message() << "shift " << shift << " turned " << degrees);
-            const cv::Mat img = partFrame(shift, degrees);
-            ShapeMatch match;
-            ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &match));
-            EXPECT_NEAR(match.angle, degrees, 0.2);
-            EXPECT_NEAR(match.position.x, kCentre.x + shift.x, 1.0);
-            EXPECT_NEAR(match.position.y, kCentre.y + shift.y, 1.0);
-            if (degrees == 0.0) {
-                EXPECT_EQ(match.position, cv::Point2f(kCentre + shift));
+    // Even and odd sizes: 255 x 207 is odd on the finest level, 300 x 250
+    // only on coarser ones (150 x 125, 75 x 62), so the turned model must keep
+    // its centre on odd levels wherever they lie.
+    for (cv::Size templSize : {kTemplate, cv::Size(255, 207), cv::Size(300, 250)}) {
+        const ShapeModel model = modelOf(reference, templSize);
+        for (cv::Point shift : {cv::Point(-9, 6), cv::Point(7, 3)})
+            for (double degrees : {-5.0, 0.0, 2.3, 9.9}) {
+                SCOPED_TRACE(testing::Message() << templSize << " shift " << shift << " turned " << degrees);
+                const cv::Mat img = partFrame(shift, degrees);
+                ShapeMatch match;
+                ASSERT_TRUE(model.search(img, rotationParams(10.0f), true, &match));
+                EXPECT_NEAR(match.angle, degrees, 0.2);
+                EXPECT_NEAR(match.position.x, kCentre.x + shift.x, 1.0);
+                EXPECT_NEAR(match.position.y, kCentre.y + shift.y, 1.0);
+                if (degrees == 0.0) {
+                    // Within one step of the finest level.
+                    EXPECT_NEAR(match.angle, 0.0, 0.1 + 1e-4);
+                    EXPECT_EQ(match.position, cv::Point2f(kCentre + shift));
+                }
             }
+    }
+}
+
+TEST(ShapeSearch, TurnedModelAtZeroDegreesIsThePlainModel)
+{
+    // Whatever the parity of a level, the model turned by 0 degrees puts
+    // every point where the plain search puts it: round(x + offset) for a
+    // candidate x inside the image is x + floor(offset + 0.5).
+    const cv::Mat reference = partFrame({0, 0}, 0.0);
+    for (cv::Size templSize : {kTemplate, cv::Size(255, 207), cv::Size(300, 250), cv::Size(127, 104)}) {
+        const ShapeModel model = modelOf(reference, templSize);
+        for (int level = 0; level < model.levelCount; ++level) {
+            SCOPED_TRACE(testing::Message() << templSize << " level " << level << " of "
+                                            << model.levelWidth[size_t(level)] << " x "
+                                            << model.levelHeight[size_t(level)]);
+            const RotatedPoints rp = rotateShapeLevel(model, level, 0.0f);
+            const size_t n = size_t(model.pointCount[size_t(level)]);
+            ASSERT_EQ(rp.offsetX.size(), n);
+            int mismatches = 0;
+            for (size_t k = 0; k < n; ++k) {
+                mismatches += rp.offsetX[k] != int(std::floor(model.pointX[size_t(level)][k] + 0.5f));
+                mismatches += rp.offsetY[k] != int(std::floor(model.pointY[size_t(level)][k] + 0.5f));
+            }
+            EXPECT_EQ(mismatches, 0);
         }
+    }
 }
 
 TEST(ShapeSearch, InvertedUniformOrAbsentTargetIsNotFound)
@@ -120,6 +153,7 @@ TEST(ShapeSearch, FastSerialParallelAndPlainLoopsAgree)
         cv::Point templOffset;
     } scenes[] = {{{0, 0}, 0.0, {256, 208}, {}},
                   {{13, -7}, 3.3, {255, 207}, {}},
+                  {{5, -3}, 0.0, {255, 207}, {}},
                   {{-40, 30}, -8.6, {256, 208}, {}},
                   {{25, 45}, 6.1, {180, 150}, {}},
                   // A large template with the part well off its centre, as

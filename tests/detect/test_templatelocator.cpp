@@ -48,15 +48,15 @@ TEST(TemplateLocator, SetupKeepsTheCallersImages)
 TEST(TemplateLocator, ShiftsComeBackAsOffsetsThatUndoThem)
 {
     const cv::Mat reference = partFrame({0, 0}, 0.0);
-    // An even and an odd rectangle, both centred on the part. (On odd levels
-    // the turned model splits at 0 degrees, which costs the rotation search
-    // up to a pixel there.)
+    // An even and an odd rectangle, both centred on the part, with and
+    // without the rotation search: an unturned target comes back at 0
+    // degrees (within the finest angle step) and the exact shift either way.
     const cv::Rect oddRect(kCentre.x - 127, kCentre.y - 103, 255, 207);
     const struct
     {
         cv::Rect rect;
         int maxAngle;
-    } setups[] = {{kRect, 0}, {kRect, 10}, {oddRect, 0}};
+    } setups[] = {{kRect, 0}, {kRect, 10}, {oddRect, 0}, {oddRect, 10}};
     for (const auto &setup : setups) {
         TemplateLocator locator;
         ASSERT_TRUE(locator.setupFromRegion(reference, setup.rect, cv::Mat(), setup.maxAngle));
@@ -68,7 +68,7 @@ TEST(TemplateLocator, ShiftsComeBackAsOffsetsThatUndoThem)
             double angle = 1;
             ASSERT_TRUE(locator.locate(frame, &dx, &dy, &angle));
             EXPECT_EQ(cv::Point(dx, dy), -shift);
-            EXPECT_NEAR(angle, 0.0, setup.maxAngle ? 0.2 : 0.0);
+            EXPECT_NEAR(angle, 0.0, setup.maxAngle ? 0.1 + 1e-4 : 0.0);
             cv::Mat back(frame.size(), CV_8UC1);
             ASSERT_TRUE(translateImage(frame, back, dx, dy));
             EXPECT_LE(cv::norm(back(setup.rect), reference(setup.rect), cv::NORM_INF), 0.0);
@@ -93,32 +93,35 @@ TEST(TemplateLocator, OffsetsMixTheSetUpCentreAndTheSearchImage)
 TEST(TemplateLocator, TurnsAreClockwisePositiveAndShiftRotateUndoesThem)
 {
     const cv::Mat reference = partFrame({0, 0}, 0.0);
-    TemplateLocator locator;
-    ASSERT_TRUE(locator.setupFromRegion(reference, kRect, cv::Mat(), 10));
-    const cv::Point shift(-9, 6);
-    for (double degrees : {-5.0, 2.3, 9.9}) {
-        SCOPED_TRACE(testing::Message() << "turned " << degrees << " clockwise");
-        const cv::Mat frame = partFrame(shift, degrees);
-        int dx = 0, dy = 0;
-        double angle = 0;
-        ASSERT_TRUE(locator.locate(frame, &dx, &dy, &angle));
-        EXPECT_NEAR(angle, degrees, 0.2);
-        EXPECT_NEAR(dx, -shift.x, 1);
-        EXPECT_NEAR(dy, -shift.y, 1);
-        cv::Mat corrected;
-        ASSERT_TRUE(shiftRotateImage(frame, corrected, {dx, dy}, kCentre, angle));
-        // Turning back by the reported angle fits the reference better than
-        // not turning or turning the other way.
-        auto misfit = [&](double turn) {
-            cv::Mat corrected, diff;
-            EXPECT_TRUE(shiftRotateImage(frame, corrected, {dx, dy}, kCentre, turn));
-            cv::absdiff(corrected(kRect), reference(kRect), diff);
-            return cv::mean(diff)[0];
-        };
-        const double fit = misfit(angle);
-        EXPECT_LT(fit, 1.5);
-        EXPECT_LT(fit, 0.7 * misfit(0.0));
-        EXPECT_LT(fit, 0.7 * misfit(-angle));
+    const cv::Rect oddRect(kCentre.x - 127, kCentre.y - 103, 255, 207);
+    for (const cv::Rect &rect : {kRect, oddRect}) {
+        TemplateLocator locator;
+        ASSERT_TRUE(locator.setupFromRegion(reference, rect, cv::Mat(), 10));
+        const cv::Point shift(-9, 6);
+        for (double degrees : {-5.0, 2.3, 9.9}) {
+            SCOPED_TRACE(testing::Message() << rect << " turned " << degrees << " clockwise");
+            const cv::Mat frame = partFrame(shift, degrees);
+            int dx = 0, dy = 0;
+            double angle = 0;
+            ASSERT_TRUE(locator.locate(frame, &dx, &dy, &angle));
+            EXPECT_NEAR(angle, degrees, 0.2);
+            EXPECT_NEAR(dx, -shift.x, 1);
+            EXPECT_NEAR(dy, -shift.y, 1);
+            cv::Mat corrected;
+            ASSERT_TRUE(shiftRotateImage(frame, corrected, {dx, dy}, kCentre, angle));
+            // Turning back by the reported angle fits the reference better than
+            // not turning or turning the other way.
+            auto misfit = [&](double turn) {
+                cv::Mat corrected, diff;
+                EXPECT_TRUE(shiftRotateImage(frame, corrected, {dx, dy}, kCentre, turn));
+                cv::absdiff(corrected(kRect), reference(kRect), diff);
+                return cv::mean(diff)[0];
+            };
+            const double fit = misfit(angle);
+            EXPECT_LT(fit, 1.5);
+            EXPECT_LT(fit, 0.7 * misfit(0.0));
+            EXPECT_LT(fit, 0.7 * misfit(-angle));
+        }
     }
 }
 
