@@ -111,6 +111,12 @@ bool convertFrame(const uint8_t *source, size_t sourceBytes, int width, int heig
     return true;
 }
 
+void copyText(char *field, size_t bytes, const std::string &text)
+{
+    std::memset(field, 0, bytes);
+    std::memcpy(field, text.data(), std::min(bytes, text.size()));
+}
+
 // ---------------------------------------------------------------- Device
 
 Device::Device(DeviceSpec spec) : m_spec(std::move(spec))

@@ -56,6 +56,10 @@ bool convertFrame(const uint8_t *source, size_t sourceBytes, int width, int heig
                   PixelLayout sourceLayout, uint8_t *destination, size_t destinationBytes,
                   PixelLayout destinationLayout);
 
+// Writes text into a fixed text field of an SDK record: cut to the field,
+// zero-filled behind, so terminated only when shorter.
+void copyText(char *field, size_t bytes, const std::string &text);
+
 struct Feature
 {
     double value = 0;

@@ -1,35 +1,23 @@
 // The Do3think SDK stand-in over camsim virtual devices.
 #include "dvpcameraapi.h"
 #include "dvpstandin.h"
+#include "handletable.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
 
-struct Handle
-{
-    std::shared_ptr<camsim::Device> device;
-    uint64_t session = 0;
-    DvpRegion roi{};
-};
+// Per handle: its region of interest.
+camsim::HandleTable<dvpHandle, DvpRegion> gHandles(camsim::HandleNumbering::ReuseLowest,
+                                                    {DVP_STATUS_OK, DVP_STATUS_INVALID_HANDLE,
+                                                     DVP_STATUS_PARAMETER_INVALID});
 
-std::mutex gMutex; // guards everything below
-std::map<dvpHandle, Handle> gHandles;
+std::mutex gMutex; // guards the two below
 std::vector<std::shared_ptr<camsim::Device>> gRefreshed;
 bool gRefreshFails = false;
-
-// Like the SDK's handle table, a closed handle's number is handed out again:
-// a caller that keeps using a closed handle reaches another device.
-dvpHandle freeHandleLocked()
-{
-    dvpHandle handle = 1;
-    while (gHandles.count(handle))
-        ++handle;
-    return handle;
-}
 
 void initialiseDevice(camsim::Device &device)
 {
@@ -46,44 +34,6 @@ void initialiseDevice(camsim::Device &device)
 std::string friendlyNameOf(const camsim::DeviceSpec &spec)
 {
     return spec.model + " " + spec.serial;
-}
-
-void copyText(char *field, size_t bytes, const std::string &text)
-{
-    std::memset(field, 0, bytes);
-    std::memcpy(field, text.data(), std::min(bytes, text.size()));
-}
-
-std::shared_ptr<camsim::Device> deviceFor(dvpHandle handle, Handle **state = nullptr)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    auto it = gHandles.find(handle);
-    if (it == gHandles.end() || !it->second.device->sessionActive(it->second.session))
-        return nullptr;
-    if (state)
-        *state = &it->second;
-    return it->second.device;
-}
-
-int setFeature(dvpHandle handle, const char *name, double value)
-{
-    auto device = deviceFor(handle);
-    if (!device)
-        return DVP_STATUS_INVALID_HANDLE;
-    device->setFeature(name, value);
-    return DVP_STATUS_OK;
-}
-
-template <typename T>
-int getFeature(dvpHandle handle, const char *name, T *value)
-{
-    auto device = deviceFor(handle);
-    if (!device)
-        return DVP_STATUS_INVALID_HANDLE;
-    if (!value)
-        return DVP_STATUS_PARAMETER_INVALID;
-    *value = T(device->feature(name));
-    return DVP_STATUS_OK;
 }
 
 } // namespace
@@ -103,8 +53,7 @@ void setRefreshFailure(bool fail)
 
 int openHandleCount()
 {
-    std::lock_guard<std::mutex> lock(gMutex);
-    return int(gHandles.size());
+    return gHandles.size();
 }
 } // namespace dvpsim
 
@@ -137,10 +86,10 @@ int dvpEnum(unsigned index, DvpCameraInfo *info)
         return DVP_STATUS_FAILED;
     const camsim::DeviceSpec spec = device->spec();
     std::memset(info, 0, sizeof *info);
-    copyText(info->identity, 64, spec.vendor);
-    copyText(info->identity + 64, 64, spec.model);
-    copyText(info->friendlyName, sizeof info->friendlyName, friendlyNameOf(spec));
-    copyText(info->serialNumber, sizeof info->serialNumber, spec.serial);
+    camsim::copyText(info->identity, 64, spec.vendor);
+    camsim::copyText(info->identity + 64, 64, spec.model);
+    camsim::copyText(info->friendlyName, sizeof info->friendlyName, friendlyNameOf(spec));
+    camsim::copyText(info->serialNumber, sizeof info->serialNumber, spec.serial);
     return DVP_STATUS_OK;
 }
 
@@ -159,42 +108,26 @@ int dvpOpenByName(const char *friendlyName, int mode, dvpHandle *handle)
     if (!session)
         return DVP_STATUS_BUSY;
     const camsim::DeviceSpec spec = device->spec();
-    std::lock_guard<std::mutex> lock(gMutex);
-    Handle state;
-    state.device = device;
-    state.session = session;
-    state.roi = DvpRegion{0, 0, spec.width, spec.height, {}};
-    *handle = freeHandleLocked();
-    gHandles[*handle] = state;
+    *handle = gHandles.add(device, session, DvpRegion{0, 0, spec.width, spec.height, {}});
     return DVP_STATUS_OK;
 }
 
 int dvpClose(dvpHandle handle)
 {
-    Handle state;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        auto it = gHandles.find(handle);
-        if (it == gHandles.end())
-            return DVP_STATUS_INVALID_HANDLE;
-        state = it->second;
-        gHandles.erase(it);
-    }
-    state.device->closeSession(state.session);
-    return DVP_STATUS_OK;
+    return gHandles.close(handle) ? DVP_STATUS_OK : DVP_STATUS_INVALID_HANDLE;
 }
 
 int dvpIsValid(dvpHandle handle, bool *valid)
 {
     if (!valid)
         return DVP_STATUS_PARAMETER_INVALID;
-    *valid = deviceFor(handle) != nullptr;
+    *valid = gHandles.device(handle) != nullptr;
     return DVP_STATUS_OK;
 }
 
 int dvpGetStreamState(dvpHandle handle, int *state)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     if (!state)
@@ -205,7 +138,7 @@ int dvpGetStreamState(dvpHandle handle, int *state)
 
 int dvpStart(dvpHandle handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     return device->startStream() ? DVP_STATUS_OK : DVP_STATUS_FAILED;
@@ -213,20 +146,20 @@ int dvpStart(dvpHandle handle)
 
 int dvpStop(dvpHandle handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     device->stopStream();
     return DVP_STATUS_OK;
 }
 
-int dvpSetGammaState(dvpHandle handle, bool on) { return setFeature(handle, "GammaState", on ? 1 : 0); }
-int dvpSetContrastState(dvpHandle handle, bool on) { return setFeature(handle, "ContrastState", on ? 1 : 0); }
-int dvpSetSharpnessState(dvpHandle handle, bool on) { return setFeature(handle, "SharpnessState", on ? 1 : 0); }
+int dvpSetGammaState(dvpHandle handle, bool on) { return gHandles.setFeature(handle, "GammaState", on ? 1 : 0); }
+int dvpSetContrastState(dvpHandle handle, bool on) { return gHandles.setFeature(handle, "ContrastState", on ? 1 : 0); }
+int dvpSetSharpnessState(dvpHandle handle, bool on) { return gHandles.setFeature(handle, "SharpnessState", on ? 1 : 0); }
 
 int dvpSetTargetFormat(dvpHandle handle, int format)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     if (format != DVP_FORMAT_RGB24 && format != DVP_FORMAT_MONO8)
@@ -238,7 +171,7 @@ int dvpSetTargetFormat(dvpHandle handle, int format)
 
 int dvpSetConfigString(dvpHandle handle, const char *name, const char *value)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     if (!name || !value)
@@ -249,40 +182,36 @@ int dvpSetConfigString(dvpHandle handle, const char *name, const char *value)
     return DVP_STATUS_OK;
 }
 
-int dvpSetAeOperation(dvpHandle handle, int operation) { return setFeature(handle, "AeOperation", operation); }
+int dvpSetAeOperation(dvpHandle handle, int operation) { return gHandles.setFeature(handle, "AeOperation", operation); }
 
 int dvpGetRoi(dvpHandle handle, DvpRegion *region)
 {
-    Handle *state = nullptr;
-    if (!deviceFor(handle, &state))
+    DvpRegion roi{};
+    if (!gHandles.device(handle, &roi))
         return DVP_STATUS_INVALID_HANDLE;
     if (!region)
         return DVP_STATUS_PARAMETER_INVALID;
-    std::lock_guard<std::mutex> lock(gMutex);
-    *region = state->roi;
+    *region = roi;
     return DVP_STATUS_OK;
 }
 
 int dvpSetRoi(dvpHandle handle, DvpRegion region)
 {
-    Handle *state = nullptr;
-    auto device = deviceFor(handle, &state);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     const camsim::DeviceSpec spec = device->spec();
     if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0
         || region.x + region.width > spec.width || region.y + region.height > spec.height)
         return DVP_STATUS_PARAMETER_INVALID;
-    std::lock_guard<std::mutex> lock(gMutex);
-    state->roi = region;
-    return DVP_STATUS_OK;
+    return gHandles.setState(handle, region) ? DVP_STATUS_OK : DVP_STATUS_INVALID_HANDLE;
 }
 
-int dvpSetLinkTimeout(dvpHandle handle, unsigned milliseconds) { return setFeature(handle, "LinkTimeout", milliseconds); }
+int dvpSetLinkTimeout(dvpHandle handle, unsigned milliseconds) { return gHandles.setFeature(handle, "LinkTimeout", milliseconds); }
 
 int dvpRegisterEventCallback(dvpHandle handle, DvpEventCallback callback, int event, void *context)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     if (!callback || event != DVP_EVENT_OFFLINE)
@@ -293,7 +222,7 @@ int dvpRegisterEventCallback(dvpHandle handle, DvpEventCallback callback, int ev
 
 int dvpRegisterStreamCallback(dvpHandle handle, DvpStreamCallback callback, int event, void *context)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     if (!callback || event != DVP_STREAM_EVENT_PROCESSED)
@@ -310,22 +239,22 @@ int dvpRegisterStreamCallback(dvpHandle handle, DvpStreamCallback callback, int 
     return DVP_STATUS_OK;
 }
 
-int dvpSetTriggerState(dvpHandle handle, bool on) { return setFeature(handle, "TriggerState", on ? 1 : 0); }
-int dvpSetTriggerSource(dvpHandle handle, int source) { return setFeature(handle, "TriggerSource", source); }
-int dvpSetExposure(dvpHandle handle, double microseconds) { return setFeature(handle, "Exposure", microseconds); }
-int dvpGetExposure(dvpHandle handle, double *microseconds) { return getFeature(handle, "Exposure", microseconds); }
-int dvpSetAnalogGain(dvpHandle handle, float gain) { return setFeature(handle, "AnalogGain", gain); }
-int dvpGetAnalogGain(dvpHandle handle, float *gain) { return getFeature(handle, "AnalogGain", gain); }
-int dvpSetSharpness(dvpHandle handle, int value) { return setFeature(handle, "Sharpness", value); }
-int dvpGetSharpness(dvpHandle handle, int *value) { return getFeature(handle, "Sharpness", value); }
-int dvpSetContrast(dvpHandle handle, int value) { return setFeature(handle, "Contrast", value); }
-int dvpGetContrast(dvpHandle handle, int *value) { return getFeature(handle, "Contrast", value); }
-int dvpSetGamma(dvpHandle handle, int value) { return setFeature(handle, "Gamma", value); }
-int dvpGetGamma(dvpHandle handle, int *value) { return getFeature(handle, "Gamma", value); }
+int dvpSetTriggerState(dvpHandle handle, bool on) { return gHandles.setFeature(handle, "TriggerState", on ? 1 : 0); }
+int dvpSetTriggerSource(dvpHandle handle, int source) { return gHandles.setFeature(handle, "TriggerSource", source); }
+int dvpSetExposure(dvpHandle handle, double microseconds) { return gHandles.setFeature(handle, "Exposure", microseconds); }
+int dvpGetExposure(dvpHandle handle, double *microseconds) { return gHandles.getFeature(handle, "Exposure", microseconds); }
+int dvpSetAnalogGain(dvpHandle handle, float gain) { return gHandles.setFeature(handle, "AnalogGain", gain); }
+int dvpGetAnalogGain(dvpHandle handle, float *gain) { return gHandles.getFeature(handle, "AnalogGain", gain); }
+int dvpSetSharpness(dvpHandle handle, int value) { return gHandles.setFeature(handle, "Sharpness", value); }
+int dvpGetSharpness(dvpHandle handle, int *value) { return gHandles.getFeature(handle, "Sharpness", value); }
+int dvpSetContrast(dvpHandle handle, int value) { return gHandles.setFeature(handle, "Contrast", value); }
+int dvpGetContrast(dvpHandle handle, int *value) { return gHandles.getFeature(handle, "Contrast", value); }
+int dvpSetGamma(dvpHandle handle, int value) { return gHandles.setFeature(handle, "Gamma", value); }
+int dvpGetGamma(dvpHandle handle, int *value) { return gHandles.getFeature(handle, "Gamma", value); }
 
 int dvpLoadDefault(dvpHandle handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
     device->loadFactoryFeatures();

@@ -1,24 +1,21 @@
 // The MindCamera SDK stand-in over camsim virtual devices.
 #include "mindcameraapi.h"
+#include "handletable.h"
 #include "mindstandin.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
 
-struct Handle
-{
-    std::shared_ptr<camsim::Device> device;
-    uint64_t session = 0;
-    MindResolution resolution{};
-};
+// Per handle: its image resolution.
+camsim::HandleTable<int, MindResolution> gHandles(camsim::HandleNumbering::Increasing,
+                                                   {CAMERA_STATUS_SUCCESS, CAMERA_STATUS_HANDLE_INVALID,
+                                                    CAMERA_STATUS_PARAMETER_INVALID});
 
-std::mutex gMutex; // guards the containers below
-std::map<int, Handle> gHandles;
-int gNextHandle = 1;
+std::mutex gMutex; // guards the two below
 std::vector<std::pair<std::weak_ptr<camsim::Device>, unsigned>> gInstances;
 unsigned gNextInstance = 1;
 
@@ -52,45 +49,6 @@ std::shared_ptr<camsim::Device> deviceOf(unsigned instance)
     return nullptr;
 }
 
-void copyText(char *field, size_t bytes, const std::string &text)
-{
-    std::memset(field, 0, bytes);
-    std::memcpy(field, text.data(), std::min(bytes, text.size()));
-}
-
-// The device of an open handle whose session is still alive, or null.
-std::shared_ptr<camsim::Device> deviceFor(int handle, Handle **state = nullptr)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    auto it = gHandles.find(handle);
-    if (it == gHandles.end() || !it->second.device->sessionActive(it->second.session))
-        return nullptr;
-    if (state)
-        *state = &it->second;
-    return it->second.device;
-}
-
-int setFeature(int handle, const char *name, double value)
-{
-    auto device = deviceFor(handle);
-    if (!device)
-        return CAMERA_STATUS_HANDLE_INVALID;
-    device->setFeature(name, value);
-    return CAMERA_STATUS_SUCCESS;
-}
-
-template <typename T>
-int getFeature(int handle, const char *name, T *value)
-{
-    auto device = deviceFor(handle);
-    if (!device)
-        return CAMERA_STATUS_HANDLE_INVALID;
-    if (!value)
-        return CAMERA_STATUS_PARAMETER_INVALID;
-    *value = T(device->feature(name));
-    return CAMERA_STATUS_SUCCESS;
-}
-
 camsim::PixelLayout layoutOf(unsigned format)
 {
     return format == MIND_PIXEL_RGB8 ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
@@ -107,8 +65,7 @@ camsim::Bus &bus()
 
 int openHandleCount()
 {
-    std::lock_guard<std::mutex> lock(gMutex);
-    return int(gHandles.size());
+    return gHandles.size();
 }
 } // namespace mindsim
 
@@ -130,9 +87,9 @@ int CameraEnumerateDevice(MindDeviceInfo *list, int *count)
         const camsim::DeviceSpec spec = device->spec();
         MindDeviceInfo &record = list[found++];
         std::memset(&record, 0, sizeof record);
-        copyText(record.productName, sizeof record.productName, spec.model);
-        copyText(record.friendlyName, sizeof record.friendlyName, spec.model + " " + spec.serial);
-        copyText(record.serialNumber, sizeof record.serialNumber, spec.serial);
+        camsim::copyText(record.productName, sizeof record.productName, spec.model);
+        camsim::copyText(record.friendlyName, sizeof record.friendlyName, spec.model + " " + spec.serial);
+        camsim::copyText(record.serialNumber, sizeof record.serialNumber, spec.serial);
         record.instance = instanceOf(device);
     }
     *count = found;
@@ -143,41 +100,30 @@ int CameraInit(const MindDeviceInfo *record, int, int, int *handle)
 {
     if (!record || !handle)
         return CAMERA_STATUS_PARAMETER_INVALID;
-    std::lock_guard<std::mutex> lock(gMutex);
-    auto device = deviceOf(record->instance);
+    std::shared_ptr<camsim::Device> device;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        device = deviceOf(record->instance);
+    }
     if (!device || !device->present())
         return CAMERA_STATUS_NO_DEVICE_FOUND;
     const uint64_t session = device->openSession();
     if (!session)
         return CAMERA_STATUS_DEVICE_IS_OPENED;
     const camsim::DeviceSpec spec = device->spec();
-    Handle state;
-    state.device = device;
-    state.session = session;
-    state.resolution = MindResolution{0, 0, 0, spec.width, spec.height, spec.width, spec.height};
-    *handle = gNextHandle++;
-    gHandles[*handle] = state;
+    *handle = gHandles.add(device, session,
+                           MindResolution{0, 0, 0, spec.width, spec.height, spec.width, spec.height});
     return CAMERA_STATUS_SUCCESS;
 }
 
 int CameraUnInit(int handle)
 {
-    Handle state;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        auto it = gHandles.find(handle);
-        if (it == gHandles.end())
-            return CAMERA_STATUS_HANDLE_INVALID;
-        state = it->second;
-        gHandles.erase(it);
-    }
-    state.device->closeSession(state.session);
-    return CAMERA_STATUS_SUCCESS;
+    return gHandles.close(handle) ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_HANDLE_INVALID;
 }
 
 int CameraGetCapability(int handle, MindCapability *capability)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!capability)
@@ -196,20 +142,18 @@ int CameraGetCapability(int handle, MindCapability *capability)
 
 int CameraGetImageResolution(int handle, MindResolution *resolution)
 {
-    Handle *state = nullptr;
-    if (!deviceFor(handle, &state))
+    MindResolution current{};
+    if (!gHandles.device(handle, &current))
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!resolution)
         return CAMERA_STATUS_PARAMETER_INVALID;
-    std::lock_guard<std::mutex> lock(gMutex);
-    *resolution = state->resolution;
+    *resolution = current;
     return CAMERA_STATUS_SUCCESS;
 }
 
 int CameraSetImageResolution(int handle, const MindResolution *resolution)
 {
-    Handle *state = nullptr;
-    auto device = deviceFor(handle, &state);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     const camsim::DeviceSpec spec = device->spec();
@@ -217,31 +161,23 @@ int CameraSetImageResolution(int handle, const MindResolution *resolution)
         || resolution->horizontalOffset + resolution->width > spec.width
         || resolution->verticalOffset + resolution->height > spec.height)
         return CAMERA_STATUS_PARAMETER_INVALID;
-    std::lock_guard<std::mutex> lock(gMutex);
-    state->resolution = *resolution;
-    return CAMERA_STATUS_SUCCESS;
+    return gHandles.setState(handle, *resolution) ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_HANDLE_INVALID;
 }
 
 int CameraSetIspOutFormat(int handle, unsigned format)
 {
     if (format != MIND_PIXEL_MONO8 && format != MIND_PIXEL_RGB8)
         return CAMERA_STATUS_NOT_SUPPORTED;
-    return setFeature(handle, "IspOutFormat", format);
+    return gHandles.setFeature(handle, "IspOutFormat", format);
 }
 
-int CameraSetMediaType(int handle, int mediaType)
-{
-    return setFeature(handle, "MediaType", mediaType);
-}
+int CameraSetMediaType(int handle, int mediaType) { return gHandles.setFeature(handle, "MediaType", mediaType); }
 
-int CameraSetMonochrome(int handle, bool on)
-{
-    return setFeature(handle, "Monochrome", on ? 1 : 0);
-}
+int CameraSetMonochrome(int handle, bool on) { return gHandles.setFeature(handle, "Monochrome", on ? 1 : 0); }
 
 int CameraSetConnectionStatusCallback(int handle, MindConnectionCallback callback, void *context)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!callback)
@@ -255,7 +191,7 @@ int CameraSetCallbackFunction(int handle, MindFrameCallback callback, void *cont
 {
     if (previous)
         *previous = nullptr;
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!callback) {
@@ -275,7 +211,7 @@ int CameraSetCallbackFunction(int handle, MindFrameCallback callback, void *cont
 
 int CameraCommonCall(int handle, const char *command, char *result, unsigned resultBytes)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!command)
@@ -290,12 +226,12 @@ int CameraCommonCall(int handle, const char *command, char *result, unsigned res
     return CAMERA_STATUS_SUCCESS;
 }
 
-int CameraSetAeState(int handle, bool on) { return setFeature(handle, "AeState", on ? 1 : 0); }
-int CameraSetAeTarget(int handle, int target) { return setFeature(handle, "AeTarget", target); }
+int CameraSetAeState(int handle, bool on) { return gHandles.setFeature(handle, "AeState", on ? 1 : 0); }
+int CameraSetAeTarget(int handle, int target) { return gHandles.setFeature(handle, "AeTarget", target); }
 
 int CameraSetAeExposureRange(int handle, double minimum, double maximum)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     device->recordCommand("AeExposureRange(" + std::to_string(long(minimum)) + ","
@@ -303,15 +239,15 @@ int CameraSetAeExposureRange(int handle, double minimum, double maximum)
     return CAMERA_STATUS_SUCCESS;
 }
 
-int CameraSetAntiFlick(int handle, bool on) { return setFeature(handle, "AntiFlick", on ? 1 : 0); }
-int CameraSetExposureTime(int handle, double microseconds) { return setFeature(handle, "ExposureTime", microseconds); }
-int CameraGetExposureTime(int handle, double *microseconds) { return getFeature(handle, "ExposureTime", microseconds); }
-int CameraSetAnalogGain(int handle, int gain) { return setFeature(handle, "AnalogGain", gain); }
-int CameraGetAnalogGain(int handle, int *gain) { return getFeature(handle, "AnalogGain", gain); }
+int CameraSetAntiFlick(int handle, bool on) { return gHandles.setFeature(handle, "AntiFlick", on ? 1 : 0); }
+int CameraSetExposureTime(int handle, double microseconds) { return gHandles.setFeature(handle, "ExposureTime", microseconds); }
+int CameraGetExposureTime(int handle, double *microseconds) { return gHandles.getFeature(handle, "ExposureTime", microseconds); }
+int CameraSetAnalogGain(int handle, int gain) { return gHandles.setFeature(handle, "AnalogGain", gain); }
+int CameraGetAnalogGain(int handle, int *gain) { return gHandles.getFeature(handle, "AnalogGain", gain); }
 
 int CameraGetAeAnalogGainRange(int handle, int *minimum, int *maximum)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!minimum || !maximum)
@@ -322,37 +258,37 @@ int CameraGetAeAnalogGainRange(int handle, int *minimum, int *maximum)
     return CAMERA_STATUS_SUCCESS;
 }
 
-int CameraSetSharpness(int handle, int value) { return setFeature(handle, "Sharpness", value); }
-int CameraGetSharpness(int handle, int *value) { return getFeature(handle, "Sharpness", value); }
-int CameraSetContrast(int handle, int value) { return setFeature(handle, "Contrast", value); }
-int CameraGetContrast(int handle, int *value) { return getFeature(handle, "Contrast", value); }
-int CameraSetGamma(int handle, int value) { return setFeature(handle, "Gamma", value); }
-int CameraGetGamma(int handle, int *value) { return getFeature(handle, "Gamma", value); }
+int CameraSetSharpness(int handle, int value) { return gHandles.setFeature(handle, "Sharpness", value); }
+int CameraGetSharpness(int handle, int *value) { return gHandles.getFeature(handle, "Sharpness", value); }
+int CameraSetContrast(int handle, int value) { return gHandles.setFeature(handle, "Contrast", value); }
+int CameraGetContrast(int handle, int *value) { return gHandles.getFeature(handle, "Contrast", value); }
+int CameraSetGamma(int handle, int value) { return gHandles.setFeature(handle, "Gamma", value); }
+int CameraGetGamma(int handle, int *value) { return gHandles.getFeature(handle, "Gamma", value); }
 
 int CameraSetMirror(int handle, int direction, bool on)
 {
     if (direction != MIND_MIRROR_HORIZONTAL && direction != MIND_MIRROR_VERTICAL)
         return CAMERA_STATUS_PARAMETER_INVALID;
-    return setFeature(handle, direction == MIND_MIRROR_HORIZONTAL ? "MirrorH" : "MirrorV", on ? 1 : 0);
+    return gHandles.setFeature(handle, direction == MIND_MIRROR_HORIZONTAL ? "MirrorH" : "MirrorV", on ? 1 : 0);
 }
 
-int CameraSetFrameSpeed(int handle, int speed) { return setFeature(handle, "FrameSpeed", speed); }
-int CameraSetTriggerMode(int handle, int mode) { return setFeature(handle, "TriggerMode", mode); }
+int CameraSetFrameSpeed(int handle, int speed) { return gHandles.setFeature(handle, "FrameSpeed", speed); }
+int CameraSetTriggerMode(int handle, int mode) { return gHandles.setFeature(handle, "TriggerMode", mode); }
 
 int CameraSetOnceWB(int handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     device->recordCommand("OnceWB");
     return CAMERA_STATUS_SUCCESS;
 }
 
-int CameraSetWbMode(int handle, bool automatic) { return setFeature(handle, "WbMode", automatic ? 1 : 0); }
+int CameraSetWbMode(int handle, bool automatic) { return gHandles.setFeature(handle, "WbMode", automatic ? 1 : 0); }
 
 int CameraLoadParameter(int handle, int parameterSet)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (parameterSet != MIND_PARAMETER_FACTORY)
@@ -364,7 +300,7 @@ int CameraLoadParameter(int handle, int parameterSet)
 
 int CameraImageProcess(int handle, const unsigned char *raw, unsigned char *out, MindFrameHead *head)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!raw || !out || !head || head->width <= 0 || head->height <= 0)
@@ -382,7 +318,7 @@ int CameraImageProcess(int handle, const unsigned char *raw, unsigned char *out,
 
 int CameraPlay(int handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     return device->startStream() ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_FAILED;
@@ -390,7 +326,7 @@ int CameraPlay(int handle)
 
 int CameraStop(int handle)
 {
-    auto device = deviceFor(handle);
+    auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
     device->stopStream();

@@ -39,12 +39,6 @@ void initialiseDevice(camsim::Device &device)
     device.setOutputLayout(color ? camsim::PixelLayout::BayerRg8 : camsim::PixelLayout::Mono8);
 }
 
-void copyText(char *field, size_t bytes, const std::string &text)
-{
-    std::memset(field, 0, bytes);
-    std::memcpy(field, text.data(), std::min(bytes, text.size()));
-}
-
 MvDeviceInfo *recordFor(const std::shared_ptr<camsim::Device> &device)
 {
     for (auto &entry : gRecords)
@@ -55,9 +49,9 @@ MvDeviceInfo *recordFor(const std::shared_ptr<camsim::Device> &device)
     MvDeviceInfo *record = &gRecordStore.back();
     std::memset(record, 0, sizeof *record);
     record->layerType = MV_GIGE_DEVICE;
-    copyText(record->gigeInfo.manufacturerName, sizeof record->gigeInfo.manufacturerName, spec.vendor);
-    copyText(record->gigeInfo.modelName, sizeof record->gigeInfo.modelName, spec.model);
-    copyText(record->gigeInfo.serialNumber, sizeof record->gigeInfo.serialNumber, spec.serial);
+    camsim::copyText(record->gigeInfo.manufacturerName, sizeof record->gigeInfo.manufacturerName, spec.vendor);
+    camsim::copyText(record->gigeInfo.modelName, sizeof record->gigeInfo.modelName, spec.model);
+    camsim::copyText(record->gigeInfo.serialNumber, sizeof record->gigeInfo.serialNumber, spec.serial);
     gRecords.emplace_back(device, record);
     return record;
 }
@@ -286,7 +280,7 @@ int MV_CC_GetStringValue(void *handle, const char *key, MvStringValue *value)
         return MV_E_PARAMETER;
     if (std::strcmp(key, "DeviceModelName") != 0)
         return MV_E_SUPPORT;
-    copyText(value->current, sizeof value->current - 1, h->device->spec().model);
+    camsim::copyText(value->current, sizeof value->current - 1, h->device->spec().model);
     value->current[sizeof value->current - 1] = 0;
     return MV_OK;
 }
