@@ -130,12 +130,6 @@ void Do3thinkCamera::stopGrabbing()
         dvpStop(sdkHandle);
 }
 
-bool Do3thinkCamera::reconnect()
-{
-    online = false;
-    return reopenAndStream();
-}
-
 int Do3thinkCamera::streamCallback(dvpHandle, int, void *context, DvpFrame *frame, void *data)
 {
     if (context && frame && data)

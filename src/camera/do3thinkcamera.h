@@ -20,7 +20,6 @@ public:
     void close() override;
     bool startGrabbing() override;
     void stopGrabbing() override;
-    bool reconnect() override;
     void setExposure(int value) override;
     void setGain(int value) override;
     void setSharpness(int value) override;
@@ -33,6 +32,10 @@ public:
     void loadDefaults(SysParam &params, int camera) override;
     QList<CameraInfo> enumerate() override;
     CameraInterface *create(const CameraInfo &info) override;
+
+protected:
+    // The SDK opens by the friendly name kept from the enumeration.
+    bool findDeviceAgain() override { return true; }
 
 private:
     static int streamCallback(dvpHandle handle, int event, void *context, DvpFrame *frame, void *data);

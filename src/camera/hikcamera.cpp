@@ -159,9 +159,8 @@ void HikCamera::stopGrabbing()
         MV_CC_StopGrabbing(sdkHandle);
 }
 
-bool HikCamera::reconnect()
+bool HikCamera::findDeviceAgain()
 {
-    online = false;
     MvDeviceInfoList list{};
     if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
         return false;
@@ -173,7 +172,7 @@ bool HikCamera::reconnect()
     if (!found)
         return false;
     deviceRecord = found;
-    return reopenAndStream();
+    return true;
 }
 
 void HikCamera::imageCallback(unsigned char *data, MvFrameInfo *info, void *user)

@@ -24,7 +24,6 @@ public:
     void close() override;
     bool startGrabbing() override;
     void stopGrabbing() override;
-    bool reconnect() override;
     void setExposure(int value) override;
     void setGain(int value) override;
     void setSharpness(int value) override;
@@ -41,6 +40,9 @@ public:
     // The manufacturer test: "Hik", failing that "GEV", in the record's name.
     static bool isOwnMake(const MvDeviceInfo &record);
     static QString serialOf(const MvDeviceInfo &record);
+
+protected:
+    bool findDeviceAgain() override;
 
 private:
     static void imageCallback(unsigned char *data, MvFrameInfo *info, void *user);

@@ -27,6 +27,21 @@ int refreshDeviceList()
     gMindDeviceCount = std::max(0, std::min(count, kMindDeviceSlots));
     return gMindDeviceCount;
 }
+
+// A setter's scale (0..positions) laid over one of the SDK's integer ranges
+// in whole steps; a range narrower than the scale has step 0.
+struct ScaleOnRange
+{
+    int min;
+    int max;
+    int positions;
+    int step() const { return (max - min) / positions; }
+    int valueAt(int position) const { return step() * position + min; }
+};
+
+ScaleOnRange sharpnessScale(const MindCapability &c) { return {c.sharpnessMin, c.sharpnessMax, 100}; }
+ScaleOnRange contrastScale(const MindCapability &c) { return {c.contrastMin, c.contrastMax, 200}; }
+ScaleOnRange gammaScale(const MindCapability &c) { return {c.gammaMin, c.gammaMax, 250}; }
 } // namespace
 
 MindCamera::MindCamera() : StreamingCamera(CameraInfo(), false) {}
@@ -144,9 +159,8 @@ void MindCamera::stopGrabbing()
         CameraStop(sdkHandle);
 }
 
-bool MindCamera::reconnect()
+bool MindCamera::findDeviceAgain()
 {
-    online = false;
     const int count = refreshDeviceList();
     int match = -1;
     for (int i = 0; i < count && match < 0; ++i)
@@ -155,7 +169,7 @@ bool MindCamera::reconnect()
     if (match < 0)
         return false;
     deviceRecord = gMindDeviceList[match];
-    return reopenAndStream();
+    return true;
 }
 
 void MindCamera::frameCallback(int, unsigned char *raw, MindFrameHead *head, void *context)
@@ -225,26 +239,20 @@ void MindCamera::setGain(int value)
 
 void MindCamera::setSharpness(int value)
 {
-    if (sdkHandle < 1)
-        return;
-    const int step = (capability.sharpnessMax - capability.sharpnessMin) / 100;
-    CameraSetSharpness(sdkHandle, step * value + capability.sharpnessMin);
+    if (sdkHandle > 0)
+        CameraSetSharpness(sdkHandle, sharpnessScale(capability).valueAt(value));
 }
 
 void MindCamera::setContrast(int value)
 {
-    if (sdkHandle < 1)
-        return;
-    const int step = (capability.contrastMax - capability.contrastMin) / 200;
-    CameraSetContrast(sdkHandle, step * value + capability.contrastMin);
+    if (sdkHandle > 0)
+        CameraSetContrast(sdkHandle, contrastScale(capability).valueAt(value));
 }
 
 void MindCamera::setGamma(int value)
 {
-    if (sdkHandle < 1)
-        return;
-    const int step = (capability.gammaMax - capability.gammaMin) / 250;
-    CameraSetGamma(sdkHandle, step * value + capability.gammaMin);
+    if (sdkHandle > 0)
+        CameraSetGamma(sdkHandle, gammaScale(capability).valueAt(value));
 }
 
 void MindCamera::setHDR(bool on)
@@ -305,15 +313,15 @@ void MindCamera::loadDefaults(SysParam &params, int camera)
     if (CameraGetAnalogGain(sdkHandle, &gain) == CAMERA_STATUS_SUCCESS
         && CameraGetAeAnalogGainRange(sdkHandle, &gainMin, &gainMax) == CAMERA_STATUS_SUCCESS)
         params.adjustPlus[camera] = scalePosition(gain, gainMin, (gainMax - gainMin) * 0.015625);
+    const ScaleOnRange sharpnessRange = sharpnessScale(capability);
+    const ScaleOnRange contrastRange = contrastScale(capability);
+    const ScaleOnRange gammaRange = gammaScale(capability);
     if (CameraGetSharpness(sdkHandle, &sharpness) == CAMERA_STATUS_SUCCESS)
-        params.sharp[camera] = scalePosition(sharpness, capability.sharpnessMin,
-                                             (capability.sharpnessMax - capability.sharpnessMin) / 100);
+        params.sharp[camera] = scalePosition(sharpness, sharpnessRange.min, sharpnessRange.step());
     if (CameraGetContrast(sdkHandle, &contrast) == CAMERA_STATUS_SUCCESS)
-        params.contrast[camera] = scalePosition(contrast, capability.contrastMin,
-                                                (capability.contrastMax - capability.contrastMin) / 200);
+        params.contrast[camera] = scalePosition(contrast, contrastRange.min, contrastRange.step());
     if (CameraGetGamma(sdkHandle, &gamma) == CAMERA_STATUS_SUCCESS)
-        params.gamma[camera] = scalePosition(gamma, capability.gammaMin,
-                                             (capability.gammaMax - capability.gammaMin) / 250);
+        params.gamma[camera] = scalePosition(gamma, gammaRange.min, gammaRange.step());
     setFrameRateLevel(params.grabSpeed);
     startGrabbing();
 }

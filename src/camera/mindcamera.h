@@ -23,7 +23,6 @@ public:
     void close() override;
     bool startGrabbing() override;
     void stopGrabbing() override;
-    bool reconnect() override;
     QJsonObject autoAdjust(bool on) override;
     void setExposure(int value) override;
     void setGain(int value) override;
@@ -41,6 +40,9 @@ public:
     CameraInterface *create(const CameraInfo &info) override;
 
     bool isColorSensor() const { return colorSensor; }
+
+protected:
+    bool findDeviceAgain() override;
 
 private:
     static void frameCallback(int handle, unsigned char *raw, MindFrameHead *head, void *context);

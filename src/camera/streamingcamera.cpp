@@ -112,8 +112,13 @@ void StreamingCamera::storePixels(const uint8_t *pixels, bool rgbPixels, std::ve
     storeFrame(conversion.data());
 }
 
-bool StreamingCamera::reopenAndStream()
+bool StreamingCamera::reconnect()
 {
+    online = false;
+    if (!findDeviceAgain())
+        return false;
+    // Streaming is asked for also after a failed open; online only when
+    // both succeed.
     const bool opened = open();
     const bool grabbing = startGrabbing();
     online = opened && grabbing;

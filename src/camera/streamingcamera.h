@@ -32,6 +32,8 @@ public:
     bool isOnline() const override { return online.load(); }
     int cameraKind() const override { return CAMERA_VISIBLE; }
     void release() override;
+    // Offline until the device is found again, opened and streaming.
+    bool reconnect() override;
 
     // Defaults for the operations most makes ignore.
     QJsonObject autoAdjust(bool) override { return QJsonObject(); }
@@ -69,9 +71,9 @@ protected:
     // this thread uses, and stores that; grey mode stores a grey frame as it
     // is and drops a 3-byte one, whose bytes read as grey are another picture.
     void storePixels(const uint8_t *pixels, bool rgbPixels, std::vector<uint8_t> &conversion);
-    // The end of every reconnect once the device is found: open, then start
-    // streaming (also after a failed open); online only when both succeed.
-    bool reopenAndStream();
+    // Reconnect step: points the driver at the device with its identity
+    // (deviceName) as it is found now; false when it is not there.
+    virtual bool findDeviceAgain() = 0;
     // Where value lies on a setter's scale whose step over min is step; an
     // empty step (a range narrower than the scale) has no position: 0.
     static int scalePosition(double value, double min, double step);
