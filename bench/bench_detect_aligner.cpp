@@ -1,6 +1,7 @@
 // Alignment of one 1920 x 1080 frame against a reference trained once, with
 // the feature area the detection object uses when no AngleCorrection region
-// exists (x >= W/4, y >= H/4), and without restriction.
+// exists (x >= W/4, y >= H/4), and without restriction; and the frame's
+// feature detection alone, the part of an alignment that cannot be split.
 #include "imagealigner.h"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +26,32 @@ cv::Mat texturedScene(cv::Size size)
     return scene;
 }
 
+// A hundred flat shapes on faint noise (the detection-run benchmark's scene):
+// a few hundred keypoints, so feature detection is nearly all of the cost.
+cv::Mat sparseScene(cv::Size size, cv::Point shift)
+{
+    cv::Mat img(size, CV_8UC1, cv::Scalar(90));
+    cv::RNG rng(5);
+    for (int n = 0; n < 120; ++n) {
+        const cv::Point c(rng.uniform(0, size.width), rng.uniform(0, size.height));
+        const int grey = rng.uniform(0, 256);
+        if (n % 3 == 0)
+            cv::circle(img, c + shift, rng.uniform(8, 40), cv::Scalar(grey), cv::FILLED);
+        else
+            cv::rectangle(img, cv::Rect(c + shift, cv::Size(rng.uniform(10, 80), rng.uniform(10, 60))),
+                          cv::Scalar(grey), cv::FILLED);
+    }
+    cv::Mat noise(img.size(), CV_8UC1);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 6);
+    img += noise;
+    return img;
+}
+
 void alignFullHd(benchmark::State &state)
 {
     const cv::Size size(1920, 1080);
-    const cv::Mat reference = texturedScene(size);
+    const bool sparse = state.range(1) != 0;
+    const cv::Mat reference = sparse ? sparseScene(size, cv::Point()) : texturedScene(size);
     cv::Mat featureMask;
     if (state.range(0)) {
         featureMask = cv::Mat::zeros(size, CV_8UC1);
@@ -43,7 +66,10 @@ void alignFullHd(benchmark::State &state)
     motion.at<double>(0, 2) += 6;
     motion.at<double>(1, 2) -= 4;
     cv::Mat frame;
-    cv::warpAffine(reference, frame, motion, size);
+    if (sparse)
+        frame = sparseScene(size, cv::Point(6, -4));
+    else
+        cv::warpAffine(reference, frame, motion, size);
     cv::Mat aligned(size, CV_8UC1);
     for (auto _ : state) {
         const bool ok = aligner.align(frame, aligned, 0.4);
@@ -53,7 +79,25 @@ void alignFullHd(benchmark::State &state)
     }
 }
 
+void frameFeaturesFullHd(benchmark::State &state)
+{
+    const cv::Size size(1920, 1080);
+    const cv::Mat reference = texturedScene(size);
+    ImageAligner aligner;
+    aligner.setReference(reference, cv::Mat(), 300);
+    cv::detail::ImageFeatures features;
+    for (auto _ : state) {
+        aligner.computeFeatures(reference, features, 0);
+        benchmark::DoNotOptimize(features.keypoints.data());
+    }
+}
+
 } // namespace
 
-BENCHMARK(alignFullHd)->Arg(1)->Arg(0)->ArgName("featureArea")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frameFeaturesFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alignFullHd)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->ArgNames({"featureArea", "sparse"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

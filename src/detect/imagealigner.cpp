@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -123,6 +124,18 @@ DescriptorIndex buildIndex(const cv::Mat &descriptors, uint64 rngState)
     return built;
 }
 
+// Builds the index on a helper thread; where no thread can be had, the build
+// runs on the calling thread when its result is first asked for, which is
+// the order the serial matcher uses anyway.
+std::future<DescriptorIndex> startBuild(const cv::Mat &descriptors, uint64 rngState)
+{
+    try {
+        return std::async(std::launch::async, buildIndex, std::cref(descriptors), rngState);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, buildIndex, std::cref(descriptors), rngState);
+    }
+}
+
 // The two nearest neighbours of every query row. Each query is searched on
 // its own, so splitting the rows over threads gives the serial result.
 void twoNearest(cv::flann::Index &index, const cv::Mat &queries, cv::Mat &indices, cv::Mat &squaredDistances)
@@ -167,8 +180,7 @@ void matchBothWays(const DescriptorIndex &referenceIndex, const cv::Mat &referen
 {
     // The frame's index continues the generator where the reference's index
     // left it; it is built while the frame is searched in the reference.
-    std::future<DescriptorIndex> frameIndex =
-        std::async(std::launch::async, buildIndex, std::cref(frameDescriptors), referenceIndex.rngAfter);
+    std::future<DescriptorIndex> frameIndex = startBuild(frameDescriptors, referenceIndex.rngAfter);
 
     cv::Mat indices, distances;
     matches.clear();
@@ -223,7 +235,7 @@ bool ImageAligner::align(const cv::Mat &frame, cv::Mat &output, double matchConf
         const uint64 entryState = entry.state;
         std::future<DescriptorIndex> referenceIndex;
         if (referenceDescriptors.rows >= 2 && referenceDescriptors.type() == CV_32F)
-            referenceIndex = std::async(std::launch::async, buildIndex, std::cref(referenceDescriptors), entryState);
+            referenceIndex = startBuild(referenceDescriptors, entryState);
 
         computeFeaturesAt(frame, scale, mask, features[kFrameSet], kFrameSet);
         // The matcher cannot compare an empty descriptor set with a filled one.

@@ -3,6 +3,14 @@
 // of both (restricted to a feature area), matched, a homography from frame to
 // reference by RANSAC, and a perspective warp. The reference features are
 // computed once, in setReference; align computes only the frame's.
+//
+// The matching is BestOf2NearestMatcher's two-way k-d tree matching with its
+// work spread over threads: the reference's index is built while the frame's
+// features are detected, the frame's while the frame is searched in the
+// reference. The trees are randomised from the calling thread's cv::theRNG();
+// each build is handed the generator state the serial matcher would have had,
+// and align leaves the caller's generator where the matcher would, so the
+// matches, the homography and the warp are those of the serial sequence.
 #include <opencv2/core.hpp>
 #include <opencv2/stitching/detail/matchers.hpp>
 
