@@ -30,27 +30,6 @@ int regionsOf(const DetectParam &p, int d)
     return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
 }
 
-void openWithEllipse(const cv::Mat &source, cv::Mat &out, int size)
-{
-    if (size <= 1) {
-        // A 1 x 1 opening changes nothing.
-        source.copyTo(out);
-        return;
-    }
-    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
-    cv::morphologyEx(source, out, cv::MORPH_OPEN, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                     cv::morphologyDefaultBorderValue());
-}
-
-void closeWithEllipse(cv::Mat &image, int size)
-{
-    if (size <= 1)
-        return;
-    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
-    cv::morphologyEx(image, image, cv::MORPH_CLOSE, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                     cv::morphologyDefaultBorderValue());
-}
-
 // What shiftRotateImage gives (shift by whole pixels, then turn by angle
 // degrees about centre, 0 outside the source), as one warp straight into the
 // destination: no padded copies of the frame on every run. The padding of
@@ -242,13 +221,7 @@ void DetectAlgorithm::detectRegions(int detect)
                 cv::Mat scratch;
                 score = int32_t(scorers[pos].scoreImage(u.clone(), scratch));
             } else if (k != 8) {
-                const GreyBand band = greyBandOf(k, para1, para2);
-                grayWindowMask(u, s, band.lo, band.hi);
-                cv::bitwise_and(s, l, s);
-                if (k == int(RegionFunction::WhiteCount)) {
-                    kernel = std::max(1, int(para1));
-                    closeWithEllipse(s, kernel);
-                }
+                kernel = measureGreyWindow(k, u, l, para1, para2, sp.minSpot, s);
             }
             openWithEllipse(s, m, kernel);
             m.copyTo(window);
@@ -326,13 +299,10 @@ void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &e
     cv::Mat defect(v.imageHeight, v.imageWidth, CV_8UC1, v.defectImage.data());
 
     if (k != 8 && k != int(RegionFunction::Temperature)) {
-        const GreyBand band = greyBandOf(k, editParams.para1[d][i], editParams.para2[d][i]);
         cv::Mat s;
-        grayWindowMask(image(r), s, band.lo, band.hi);
-        cv::bitwise_and(s, l, s);
-        if (k == int(RegionFunction::WhiteCount))
-            closeWithEllipse(s, std::max(1, int(editParams.para1[d][i])));
-        openWithEllipse(s, m, std::max(1, int(sp.minSpot)));
+        const int kernel =
+            measureGreyWindow(k, image(r), l, editParams.para1[d][i], editParams.para2[d][i], sp.minSpot, s);
+        openWithEllipse(s, m, kernel);
         m.copyTo(defect(r));
     }
     if (k != int(RegionFunction::Temperature)) {

@@ -55,6 +55,42 @@ GreyBand greyBandOf(int func, int32_t para1, int32_t para2)
     return band;
 }
 
+namespace {
+
+cv::Mat ellipse(int size)
+{
+    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+}
+
+} // namespace
+
+int measureGreyWindow(int func, const cv::Mat &u, const cv::Mat &l, int32_t para1, int32_t para2, int minSpot,
+                      cv::Mat &s)
+{
+    const GreyBand band = greyBandOf(func, para1, para2);
+    grayWindowMask(u, s, band.lo, band.hi);
+    cv::bitwise_and(s, l, s);
+    if (!is(func, RegionFunction::WhiteCount))
+        return std::max(1, minSpot);
+    const int kernel = std::max(1, int(para1));
+    // A 1 x 1 closing changes nothing.
+    if (kernel > 1)
+        cv::morphologyEx(s, s, cv::MORPH_CLOSE, ellipse(kernel), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                         cv::morphologyDefaultBorderValue());
+    return kernel;
+}
+
+void openWithEllipse(const cv::Mat &source, cv::Mat &out, int size)
+{
+    if (size <= 1) {
+        // A 1 x 1 opening changes nothing.
+        source.copyTo(out);
+        return;
+    }
+    cv::morphologyEx(source, out, cv::MORPH_OPEN, ellipse(size), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                     cv::morphologyDefaultBorderValue());
+}
+
 GreyBand temperatureBandOf(int32_t para2, int32_t para3)
 {
     GreyBand band;

@@ -25,6 +25,18 @@ struct GreyBand
 // para2..255.
 GreyBand greyBandOf(int func, int32_t para1, int32_t para2);
 
+// The grey-window measurement of Spot, BlackArea, WhiteArea, WhiteCount and
+// every unlisted code, for the run and the editor's preview alike: s = the
+// region's grey window of u AND l, for WhiteCount then closed with para1.
+// Returns the kernel of the opening that follows: para1 for WhiteCount, the
+// minimum spot otherwise (never below 1).
+int measureGreyWindow(int func, const cv::Mat &u, const cv::Mat &l, int32_t para1, int32_t para2, int minSpot,
+                      cv::Mat &s);
+
+// Morphological opening with a size x size ellipse anchored at its centre,
+// one iteration, constant border with the default border value.
+void openWithEllipse(const cv::Mat &source, cv::Mat &out, int size);
+
 // A Temperature region's band: the low 16-bit halves of para2 and para3,
 // read signed, smaller first.
 GreyBand temperatureBandOf(int32_t para2, int32_t para3);

@@ -432,6 +432,40 @@ TEST_F(DetectRun, WhiteCountJudgesEveryBlobAndBoxesNinetyNine)
     EXPECT_EQ(view.previewShown, 1);
 }
 
+TEST_F(DetectRun, WhiteCountPreviewOpensWithTheRunsKernel)
+{
+    // Four 8 x 8 blobs and three 2 x 2 specks, all far apart. A WhiteCount
+    // region closes and opens with para1, so the preview must count what the
+    // run counts whatever the minimum spot is.
+    cv::Mat f = frame();
+    f.setTo(0);
+    for (int n = 0; n < 4; ++n)
+        f(cv::Rect(30 + 60 * n, 40, 8, 8)).setTo(255);
+    for (int n = 0; n < 3; ++n)
+        f(cv::Rect(40 + 60 * n, 150, 2, 2)).setTo(255);
+    setTemplate(0, 0, f);
+    const int i = addRect(0, cv::Rect(10, 10, 290, 200), RegionFunction::WhiteCount, 1, 128, 1000);
+    build();
+    view.editRegionMasks = view.regionMasks;
+    const struct
+    {
+        int para1;
+        int minSpot;
+        int blobs;
+    } cases[] = {{1, 5, 7}, {5, 1, 4}, {3, 3, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "para1 " << c.para1 << " minimum spot " << c.minSpot);
+        params.para1[0][i] = c.para1;
+        settings->minSpot = c.minSpot;
+        run(0);
+        EXPECT_EQ(view.regionValue[slot(0, i)], c.blobs);
+        const int runPixels = cv::countNonZero(defectImage());
+        algorithm->previewRegion(0, i, params);
+        EXPECT_EQ(view.regionValue[slot(0, i)], c.blobs);
+        EXPECT_EQ(cv::countNonZero(defectImage()), runPixels);
+    }
+}
+
 TEST_F(DetectRun, BoxesAreMovedIntoTheImageAndEndOnePast)
 {
     cv::Mat f = frame();
