@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CameraTest : public ::testing::Test
@@ -37,3 +39,42 @@ std::vector<uint8_t> expectedColour(const camsim::Frame &rgbFrame);
 std::unique_ptr<CameraInterface> openFirst(CameraInterface &prototype, bool color, int index = 0);
 
 std::vector<uint8_t> frameBuffer(const CameraInterface &camera);
+
+// openFirst, then startGrabbing; null when either fails.
+std::unique_ptr<CameraInterface> openStreaming(CameraInterface &prototype, bool color);
+
+// The newest frame, in a buffer of the camera view's size; none when no
+// frame came since the last grab.
+std::optional<std::vector<uint8_t>> grabNewest(CameraInterface &camera);
+
+// What the camera view gets of a raw frame in the given colour mode.
+std::vector<uint8_t> expectedOutput(const camsim::Frame &frame, bool color);
+
+// A visible-light make as its SDK stand-in offers it to the tests.
+struct VisibleMake
+{
+    camsim::Bus &(*bus)();
+    camsim::DeviceSpec (*spec)(const std::string &serial, bool color, int width, int height);
+    int (*openHandleCount)();
+    const char *serial; // one the make's enumeration reports whole
+};
+extern const VisibleMake kHikMake;
+extern const VisibleMake kMindMake;
+extern const VisibleMake kDo3thinkMake;
+
+// Cases every visible make passes, run by each make's own tests (so that
+// the ThreadSanitizer stage runs them with that make), against the device
+// object that prototype creates. Each starts from an empty world.
+//
+// A colour or grey sensor in either colour mode: a generated frame comes
+// out as the camera view expects it, once.
+void checkFramesInEveryModeAndSensor(CameraInterface &prototype, const VisibleMake &make);
+// Frames of another size, shorter than their size or empty never reach the
+// view, in either colour mode.
+void checkMisfitFramesAreDropped(CameraInterface &prototype, const VisibleMake &make);
+// Loss goes offline; reconnection fails while the device is away and
+// brings frames once it is back; no handle stays open.
+void checkLossAndReconnection(CameraInterface &prototype, const VisibleMake &make);
+// A device back with another size, or a colour mode changed since the
+// first open, is refused and the buffers keep their size.
+void checkReconnectWithAnotherSizeOrColourModeFails(CameraInterface &prototype, const VisibleMake &make);

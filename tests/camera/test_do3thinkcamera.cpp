@@ -52,42 +52,19 @@ TEST_F(Do3thinkCameraTest, EachCameraOpensItsOwnDevice)
 
 TEST_F(Do3thinkCameraTest, FramesInEveryModeAndSensor)
 {
-    const struct { bool sensorColor; bool color; } cases[] = {
-        {true, true}, {true, false}, {false, true}, {false, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "sensor colour " << c.sensorColor << ", colour mode " << c.color);
-        clearCameraWorld();
-        auto device = dvpsim::bus().plug(dvpSpec("DV100000000", c.sensorColor));
-        auto camera = openFirst(prototype, c.color);
-        ASSERT_TRUE(camera && camera->startGrabbing());
-        ASSERT_EQ(device->feedFrames(1), 1);
-        std::vector<uint8_t> buffer = frameBuffer(*camera);
-        ASSERT_TRUE(camera->grabFrame(buffer.data()));
-        const bool colourOut = c.sensorColor && c.color;
-        const camsim::Frame expected = camsim::makePatternFrame(
-            0, 64, 48, colourOut ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8);
-        EXPECT_EQ(buffer, c.color ? expectedColour(expected) : expected.data);
-    }
+    checkFramesInEveryModeAndSensor(prototype, kDo3thinkMake);
 }
 
 TEST_F(Do3thinkCameraTest, ShortOrResizedFramesAreDropped)
 {
-    auto device = dvpsim::bus().plug(dvpSpec("DV100000000", true));
-    auto camera = openFirst(prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
-    camsim::Frame shortFrame = camsim::makePatternFrame(0, 64, 48, camsim::PixelLayout::Rgb8);
-    shortFrame.data.resize(100);
-    EXPECT_TRUE(device->feedFrame(shortFrame));
-    EXPECT_TRUE(device->feedFrame(camsim::makePatternFrame(0, 96, 48, camsim::PixelLayout::Rgb8)));
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    EXPECT_FALSE(camera->grabFrame(buffer.data()));
+    checkMisfitFramesAreDropped(prototype, kDo3thinkMake);
 }
 
 TEST_F(Do3thinkCameraTest, FrameRateLevelUsesOneFrameInLevelPlusOne)
 {
     auto device = dvpsim::bus().plug(dvpSpec("DV100000000", false));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(prototype, false);
+    ASSERT_TRUE(camera);
     camera->setFrameRateLevel(2);
     std::vector<uint8_t> buffer = frameBuffer(*camera);
     std::vector<int> used;
@@ -136,21 +113,7 @@ TEST_F(Do3thinkCameraTest, SettersPassValuesUnscaledAndDefaultsReadBack)
 
 TEST_F(Do3thinkCameraTest, LossAndReconnectionByName)
 {
-    auto device = dvpsim::bus().plug(dvpSpec("DV100000000", false));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
-    device->unplug();
-    EXPECT_FALSE(camera->isOnline());
-    camera->release();
-    EXPECT_FALSE(camera->reconnect());
-    device->replug();
-    ASSERT_TRUE(camera->reconnect());
-    EXPECT_TRUE(camera->isOnline());
-    EXPECT_EQ(device->feedFrames(1), 1);
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    EXPECT_TRUE(camera->grabFrame(buffer.data()));
-    camera.reset();
-    EXPECT_EQ(dvpsim::openHandleCount(), 0);
+    checkLossAndReconnection(prototype, kDo3thinkMake);
 }
 
 TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
@@ -180,24 +143,7 @@ TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
 
 TEST_F(Do3thinkCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
-    for (int variant = 0; variant < 2; ++variant) {
-        SCOPED_TRACE(variant);
-        clearCameraWorld();
-        auto device = dvpsim::bus().plug(dvpSpec("DV100000000", true, 64, 48));
-        auto camera = openFirst(prototype, false);
-        ASSERT_TRUE(camera && camera->startGrabbing());
-        device->unplug();
-        camera->release();
-        if (variant == 0)
-            device->setSize(80, 60);
-        else
-            camera->setColorMode(true); // only stored: the live buffer stays grey
-        device->replug();
-        EXPECT_FALSE(camera->reconnect());
-        EXPECT_FALSE(camera->isOnline());
-        EXPECT_EQ(static_cast<Do3thinkCamera *>(camera.get())->outputLength(), 64 * 48);
-        EXPECT_EQ(dvpsim::openHandleCount(), 0);
-    }
+    checkReconnectWithAnotherSizeOrColourModeFails(prototype, kDo3thinkMake);
 }
 
 } // namespace

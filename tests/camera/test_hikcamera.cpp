@@ -80,65 +80,45 @@ TEST_F(HikCameraTest, OpenReadsSizeAndGreyFramesAreHandedOutOnce)
 TEST_F(HikCameraTest, ColourFramesArriveAsBlueGreenRedZero)
 {
     auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
-    auto camera = openFirst(prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(prototype, true);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(frameBuffer(*camera).size(), 64u * 48 * 4);
     const camsim::Frame frame = camsim::makePatternFrame(3, 64, 48, camsim::PixelLayout::Rgb8);
     ASSERT_TRUE(device->feedFrame(frame));
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    ASSERT_EQ(buffer.size(), 64u * 48 * 4);
-    ASSERT_TRUE(camera->grabFrame(buffer.data()));
-    EXPECT_EQ(buffer, expectedColour(frame));
+    const auto grabbed = grabNewest(*camera);
+    ASSERT_TRUE(grabbed);
+    EXPECT_EQ(*grabbed, expectedColour(frame));
 }
 
 TEST_F(HikCameraTest, MonoSensorInColourModeIsExpandedFromGrey)
 {
     auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
-    auto camera = openFirst(prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(prototype, true);
+    ASSERT_TRUE(camera);
     ASSERT_EQ(device->feedFrames(1), 1);
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    ASSERT_TRUE(camera->grabFrame(buffer.data()));
-    EXPECT_EQ(buffer, expectedColour(camsim::makePatternFrame(0, 64, 48, camsim::PixelLayout::Mono8)));
+    const auto grabbed = grabNewest(*camera);
+    ASSERT_TRUE(grabbed);
+    EXPECT_EQ(*grabbed, expectedColour(camsim::makePatternFrame(0, 64, 48, camsim::PixelLayout::Mono8)));
 }
 
 TEST_F(HikCameraTest, BayerFramesOfAColourSensorBecomeGreyInGreyMode)
 {
     auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(prototype, false);
+    ASSERT_TRUE(camera);
     const camsim::Frame frame = camsim::makePatternFrame(0, 64, 48, camsim::PixelLayout::BayerRg8);
     ASSERT_TRUE(device->feedFrame(frame));
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    ASSERT_TRUE(camera->grabFrame(buffer.data()));
+    const auto grabbed = grabNewest(*camera);
+    ASSERT_TRUE(grabbed);
     std::vector<uint8_t> grey(64 * 48);
     ASSERT_TRUE(camsim::convertFrame(frame.data.data(), frame.data.size(), 64, 48, frame.layout, grey.data(),
                                      grey.size(), camsim::PixelLayout::Mono8));
-    EXPECT_EQ(buffer, grey);
+    EXPECT_EQ(*grabbed, grey);
 }
 
 TEST_F(HikCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
-    for (bool color : {false, true}) {
-        SCOPED_TRACE(color);
-        auto camera = openFirst(prototype, color);
-        ASSERT_TRUE(camera && camera->startGrabbing());
-        const camsim::PixelLayout layout = color ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
-        camsim::Frame cut = camsim::makePatternFrame(1, 64, 48, layout);
-        cut.data.pop_back(); // one byte short
-        camsim::Frame empty = cut;
-        empty.data.clear();
-        const camsim::Frame cases[] = {camsim::makePatternFrame(1, 128, 96, layout),
-                                       camsim::makePatternFrame(1, 64, 49, layout),
-                                       camsim::makePatternFrame(1, 0, 0, layout), cut, empty};
-        std::vector<uint8_t> buffer = frameBuffer(*camera);
-        for (const auto &frame : cases) {
-            EXPECT_TRUE(device->feedFrame(frame));
-            EXPECT_FALSE(camera->grabFrame(buffer.data()));
-        }
-        int n = 0;
-        EXPECT_FALSE(camera->framesSinceLastCall(n));
-    }
+    checkMisfitFramesAreDropped(prototype, kHikMake);
 }
 
 TEST_F(HikCameraTest, SettersScaleOntoTheDeviceRanges)
@@ -254,28 +234,14 @@ TEST_F(HikCameraTest, SameSerialCreatePicksTheLaterReconnectTheFirst)
 
 TEST_F(HikCameraTest, LossAndReconnection)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
-    EXPECT_TRUE(camera->isOnline());
-    device->unplug();
-    EXPECT_FALSE(camera->isOnline());
-    camera->release();
-    EXPECT_FALSE(camera->reconnect());
-    EXPECT_FALSE(camera->isOnline());
-    device->replug();
-    ASSERT_TRUE(camera->reconnect());
-    EXPECT_TRUE(camera->isOnline());
-    EXPECT_EQ(device->feedFrames(2), 2);
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    EXPECT_TRUE(camera->grabFrame(buffer.data()));
+    checkLossAndReconnection(prototype, kHikMake);
 }
 
 TEST_F(HikCameraTest, ColourModeAfterOpenOnlyStoresTheWish)
 {
     auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(prototype, false);
+    ASSERT_TRUE(camera);
     camera->setColorMode(true);
     EXPECT_TRUE(camera->isColorMode());
     const camsim::Frame frame = camsim::makePatternFrame(2, 64, 48, camsim::PixelLayout::Rgb8);
@@ -300,30 +266,7 @@ TEST_F(HikCameraTest, PrototypeNeverOpens)
 
 TEST_F(HikCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
-    for (int variant = 0; variant < 2; ++variant) {
-        SCOPED_TRACE(variant);
-        clearCameraWorld();
-        auto device = mvsim::bus().plug(hikSpec("HK000000001", false, 64, 48));
-        auto camera = openFirst(prototype, false);
-        ASSERT_TRUE(camera && camera->startGrabbing());
-        auto *hik = static_cast<HikCamera *>(camera.get());
-        device->unplug();
-        camera->release();
-        if (variant == 0)
-            device->setSize(80, 60);
-        else
-            camera->setColorMode(true); // only stored: the live buffer stays grey
-        EXPECT_EQ(hik->outputLength(), 64 * 48);
-        device->replug();
-        EXPECT_FALSE(camera->reconnect());
-        EXPECT_FALSE(camera->isOnline());
-        int width = 0, height = 0;
-        camera->size(width, height);
-        EXPECT_EQ(width, 64);
-        EXPECT_EQ(height, 48);
-        EXPECT_EQ(hik->outputLength(), 64 * 48);
-        EXPECT_EQ(mvsim::openHandleCount(), 0);
-    }
+    checkReconnectWithAnotherSizeOrColourModeFails(prototype, kHikMake);
 }
 
 } // namespace

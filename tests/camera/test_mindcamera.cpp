@@ -25,33 +25,12 @@ TEST_F(MindCameraTest, EnumeratesRecordsWithSerials)
 
 TEST_F(MindCameraTest, FramesInEveryModeAndSensor)
 {
-    const struct { bool sensorColor; bool color; } cases[] = {
-        {true, true}, {true, false}, {false, true}, {false, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "sensor colour " << c.sensorColor << ", colour mode " << c.color);
-        clearCameraWorld();
-        auto device = mindsim::bus().plug(mindSpec("MD000000001", c.sensorColor));
-        auto camera = openFirst(prototype, c.color);
-        ASSERT_TRUE(camera && camera->startGrabbing());
-        ASSERT_EQ(device->feedFrames(1), 1);
-        std::vector<uint8_t> buffer = frameBuffer(*camera);
-        ASSERT_TRUE(camera->grabFrame(buffer.data()));
-        EXPECT_FALSE(camera->grabFrame(buffer.data()));
-        const bool colourOut = c.sensorColor && c.color;
-        const camsim::Frame expected = camsim::makePatternFrame(
-            0, 64, 48, colourOut ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8);
-        EXPECT_EQ(buffer, c.color ? expectedColour(expected) : expected.data);
-    }
+    checkFramesInEveryModeAndSensor(prototype, kMindMake);
 }
 
-TEST_F(MindCameraTest, FramesOfAnotherSizeAreDropped)
+TEST_F(MindCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
-    auto camera = openFirst(prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
-    EXPECT_TRUE(device->feedFrame(camsim::makePatternFrame(0, 640, 480, camsim::PixelLayout::Rgb8)));
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    EXPECT_FALSE(camera->grabFrame(buffer.data()));
+    checkMisfitFramesAreDropped(prototype, kMindMake);
 }
 
 TEST_F(MindCameraTest, SettersUseCapabilityStepsAndIntegerDivision)
@@ -143,34 +122,12 @@ TEST_F(MindCameraTest, LoadDefaultsReadsBackAndEmptyStepsGiveZero)
 
 TEST_F(MindCameraTest, LossAndReconnectionBySerial)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", false));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera && camera->startGrabbing());
-    device->unplug();
-    EXPECT_FALSE(camera->isOnline());
-    camera->release();
-    EXPECT_FALSE(camera->startGrabbing()); // closed
-    EXPECT_FALSE(camera->reconnect());
-    device->replug();
-    ASSERT_TRUE(camera->reconnect());
-    EXPECT_EQ(device->feedFrames(1), 1);
-    std::vector<uint8_t> buffer = frameBuffer(*camera);
-    EXPECT_TRUE(camera->grabFrame(buffer.data()));
-    camera.reset();
-    EXPECT_EQ(mindsim::openHandleCount(), 0);
+    checkLossAndReconnection(prototype, kMindMake);
 }
 
-TEST_F(MindCameraTest, ReconnectWithAnotherSizeFails)
+TEST_F(MindCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", false, 64, 48));
-    auto camera = openFirst(prototype, false);
-    ASSERT_TRUE(camera);
-    device->unplug();
-    camera->release();
-    device->setSize(128, 96);
-    device->replug();
-    EXPECT_FALSE(camera->reconnect());
-    EXPECT_EQ(mindsim::openHandleCount(), 0);
+    checkReconnectWithAnotherSizeOrColourModeFails(prototype, kMindMake);
 }
 
 TEST_F(MindCameraTest, FailedInitIsAFailedOpen)

@@ -88,8 +88,8 @@ TEST_P(CameraStressTest, GrabbingWhileTheDeviceStreamsAtFullRate)
 {
     auto device = GetParam().plug();
     std::unique_ptr<CameraInterface> prototype(GetParam().prototype());
-    auto camera = openFirst(*prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(*prototype, true);
+    ASSERT_TRUE(camera);
     EXPECT_NE(device->deliveryThreadId(), std::this_thread::get_id());
     std::vector<uint8_t> buffer = frameBuffer(*camera);
     SysParam settings;
@@ -122,8 +122,8 @@ TEST_P(CameraStressTest, LossAndReconnectWhileStreaming)
 {
     auto device = GetParam().plug();
     std::unique_ptr<CameraInterface> prototype(GetParam().prototype());
-    auto camera = openFirst(*prototype, true);
-    ASSERT_TRUE(camera && camera->startGrabbing());
+    auto camera = openStreaming(*prototype, true);
+    ASSERT_TRUE(camera);
     std::vector<uint8_t> buffer = frameBuffer(*camera);
     device->startFeeding(0);
     for (int round = 0; round < 20; ++round) {
@@ -151,8 +151,8 @@ TEST_P(CameraStressTest, UnplugWhileTheCameraIsDestroyed)
     device->startFeeding(0);
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
-        auto camera = openFirst(*prototype, true);
-        ASSERT_TRUE(camera && camera->startGrabbing());
+        auto camera = openStreaming(*prototype, true);
+        ASSERT_TRUE(camera);
         std::thread unplugger([&] { device->unplug(); });
         camera.reset();
         unplugger.join();
