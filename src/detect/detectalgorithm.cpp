@@ -19,23 +19,11 @@ constexpr int kAlignerMinKeypoints = 300;
 constexpr int kCannyLow = 100;
 constexpr int kCannyHigh = 150;
 
-cv::Rect regionRect(const ROIInterface *shape)
-{
-    return shape ? cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()) : cv::Rect();
-}
-
 // x = W/4, y = H/4, width = 3W/4, height = 3H/4: it reaches the right and
 // bottom edges of the image.
 cv::Rect defaultRect(int width, int height)
 {
     return cv::Rect(width / 4, height / 4, 3 * width / 4, 3 * height / 4) & cv::Rect(0, 0, width, height);
-}
-
-int regionsOf(const DetectParam &p, int d)
-{
-    if (d < 0 || d >= kDetectPositions || d >= p.regions.size())
-        return 0;
-    return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
 }
 
 bool isFunc(const DetectParam &p, int d, int i, RegionFunction f)
@@ -44,6 +32,25 @@ bool isFunc(const DetectParam &p, int d, int i, RegionFunction f)
 }
 
 } // namespace
+
+int DetectAlgorithm::regionsOf(const DetectParam &p, int d)
+{
+    if (d < 0 || d >= kDetectPositions || d >= p.regions.size())
+        return 0;
+    return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
+}
+
+cv::Rect DetectAlgorithm::regionRect(const DetectParam &p, int d, int i)
+{
+    const ROIInterface *shape = p.regions[d][i];
+    return shape ? cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()) : cv::Rect();
+}
+
+bool DetectAlgorithm::fitsImage(const cv::Rect &rect, const cv::Mat &mask, cv::Size image)
+{
+    return rect.width >= 1 && rect.height >= 1 && (rect & cv::Rect(cv::Point(), image)) == rect &&
+           mask.size() == rect.size() && mask.type() == CV_8UC1;
+}
 
 DetectAlgorithm::DetectAlgorithm(DetectParam *params_, CameraViewState *view_, DetectHost *host_)
     : params(params_), view(view_), models(kRegionSlots), scorers(kRegionSlots), host(host_)
@@ -110,7 +117,6 @@ void DetectAlgorithm::setupAligner(int detect)
         return;
     const int w = view->imageWidth;
     const int h = view->imageHeight;
-    const cv::Rect image(0, 0, w, h);
     cv::Mat featureMask = cv::Mat::zeros(h, w, CV_8UC1);
     bool found = false;
     cv::Rect last;
@@ -119,12 +125,11 @@ void DetectAlgorithm::setupAligner(int detect)
         if (!isFunc(*params, detect, i, RegionFunction::AngleCorrection))
             continue;
         found = true;
-        last = regionRect(params->regions[detect][i]);
+        last = regionRect(*params, detect, i);
         const cv::Mat &mask = view->regionMasks[regionSlot(detect, i)];
         // A region that does not lie inside the image with a mask of its own
         // size cannot be copied; it counts as an empty rectangle.
-        if (last.width < 1 || last.height < 1 || (last & image) != last || mask.size() != last.size() ||
-            mask.type() != CV_8UC1) {
+        if (!fitsImage(last, mask, featureMask.size())) {
             last = cv::Rect();
             continue;
         }
@@ -155,12 +160,11 @@ void DetectAlgorithm::setupLocator(int detect)
     for (int i = 0; i < count; ++i) {
         if (!isFunc(*params, detect, i, RegionFunction::Position))
             continue;
-        rect = regionRect(params->regions[detect][i]);
+        rect = regionRect(*params, detect, i);
         mask = view->regionMasks[regionSlot(detect, i)];
         break;
     }
-    if (rect.width < 1 || rect.height < 1 || (rect & image) != rect || mask.size() != rect.size() ||
-        mask.type() != CV_8UC1) {
+    if (!fitsImage(rect, mask, image.size())) {
         rect = defaultRect(w, h);
         mask = cv::Mat(rect.size(), CV_8UC1, cv::Scalar(255));
     }
@@ -187,7 +191,7 @@ void DetectAlgorithm::trainPosition(int detect)
     const int d = detect;
     const int w = view->imageWidth;
     const int h = view->imageHeight;
-    const cv::Rect image(0, 0, w, h);
+    const cv::Size image(w, h);
 
     for (int n = 0; n < kRegionsPerPosition; ++n) {
         TemplateModel &model = models[regionSlot(d, n)];
@@ -214,9 +218,9 @@ void DetectAlgorithm::trainPosition(int detect)
     for (int i = 0; i < count; ++i) {
         if (!isFunc(*params, d, i, RegionFunction::Ignore))
             continue;
-        const cv::Rect r = regionRect(params->regions[d][i]);
+        const cv::Rect r = regionRect(*params, d, i);
         const cv::Mat &mask = view->regionMasks[regionSlot(d, i)];
-        if (r.width < 1 || r.height < 1 || (r & image) != r || mask.size() != r.size() || mask.type() != CV_8UC1)
+        if (!fitsImage(r, mask, image))
             continue;
         mask.copyTo(posMask[d](r));
     }
@@ -229,10 +233,9 @@ void DetectAlgorithm::trainPosition(int detect)
         if (!defect && !similarity)
             continue;
         const int pos = regionSlot(d, i);
-        const cv::Rect r = regionRect(params->regions[d][i]);
+        const cv::Rect r = regionRect(*params, d, i);
         const cv::Mat &regionMask = view->regionMasks[pos];
-        if (r.width < 1 || r.height < 1 || (r & image) != r || regionMask.size() != r.size() ||
-            regionMask.type() != CV_8UC1)
+        if (!fitsImage(r, regionMask, image))
             continue;
         cv::Mat m;
         cv::bitwise_and(posMask[d](r), regionMask, m);

@@ -71,6 +71,15 @@ public:
     DetectHost *host;
 
 private:
+    // Regions of position d that p really holds: regionCount limited to 50
+    // and to the shapes present.
+    static int regionsOf(const DetectParam &p, int d);
+    // Bounding rectangle of region i of position d; empty for a missing shape.
+    static cv::Rect regionRect(const DetectParam &p, int d, int i);
+    // rect is not empty, lies inside the image, and mask is its 8-bit mask:
+    // windows on both can be taken.
+    static bool fitsImage(const cv::Rect &rect, const cv::Mat &mask, cv::Size image);
+
     bool positionInUse(int detect) const;
     bool buffersReady() const;
     const SysParam &settings() const;

@@ -18,18 +18,6 @@ namespace {
 
 constexpr double kMatchConfidence = 0.4;
 
-cv::Rect regionRect(const ROIInterface *shape)
-{
-    return shape ? cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()) : cv::Rect();
-}
-
-int regionsOf(const DetectParam &p, int d)
-{
-    if (d < 0 || d >= kDetectPositions || d >= p.regions.size())
-        return 0;
-    return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
-}
-
 // What shiftRotateImage gives (shift by whole pixels, then turn by angle
 // degrees about centre, 0 outside the source), as one warp straight into the
 // destination: no padded copies of the frame on every run. The padding of
@@ -54,7 +42,7 @@ bool isPlacementOnly(int func)
 int DetectAlgorithm::regionError(const DetectParam &p, const std::array<cv::Mat, kRegionSlots> &masks, int d,
                                  int i, bool needPositionMask) const
 {
-    const cv::Rect r = regionRect(p.regions[d][i]);
+    const cv::Rect r = regionRect(p, d, i);
     const cv::Mat &mask = masks[regionSlot(d, i)];
     const cv::Size imageSize(view->imageWidth, view->imageHeight);
     if (mask.empty())
@@ -184,7 +172,7 @@ void DetectAlgorithm::detectRegions(int detect)
             logLine(QString("REG RUN ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(error));
             continue;
         }
-        const cv::Rect r = regionRect(p.regions[d][i]);
+        const cv::Rect r = regionRect(p, d, i);
         const cv::Mat u = measured(r);
         cv::Mat window = defect(r);
         cv::bitwise_and(posMask[d](r), v.regionMasks[pos], l);
@@ -289,7 +277,7 @@ void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &e
     // the region's own mask alone, which is what training will start from.
     if (regionError(editParams, v.editRegionMasks, d, i, false) != 0)
         return;
-    const cv::Rect r = regionRect(editParams.regions[d][i]);
+    const cv::Rect r = regionRect(editParams, d, i);
     cv::Mat l;
     if (!posMask[d].empty() && posMask[d].size() == image.size())
         cv::bitwise_and(posMask[d](r), v.editRegionMasks[pos], l);
