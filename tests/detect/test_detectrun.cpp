@@ -443,6 +443,9 @@ TEST_F(DetectRun, WhiteCountPreviewOpensWithTheRunsKernel)
         f(cv::Rect(30 + 60 * n, 40, 8, 8)).setTo(255);
     for (int n = 0; n < 3; ++n)
         f(cv::Rect(40 + 60 * n, 150, 2, 2)).setTo(255);
+    // And two 8 x 8 blobs 2 pixels apart, which a closing of 3 or more joins.
+    f(cv::Rect(60, 100, 8, 8)).setTo(255);
+    f(cv::Rect(70, 100, 8, 8)).setTo(255);
     setTemplate(0, 0, f);
     const int i = addRect(0, cv::Rect(10, 10, 290, 200), RegionFunction::WhiteCount, 1, 128, 1000);
     build();
@@ -452,7 +455,7 @@ TEST_F(DetectRun, WhiteCountPreviewOpensWithTheRunsKernel)
         int para1;
         int minSpot;
         int blobs;
-    } cases[] = {{1, 5, 7}, {5, 1, 4}, {3, 3, 4}};
+    } cases[] = {{1, 5, 9}, {5, 1, 5}, {3, 3, 5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "para1 " << c.para1 << " minimum spot " << c.minSpot);
         params.para1[0][i] = c.para1;
@@ -463,6 +466,69 @@ TEST_F(DetectRun, WhiteCountPreviewOpensWithTheRunsKernel)
         algorithm->previewRegion(0, i, params);
         EXPECT_EQ(view.regionValue[slot(0, i)], c.blobs);
         EXPECT_EQ(cv::countNonZero(defectImage()), runPixels);
+    }
+}
+
+TEST_F(DetectRun, DefectKernelAndLimitFollowTheShowAllParamsSwitch)
+{
+    // A 6 x 5 deviation: a 9 x 9 opening wipes it, a 1 x 1 keeps its area 20.
+    cv::Mat f = frame();
+    f.setTo(90);
+    f(kBlob).setTo(255);
+    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    const int i = addRect(0, kRegion, RegionFunction::Defect, 1, 20, 0);
+    build();
+    const struct
+    {
+        int showAll, filterSize, para1;
+        int value;
+    } cases[] = {{0, 1, 9, kBlobArea}, {0, 9, 1, 0}, {1, 9, 1, kBlobArea}, {1, 1, 9, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "show all " << c.showAll << " filter " << c.filterSize << " para1 "
+                                        << c.para1);
+        settings->showAllParams = c.showAll;
+        settings->filterSize = c.filterSize;
+        settings->alarmArea = 15;
+        params.para1[0][i] = c.para1;
+        params.para3[0][i] = 25;
+        host = FakeDetectHost();
+        run(0);
+        EXPECT_EQ(view.regionValue[slot(0, i)], c.value);
+        const int limit = c.showAll ? 25 : 15;
+        EXPECT_EQ(view.regionOk[slot(0, i)], c.value > limit ? 0 : 1);
+        ASSERT_EQ(host.stored.size(), 1u);
+        EXPECT_EQ(host.stored[0].roi_detail[0], (QList<int32_t>{0, c.value, 20, limit, c.para1}));
+    }
+}
+
+TEST_F(DetectRun, TemperatureAlarmWithoutStopKeepsTheCameraOkForTemperatureOnly)
+{
+    cv::Mat f = frame();
+    f.setTo(90);
+    f(kBlob).setTo(250);
+    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    const int temperature = addRect(0, kRegion, RegionFunction::Temperature, 0, 0, 100);
+    const int white = addRect(0, kRegion, RegionFunction::WhiteArea, 0, 200, 1000);
+    build();
+    settings->tempAlarmNoStop = 1;
+    const struct
+    {
+        int reading;
+        int whiteLimit;
+        bool temperatureOk, areaOk, cameraOk;
+    } cases[] = {{101, 1000, false, true, true}, {50, 5, true, false, false}, {101, 5, false, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "reading " << c.reading << " white limit " << c.whiteLimit);
+        view.temperature = c.reading;
+        params.para3[0][white] = c.whiteLimit;
+        host = FakeDetectHost();
+        run(0);
+        EXPECT_EQ(view.regionOk[slot(0, temperature)], c.temperatureOk ? 1 : 0);
+        EXPECT_EQ(view.temperatureOk, c.temperatureOk ? 1 : 0);
+        EXPECT_EQ(view.areaOk, c.areaOk ? 1 : 0);
+        EXPECT_EQ(view.cameraOk, c.cameraOk ? 1 : 0);
+        ASSERT_EQ(host.stored.size(), 1u);
+        EXPECT_EQ(host.stored[0].result, c.cameraOk ? 1 : 0);
     }
 }
 
