@@ -249,8 +249,8 @@ bool ImageAligner::align(const cv::Mat &frame, cv::Mat &output, double matchConf
             && cv::theRNG().state == entryState) {
             matchBothWays(referenceIndex.get(), referenceDescriptors, frameDescriptors, float(matchConfidence), matches);
         } else {
-            if (referenceIndex.valid())
-                referenceIndex.wait();
+            // An unused helper build is joined when the future goes; one left
+            // to run on this thread is dropped, so the generator stays as it is.
             matchWithStitchingMatcher(features, matchConfidence, matches);
         }
 

@@ -85,9 +85,16 @@ Expected plainAlignment(const ImageAligner &aligner, const cv::Mat &reference, c
     aligner.computeFeatures(frame, features[0], 0);
     aligner.computeFeatures(reference, features[1], 1);
     e.frameKeypoints = features[0].keypoints.size();
+    if (features[0].keypoints.empty() || features[1].keypoints.empty())
+        return e;
     cv::detail::BestOf2NearestMatcher matcher(false, float(kConfidence), 6, 6);
     std::vector<cv::detail::MatchesInfo> pairwise;
-    matcher(features, pairwise);
+    try {
+        matcher(features, pairwise);
+    } catch (const cv::Exception &) {
+        // Two neighbours cannot be found among fewer than two features.
+        return e;
+    }
     std::vector<cv::Point2f> framePoints, referencePoints;
     const float scale = aligner.currentScale();
     for (size_t pair = 0; pair < 2; ++pair) {
@@ -195,4 +202,32 @@ TEST(ImageAlignerEquivalence, ConsecutiveFramesFollowTheSameSequence)
         EXPECT_TRUE(sameBits(output, expected[f].warped));
     }
     EXPECT_EQ(cv::theRNG().state, expectedState);
+}
+
+// A handful of features inside a small feature area (down to one in the
+// frame, where the matcher cannot find two neighbours): the same outcome as
+// the plain sequence, success or not.
+TEST(ImageAlignerEquivalence, FewFeaturesGiveThePlainOutcome)
+{
+    const cv::Mat reference = denseScene({640, 480}, 21);
+    const cv::Mat frame = moved(reference, 0.5, 1, 1);
+    for (int side : {34, 36, 40, 42, 46, 60}) {
+        SCOPED_TRACE(side);
+        cv::Mat mask = cv::Mat::zeros(reference.size(), CV_8UC1);
+        mask(cv::Rect(320 - side / 2, 240 - side / 2, side, side)).setTo(255);
+        ImageAligner aligner;
+        aligner.setReference(reference, mask, 1);
+
+        cv::theRNG().state = 99;
+        const Expected expected = plainAlignment(aligner, reference, frame);
+        cv::theRNG().state = 99;
+        cv::Mat output(reference.size(), CV_8UC1, cv::Scalar(3));
+        EXPECT_EQ(aligner.align(frame, output, kConfidence), expected.ok);
+        if (expected.ok) {
+            EXPECT_TRUE(sameBits(aligner.lastHomography(), expected.homography));
+            EXPECT_TRUE(sameBits(output, expected.warped));
+        } else {
+            EXPECT_EQ(cv::countNonZero(output != 3), 0);
+        }
+    }
 }
