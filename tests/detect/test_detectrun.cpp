@@ -733,6 +733,22 @@ TEST_F(DetectRun, PreviewMeasuresTheShownTemplateWithoutJudging)
     EXPECT_EQ(view.previewShown, 0);
     EXPECT_EQ(cv::countNonZero(defectImage()), 0);
 
+    // Code 8 and Temperature measure nothing, though a grey window 0..255
+    // would mark the whole region.
+    for (const int code : {8, int(RegionFunction::Temperature)}) {
+        SCOPED_TRACE(code);
+        const int other = addRect(0, kRegion, RegionFunction(code), 0, 0, 0);
+        view.editRegionMasks[slot(0, other)] = view.regionMasks[slot(0, other)];
+        view.regionValue[slot(0, other)] = 5;
+        view.previewShown = 0;
+        view.reads = 0;
+        algorithm->previewRegion(0, other, params);
+        EXPECT_EQ(view.regionValue[slot(0, other)], 0);
+        EXPECT_EQ(view.previewShown, 1);
+        EXPECT_EQ(cv::countNonZero(defectImage()), 0);
+        EXPECT_EQ(view.reads, 0);
+    }
+
     // Beyond the region count or the slots: nothing, and no crash.
     algorithm->previewRegion(0, 49, params);
     algorithm->previewRegion(7, 0, params);
