@@ -115,6 +115,9 @@ void DetectAlgorithm::detectRegions(int detect)
     if (!positionInUse(d) || !buffersReady()) {
         qWarning("detection of camera %d position %d skipped: position not in use or frame buffers not sized",
                  view->cameraIndex, d);
+        // A detection that could not run must never leave the OK of an earlier one standing.
+        view->cameraOk = 0;
+        view->areaOk = 0;
         return;
     }
     const SysParam &sp = settings();

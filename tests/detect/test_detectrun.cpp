@@ -371,7 +371,7 @@ TEST_F(DetectRun, OnlyPositionsInUseAreTrainedAndRun)
         algorithm->trainPosition(d);
         view.cameraOk = 1;
         run(d);
-        EXPECT_EQ(view.cameraOk, 1);
+        EXPECT_EQ(view.cameraOk, 0) << "a position that is not run is not OK";
     }
     EXPECT_TRUE(host.stored.empty());
     EXPECT_TRUE(host.log.isEmpty());
