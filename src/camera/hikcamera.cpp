@@ -19,6 +19,21 @@ QString hexCode(int code)
 {
     return QString("%1").arg(uint32_t(code), 8, 16, QChar('0'));
 }
+
+// The records of this make that the SDK finds now, in its order; false when
+// the enumeration fails.
+bool findOwnMake(std::vector<MvDeviceInfo *> &records)
+{
+    records.clear();
+    MvDeviceInfoList list{};
+    if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
+        return false;
+    const unsigned count = std::min<unsigned>(list.deviceCount, MV_MAX_DEVICE_NUM);
+    for (unsigned i = 0; i < count; ++i)
+        if (list.devices[i] && HikCamera::isOwnMake(*list.devices[i]))
+            records.push_back(list.devices[i]);
+    return true;
+}
 } // namespace
 
 HikCamera::HikCamera() : StreamingCamera(CameraInfo(), false) {}
@@ -51,15 +66,9 @@ QString HikCamera::serialOf(const MvDeviceInfo &record)
 
 QList<CameraInfo> HikCamera::enumerate()
 {
-    gHikDeviceList.clear();
-    MvDeviceInfoList list{};
     QList<CameraInfo> found;
-    if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
+    if (!findOwnMake(gHikDeviceList))
         return found;
-    const unsigned count = std::min<unsigned>(list.deviceCount, MV_MAX_DEVICE_NUM);
-    for (unsigned i = 0; i < count; ++i)
-        if (list.devices[i] && isOwnMake(*list.devices[i]))
-            gHikDeviceList.push_back(list.devices[i]);
     for (size_t j = 0; j < gHikDeviceList.size(); ++j) {
         CameraInfo info;
         info.index = int(j);
@@ -161,18 +170,18 @@ void HikCamera::stopGrabbing()
 
 bool HikCamera::findDeviceAgain()
 {
-    MvDeviceInfoList list{};
-    if (MV_CC_EnumDevices(kLayerMask, &list) != MV_OK)
+    // Not into gHikDeviceList: that holds the last enumeration, which the
+    // other cameras' create and open go by.
+    std::vector<MvDeviceInfo *> records;
+    if (!findOwnMake(records))
         return false;
-    MvDeviceInfo *found = nullptr;
-    const unsigned count = std::min<unsigned>(list.deviceCount, MV_MAX_DEVICE_NUM);
-    for (unsigned i = 0; i < count && !found; ++i)
-        if (list.devices[i] && isOwnMake(*list.devices[i]) && serialOf(*list.devices[i]) == deviceName)
-            found = list.devices[i];
-    if (!found)
-        return false;
-    deviceRecord = found;
-    return true;
+    for (MvDeviceInfo *record : records) {
+        if (serialOf(*record) == deviceName) {
+            deviceRecord = record;
+            return true;
+        }
+    }
+    return false;
 }
 
 void HikCamera::imageCallback(unsigned char *data, MvFrameInfo *info, void *user)
