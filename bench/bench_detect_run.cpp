@@ -6,6 +6,7 @@
 #include "detecthost.h"
 #include "detectparam.h"
 #include "sysparam.h"
+#include "systemhelpers.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -174,6 +175,7 @@ BENCHMARK(BM_DetectRun_RegionsLocatorAligner)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    tuneMemoryForFrames(); // as the application does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "mojuwizard.h"
 #include "quitonsignal.h"
 #include "sysparam.h"
+#include "systemhelpers.h"
 #include "taskmanager.h"
 #include "temperaturechartdata.h"
 #include "texttable.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    tuneMemoryForFrames();
     QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
     QLoggingCategory::defaultCategory()->setEnabled(QtInfoMsg, true);
     if (!gApplication)

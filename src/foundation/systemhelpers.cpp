@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QVector>
 
+#include <malloc.h>
 #include <cstdlib>
 #include <utility>
 
@@ -138,4 +139,12 @@ void setBacklight(bool on)
 ScreenOffWriter setScreenOffWriter(ScreenOffWriter writer)
 {
     return std::exchange(screenOffWriter(), std::move(writer));
+}
+
+void tuneMemoryForFrames()
+{
+    // Both or neither: setting one switches off glibc's own adaptive limits,
+    // and the trim threshold alone makes every large buffer a fresh mapping.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }

@@ -34,3 +34,10 @@ ScreenOffWriter setScreenOffWriter(ScreenOffWriter writer);
 // The device blkid lists first as a removable partition outside the system
 // disk, or empty. Exposed for the maintenance pages' diagnostics and tests.
 QString findUsbPartition(const QString &blkidOutput);
+
+// Keeps the large per-frame scratch buffers (feature detection allocates
+// ~110 MB per alignment) in the process between detections instead of
+// handing them back to the kernel and faulting them in again every cycle:
+// costs up to ~256 MB of retained memory, saves 10-20 ms per aligned frame.
+// Call once, before the first frame.
+void tuneMemoryForFrames();
