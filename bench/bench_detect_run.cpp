@@ -8,6 +8,8 @@
 #include "sysparam.h"
 #include "systemhelpers.h"
 
+#include "../tests/detect/test_scenes.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
@@ -30,25 +32,6 @@ public:
     void appendLiveSeries() override {}
     void insertResult() override {}
 };
-
-cv::Mat scene(cv::Point shift)
-{
-    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(90));
-    cv::RNG rng(5);
-    for (int n = 0; n < 120; ++n) {
-        const cv::Point c(rng.uniform(0, kWidth), rng.uniform(0, kHeight));
-        const int grey = rng.uniform(0, 256);
-        if (n % 3 == 0)
-            cv::circle(img, c + shift, rng.uniform(8, 40), cv::Scalar(grey), cv::FILLED);
-        else
-            cv::rectangle(img, cv::Rect(c + shift, cv::Size(rng.uniform(10, 80), rng.uniform(10, 60))),
-                          cv::Scalar(grey), cv::FILLED);
-    }
-    cv::Mat noise(img.size(), CV_8UC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0, 6);
-    img += noise;
-    return img;
-}
 
 struct Rig
 {
@@ -73,7 +56,7 @@ struct Rig
         view.allocateBuffers(kWidth, kHeight, false);
         view.templates.assign(2, std::vector<std::vector<uint8_t>>(2));
         view.templatePresent.assign(2, std::vector<int32_t>(2, 0));
-        const cv::Mat reference = scene(cv::Point());
+        const cv::Mat reference = testscene::sparse(cv::Size(kWidth, kHeight), cv::Point());
         view.templates[0][0].assign(reference.data, reference.data + reference.total());
         view.templatePresent[0][0] = 1;
         view.templateCount[0] = 1;
@@ -102,7 +85,7 @@ struct Rig
         params.regionCount[0] = 50;
 
         algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);
-        const cv::Mat live = scene(cv::Point(6, -4));
+        const cv::Mat live = testscene::sparse(cv::Size(kWidth, kHeight), cv::Point(6, -4));
         std::copy(live.data, live.data + live.total(), view.frame.begin());
     }
 

@@ -2,6 +2,8 @@
 // learned templates each, the work of one detection position.
 #include "correlationscorer.h"
 
+#include "../tests/detect/test_scenes.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
@@ -9,20 +11,17 @@
 
 namespace {
 
-constexpr int kRegions = 50;
-const cv::Size kRegion(180, 200);
+using testscene::kRegion;
+using testscene::kRegions;
 
 cv::Mat crop(uint64_t seed)
 {
-    cv::Mat m(kRegion, CV_8UC1);
-    cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-    return m;
+    return testscene::noise(kRegion, seed);
 }
 
 void scoreFiftyRegions(benchmark::State &state)
 {
-    cv::Mat mask(kRegion, CV_8UC1, cv::Scalar(0));
-    cv::ellipse(mask, cv::Point(90, 100), cv::Size(88, 98), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+    const cv::Mat mask = testscene::regionMask();
     std::vector<CorrelationScorer> scorers(kRegions);
     std::vector<cv::Mat> live(kRegions), out(kRegions);
     for (int r = 0; r < kRegions; ++r) {

@@ -3,6 +3,8 @@
 // multi-template mode (multiple 4) with three kept templates.
 #include "templatemodel.h"
 
+#include "../tests/detect/test_scenes.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
@@ -10,13 +12,12 @@
 
 namespace {
 
-constexpr int kRegions = 50;
-const cv::Size kRegion(180, 200);
+using testscene::kRegion;
+using testscene::kRegions;
 
 cv::Mat sampleImage(uint64_t seed)
 {
-    cv::Mat m(kRegion, CV_8UC1);
-    cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 40, 200);
+    cv::Mat m = testscene::noise(kRegion, seed, 40, 200);
     cv::GaussianBlur(m, m, cv::Size(5, 5), 1.5);
     return m;
 }
@@ -24,8 +25,7 @@ cv::Mat sampleImage(uint64_t seed)
 void compareFiftyRegions(benchmark::State &state)
 {
     const int multiple = int(state.range(0));
-    cv::Mat mask(kRegion, CV_8UC1, cv::Scalar(0));
-    cv::ellipse(mask, cv::Point(90, 100), cv::Size(88, 98), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+    const cv::Mat mask = testscene::regionMask();
     std::vector<TemplateModel> models(kRegions);
     std::vector<cv::Mat> live(kRegions), out(kRegions);
     for (int r = 0; r < kRegions; ++r) {

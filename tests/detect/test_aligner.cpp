@@ -1,30 +1,13 @@
 #include "imagealigner.h"
 
+#include "test_scenes.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 
 namespace {
-
-// A scene rich in corners and blobs at every scale, the same for a given seed.
-cv::Mat texturedScene(cv::Size size, uint64_t seed = 7)
-{
-    cv::RNG rng(seed);
-    cv::Mat scene(size, CV_8UC1, cv::Scalar(90));
-    const int shapes = size.area() / 1500;
-    for (int i = 0; i < shapes; ++i) {
-        const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const int extent = rng.uniform(4, 40);
-        const cv::Scalar grey(rng.uniform(0, 256));
-        if (i % 2)
-            cv::circle(scene, p, extent / 2, grey, cv::FILLED, cv::LINE_AA);
-        else
-            cv::rectangle(scene, cv::Rect(p, cv::Size(extent, rng.uniform(4, 40))), grey, cv::FILLED);
-    }
-    cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.8);
-    return scene;
-}
 
 // Reference-to-frame motion: a turn of a few degrees about the centre, a shift
 // and a slight perspective.
@@ -59,7 +42,7 @@ TEST(ImageAligner, ScaleFollowsTheReferenceSize)
         SCOPED_TRACE(c.size);
         ImageAligner aligner;
         EXPECT_FLOAT_EQ(aligner.currentScale(), 1.0f);
-        const cv::Mat reference = texturedScene(c.size);
+        const cv::Mat reference = testscene::textured(c.size);
         aligner.setReference(reference, cv::Mat(), 300);
         EXPECT_FLOAT_EQ(aligner.currentScale(), c.scale);
         EXPECT_GT(aligner.referenceKeypoints(), 0);
@@ -77,7 +60,7 @@ TEST(ImageAligner, AlignsAKnownMotionWithinOneAndAHalfPixels)
     // 800 x 600 is matched at full size; 1600 x 1200 is shrunk to about half,
     // so its keypoints must be scaled back before the homography.
     for (const cv::Size size : {cv::Size(800, 600), cv::Size(1600, 1200)}) {
-        const cv::Mat reference = texturedScene(size);
+        const cv::Mat reference = testscene::textured(size);
         ImageAligner aligner;
         ASSERT_TRUE(aligner.setReference(reference, cv::Mat(), 300));
         for (const auto &c : cases) {
@@ -106,7 +89,7 @@ TEST(ImageAligner, AlignsAKnownMotionWithinOneAndAHalfPixels)
 
 TEST(ImageAligner, FeatureMaskRestrictsBothImages)
 {
-    const cv::Mat reference = texturedScene({640, 480});
+    const cv::Mat reference = testscene::textured({640, 480});
     cv::Mat mask = cv::Mat::zeros(reference.size(), CV_8UC1);
     mask(cv::Rect(160, 120, 480, 360)).setTo(255);
     ImageAligner unrestricted, restricted;
@@ -131,11 +114,11 @@ TEST(ImageAligner, FeatureMaskRestrictsBothImages)
 TEST(ImageAligner, FailedReferenceKeepsThePreviousState)
 {
     ImageAligner aligner;
-    ASSERT_TRUE(aligner.setReference(texturedScene({2448, 2048}), cv::Mat(), 300));
+    ASSERT_TRUE(aligner.setReference(testscene::textured({2448, 2048}), cv::Mat(), 300));
     const float scale = aligner.currentScale();
     const int keypoints = aligner.referenceKeypoints();
 
-    const cv::Mat small = texturedScene({640, 480}, 3);
+    const cv::Mat small = testscene::textured({640, 480}, 3);
     const cv::Mat wrongSize = cv::Mat(100, 100, CV_8UC1, cv::Scalar(255));
     const cv::Mat wrongType = cv::Mat(480, 640, CV_32FC1, cv::Scalar(1));
     EXPECT_FALSE(aligner.setReference(small, wrongSize, 300));
@@ -155,7 +138,7 @@ TEST(ImageAligner, FailedReferenceKeepsThePreviousState)
 
 TEST(ImageAligner, FeaturelessOrMissingImagesFailCleanly)
 {
-    const cv::Mat reference = texturedScene({640, 480});
+    const cv::Mat reference = testscene::textured({640, 480});
     const cv::Mat flat(480, 640, CV_8UC1, cv::Scalar(128));
     cv::Mat output(480, 640, CV_8UC1, cv::Scalar(7));
 

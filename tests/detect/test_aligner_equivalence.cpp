@@ -3,6 +3,8 @@
 // BestOf2NearestMatcher, a RANSAC homography and the warp, all on one thread.
 #include "imagealigner.h"
 
+#include "test_scenes.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,44 +14,6 @@
 namespace {
 
 constexpr double kConfidence = 0.4;
-
-// Dense texture: blobs and boxes at every scale, many keypoints.
-cv::Mat denseScene(cv::Size size, uint64_t seed)
-{
-    cv::RNG rng(seed);
-    cv::Mat scene(size, CV_8UC1, cv::Scalar(90));
-    for (int i = 0; i < size.area() / 1500; ++i) {
-        const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const int extent = rng.uniform(4, 40);
-        const cv::Scalar grey(rng.uniform(0, 256));
-        if (i % 2)
-            cv::circle(scene, p, extent / 2, grey, cv::FILLED, cv::LINE_AA);
-        else
-            cv::rectangle(scene, cv::Rect(p, cv::Size(extent, rng.uniform(4, 40))), grey, cv::FILLED);
-    }
-    cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.8);
-    return scene;
-}
-
-// Sparse: a hundred flat shapes on noise, a few hundred keypoints.
-cv::Mat sparseScene(cv::Size size, cv::Point shift)
-{
-    cv::Mat img(size, CV_8UC1, cv::Scalar(90));
-    cv::RNG rng(5);
-    for (int n = 0; n < 120; ++n) {
-        const cv::Point c(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const int grey = rng.uniform(0, 256);
-        if (n % 3 == 0)
-            cv::circle(img, c + shift, rng.uniform(8, 40), cv::Scalar(grey), cv::FILLED);
-        else
-            cv::rectangle(img, cv::Rect(c + shift, cv::Size(rng.uniform(10, 80), rng.uniform(10, 60))),
-                          cv::Scalar(grey), cv::FILLED);
-    }
-    cv::Mat noise(img.size(), CV_8UC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0, 6);
-    img += noise;
-    return img;
-}
 
 cv::Mat moved(const cv::Mat &reference, double degrees, double dx, double dy)
 {
@@ -132,13 +96,13 @@ std::vector<Scene> scenes()
 {
     std::vector<Scene> list;
     const cv::Size fullHd(1920, 1080);
-    const cv::Mat dense = denseScene(fullHd, 7);
+    const cv::Mat dense = testscene::textured(fullHd, 7);
     list.push_back({"dense full HD, feature area", dense, cornerMask(fullHd),
                     {moved(dense, 2, 6, -4), moved(dense, -7, -15, 9)}});
     list.push_back({"dense full HD, whole image", dense, cv::Mat(), {moved(dense, 2, 6, -4)}});
-    list.push_back({"sparse full HD, feature area", sparseScene(fullHd, {}), cornerMask(fullHd),
-                    {sparseScene(fullHd, {6, -4}), moved(sparseScene(fullHd, {}), 3, 2, 2)}});
-    const cv::Mat small = denseScene({640, 480}, 11);
+    list.push_back({"sparse full HD, feature area", testscene::sparse(fullHd, {}), cornerMask(fullHd),
+                    {testscene::sparse(fullHd, {6, -4}), moved(testscene::sparse(fullHd, {}), 3, 2, 2)}});
+    const cv::Mat small = testscene::textured({640, 480}, 11);
     list.push_back({"dense 640 x 480", small, cv::Mat(), {moved(small, 4, -8, 5)}});
     return list;
 }
@@ -181,7 +145,7 @@ TEST(ImageAlignerEquivalence, MatchesThePlainSingleThreadedSequence)
 TEST(ImageAlignerEquivalence, ConsecutiveFramesFollowTheSameSequence)
 {
     const cv::Size size(1280, 720);
-    const cv::Mat reference = denseScene(size, 3);
+    const cv::Mat reference = testscene::textured(size, 3);
     const cv::Mat mask = cornerMask(size);
     const cv::Mat frames[] = {moved(reference, 1, 3, 3), moved(reference, -2, -5, 4), moved(reference, 5, 10, -8)};
     ImageAligner aligner;
@@ -209,7 +173,7 @@ TEST(ImageAlignerEquivalence, ConsecutiveFramesFollowTheSameSequence)
 // the plain sequence, success or not.
 TEST(ImageAlignerEquivalence, FewFeaturesGiveThePlainOutcome)
 {
-    const cv::Mat reference = denseScene({640, 480}, 21);
+    const cv::Mat reference = testscene::textured({640, 480}, 21);
     const cv::Mat frame = moved(reference, 0.5, 1, 1);
     for (int side : {34, 36, 40, 42, 46, 60}) {
         SCOPED_TRACE(side);
