@@ -4,6 +4,7 @@
 #include "test_detectrun_fixture.h"
 
 #include "imageconvert.h"
+#include "test_scenes.h"
 
 #include <opencv2/features2d.hpp>
 
@@ -11,15 +12,20 @@ namespace {
 
 using DetectTraining = DetectScene;
 
+// Blurred noise: keypoints all over the picture.
+cv::Mat blurredNoise(cv::Size size, uint64_t seed, double sigma)
+{
+    cv::Mat texture = testscene::noise(size, seed);
+    cv::GaussianBlur(texture, texture, cv::Size(5, 5), sigma);
+    return texture;
+}
+
 TEST_F(DetectTraining, FeatureAreaDefaultsToTheLowerRightOfTheImage)
 {
     // 1000 x 800 without AngleCorrection regions: features only from x 250..999, y 200..799.
     makeView(1000, 800, false);
     settings->angleCorrection = 1;
-    cv::Mat texture(800, 1000, CV_8UC1);
-    cv::RNG rng(7);
-    rng.fill(texture, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(texture, texture, cv::Size(5, 5), 1.5);
+    cv::Mat texture = blurredNoise(cv::Size(1000, 800), 7, 1.5);
     setTemplate(0, 0, texture);
     build();
     ImageAligner &aligner = algorithm->aligners[0];
@@ -37,10 +43,7 @@ TEST_F(DetectTraining, FeatureAreaDefaultsToTheLowerRightOfTheImage)
 TEST_F(DetectTraining, AngleCorrectionRegionGivesTheFeatureArea)
 {
     settings->angleCorrection = 1;
-    cv::Mat texture(kHeight, kWidth, CV_8UC1);
-    cv::RNG rng(3);
-    rng.fill(texture, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(texture, texture, cv::Size(5, 5), 1.2);
+    cv::Mat texture = blurredNoise(cv::Size(kWidth, kHeight), 3, 1.2);
     setTemplate(0, 0, texture);
     addRect(0, cv::Rect(10, 10, 100, 80), RegionFunction::AngleCorrection);
     build();
@@ -56,10 +59,7 @@ TEST_F(DetectTraining, AngleCorrectionRegionGivesTheFeatureArea)
 TEST_F(DetectTraining, AlignmentFallsBackToACopyAndAlignsATexturedFrame)
 {
     settings->angleCorrection = 1;
-    cv::Mat texture(kHeight, kWidth, CV_8UC1);
-    cv::RNG rng(11);
-    rng.fill(texture, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(texture, texture, cv::Size(5, 5), 1.2);
+    cv::Mat texture = blurredNoise(cv::Size(kWidth, kHeight), 11, 1.2);
     setTemplate(0, 0, texture);
     addRect(0, cv::Rect(0, 0, kWidth, kHeight), RegionFunction::AngleCorrection);
     build();

@@ -15,6 +15,15 @@ const cv::Rect kRegion(80, 80, 60, 60);
 const cv::Rect kBlob(100, 100, 6, 5);
 constexpr int kBlobArea = 20;
 
+// A frame of one grey with kBlob in another, against a plain template of 90.
+void blobOnPlainTemplate(DetectScene &s, int frameGrey, int blobGrey)
+{
+    cv::Mat f = s.frame();
+    f.setTo(frameGrey);
+    f(kBlob).setTo(blobGrey);
+    s.setTemplate(0, 0, cv::Mat(DetectScene::kHeight, DetectScene::kWidth, CV_8UC1, cv::Scalar(90)));
+}
+
 struct ThresholdCase
 {
     const char *name;
@@ -384,10 +393,7 @@ TEST_F(DetectRun, OnlyPositionsInUseAreTrainedAndRun)
 TEST_F(DetectRun, BrightnessMatchingWaitsForALearnedNorm)
 {
     settings->matchBrightness = 1;
-    cv::Mat f = frame();
-    f.setTo(60);
-    f(kBlob).setTo(120);
-    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    blobOnPlainTemplate(*this, 60, 120);
     const int i = addRect(0, kRegion, RegionFunction::WhiteArea, 0, 80, 1000);
     build();
     EXPECT_EQ(algorithm->templNorm[0], 0.0);
@@ -472,10 +478,7 @@ TEST_F(DetectRun, WhiteCountPreviewOpensWithTheRunsKernel)
 TEST_F(DetectRun, DefectKernelAndLimitFollowTheShowAllParamsSwitch)
 {
     // A 6 x 5 deviation: a 9 x 9 opening wipes it, a 1 x 1 keeps its area 20.
-    cv::Mat f = frame();
-    f.setTo(90);
-    f(kBlob).setTo(255);
-    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    blobOnPlainTemplate(*this, 90, 255);
     const int i = addRect(0, kRegion, RegionFunction::Defect, 1, 20, 0);
     build();
     const struct
@@ -503,10 +506,7 @@ TEST_F(DetectRun, DefectKernelAndLimitFollowTheShowAllParamsSwitch)
 
 TEST_F(DetectRun, TemperatureAlarmWithoutStopKeepsTheCameraOkForTemperatureOnly)
 {
-    cv::Mat f = frame();
-    f.setTo(90);
-    f(kBlob).setTo(250);
-    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    blobOnPlainTemplate(*this, 90, 250);
     const int temperature = addRect(0, kRegion, RegionFunction::Temperature, 0, 0, 100);
     const int white = addRect(0, kRegion, RegionFunction::WhiteArea, 0, 200, 1000);
     build();
@@ -637,10 +637,7 @@ TEST_F(DetectRun, RecordIsHandedOverInRegionOrder)
 {
     settings->showAllParams = 0;
     settings->alarmArea = 50;
-    cv::Mat f = frame();
-    f.setTo(90);
-    f(kBlob).setTo(250);
-    setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
+    blobOnPlainTemplate(*this, 90, 250);
     addRect(0, cv::Rect(0, 0, 20, 20), RegionFunction::Ignore);
     addRect(1, cv::Rect(0, 0, 20, 20), RegionFunction::Spot); // another position: not run
     const int defect = addRect(0, kRegion, RegionFunction::Defect, 3, 20, 7);
