@@ -107,12 +107,17 @@ void DetectAlgorithm::logLine(const QString &text) const
         host->InsertRecord(text);
 }
 
+cv::Mat DetectAlgorithm::correctionReference(int detect, bool correctionOn)
+{
+    if (!positionInUse(detect) || !correctionOn || view->isColor)
+        return cv::Mat();
+    return view->templateImage(detect, 0);
+}
+
 void DetectAlgorithm::setupAligner(int detect)
 {
     const SysParam &sp = settings();
-    if (!positionInUse(detect) || sp.angleCorrection == 0 || view->isColor)
-        return;
-    const cv::Mat reference = view->templateImage(detect, 0);
+    const cv::Mat reference = correctionReference(detect, sp.angleCorrection != 0);
     if (reference.empty())
         return;
     const int w = view->imageWidth;
@@ -143,9 +148,7 @@ void DetectAlgorithm::setupAligner(int detect)
 void DetectAlgorithm::setupLocator(int detect)
 {
     const SysParam &sp = settings();
-    if (!positionInUse(detect) || sp.motionCorrection == -1 || view->isColor)
-        return;
-    const cv::Mat reference = view->templateImage(detect, 0);
+    const cv::Mat reference = correctionReference(detect, sp.motionCorrection != -1);
     if (reference.empty())
         return;
     const int w = view->imageWidth;

@@ -81,6 +81,10 @@ private:
     static bool fitsImage(const cv::Rect &rect, const cv::Mat &mask, cv::Size image);
 
     bool positionInUse(int detect) const;
+    // What the aligner and the locator train from: template slot 0 of a
+    // monochrome position in use; empty when the correction is off or there
+    // is nothing to train from.
+    cv::Mat correctionReference(int detect, bool correctionOn);
     bool buffersReady() const;
     const SysParam &settings() const;
     // One-channel view of a frame-sized buffer: itself on a monochrome

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <limits>
+
 qint64 readRowInt64(QTextStream &stream)
 {
     QString word;
@@ -14,9 +16,7 @@ qint64 readRowInt64(QTextStream &stream)
 
 int readRowInt(QTextStream &stream)
 {
-    QString word;
-    stream >> word;
-    bool ok = false;
-    const int value = word.toInt(&ok);
-    return ok ? value : 0;
+    // Out of int's range fails as QString::toInt would.
+    const qint64 value = readRowInt64(stream);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : 0;
 }

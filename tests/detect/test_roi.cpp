@@ -1,4 +1,5 @@
 #include "roi.h"
+#include "roitext.h"
 #include "texttable.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,32 @@
 #include <memory>
 
 namespace {
+
+TEST(RoiText, RowNumbersReadAsZeroWhenMissingUnreadableOrOutOfRange)
+{
+    QString text = "12 -7 abc 2147483647 -2147483648 2147483648 -2147483649 99999999999999999999";
+    QTextStream row(&text);
+    const struct
+    {
+        int asInt;
+        qint64 asInt64;
+    } words[] = {{12, 12},
+                 {-7, -7},
+                 {0, 0},
+                 {2147483647, 2147483647},
+                 {-2147483647 - 1, -2147483648LL},
+                 {0, 2147483648LL},
+                 {0, -2147483649LL},
+                 {0, 0},
+                 {0, 0}}; // the row has ended
+    for (const auto &w : words) {
+        SCOPED_TRACE(testing::Message() << "expected " << w.asInt64);
+        const qint64 pos = row.pos();
+        EXPECT_EQ(readRowInt(row), w.asInt);
+        row.seek(pos);
+        EXPECT_EQ(readRowInt64(row), w.asInt64);
+    }
+}
 
 // Reads a stored shape text the way the region loader does: the first number
 // is the point count, the rest goes to the shape.
