@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -350,35 +351,37 @@ TEST(Roi, HitHandleNeedsSelection)
     EXPECT_EQ(handle, 0);
 }
 
+struct HandleCase
+{
+    QPoint p;
+    int handle; // -1: no handle there
+};
+
+void expectHandles(const ROIInterface &shape, const std::vector<HandleCase> &cases)
+{
+    for (const HandleCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
+        int handle = 0;
+        EXPECT_EQ(shape.hitHandle(c.p, handle), c.handle >= 0);
+        EXPECT_EQ(handle, c.handle);
+    }
+}
+
 TEST(Roi, RectangleHandles)
 {
     ClustomRect rect;
     rect.setCoords(100, 100, 299, 199);
     rect.setSelected(true);
-    const struct { QPoint p; int handle; } cases[] = {
-        {{101, 102}, 0}, {{297, 101}, 2}, {{102, 198}, 5}, {{298, 197}, 7}, {{105, 150}, 3},
-        {{295, 150}, 4}, {{200, 104}, 1}, {{200, 196}, 6}, {{200, 150}, -1}, {{400, 400}, -1}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
-        int handle = 0;
-        EXPECT_EQ(rect.hitHandle(c.p, handle), c.handle >= 0);
-        EXPECT_EQ(handle, c.handle);
-    }
+    expectHandles(rect, {{{101, 102}, 0}, {{297, 101}, 2}, {{102, 198}, 5}, {{298, 197}, 7}, {{105, 150}, 3},
+                         {{295, 150}, 4}, {{200, 104}, 1}, {{200, 196}, 6}, {{200, 150}, -1}, {{400, 400}, -1}});
 }
 
 TEST(Roi, CircleHandles)
 {
     Circle c = makeCircle(200, 200, 100, 0);
     c.setSelected(true);
-    const struct { QPoint p; int handle; } cases[] = {
-        {{200, 300}, 1}, {{200, 100}, 6}, {{100, 200}, 3}, {{300, 200}, 4}, {{130, 270}, 0},
-        {{270, 270}, 2}, {{130, 130}, 5}, {{270, 130}, 7}, {{200, 200}, -1}, {{200, 330}, -1}};
-    for (const auto &k : cases) {
-        SCOPED_TRACE(testing::Message() << k.p.x() << "," << k.p.y());
-        int handle = 0;
-        EXPECT_EQ(c.hitHandle(k.p, handle), k.handle >= 0);
-        EXPECT_EQ(handle, k.handle);
-    }
+    expectHandles(c, {{{200, 300}, 1}, {{200, 100}, 6}, {{100, 200}, 3}, {{300, 200}, 4}, {{130, 270}, 0},
+                      {{270, 270}, 2}, {{130, 130}, 5}, {{270, 130}, 7}, {{200, 200}, -1}, {{200, 330}, -1}});
 }
 
 TEST(Roi, PolygonHandlesAndDrag)
