@@ -1,10 +1,10 @@
 // One full-size frame from the SDK callback into the camera view's buffer:
 // the driver's conversion and copy into its output buffer on the device
 // thread, then grabFrame's copy out on this thread.
-#include "hikcamera.h"
+#include "camera/hikcamera.h"
 
 #include <benchmark/benchmark.h>
-#include <mvstandin.h>
+#include "platform/mvsdk/mvstandin.h"
 
 namespace {
 

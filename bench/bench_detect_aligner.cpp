@@ -2,7 +2,7 @@
 // the feature area the detection object uses when no AngleCorrection region
 // exists (x >= W/4, y >= H/4), and without restriction; and the frame's
 // feature detection alone, the part of an alignment that cannot be split.
-#include "imagealigner.h"
+#include "detect/imagealigner.h"
 
 #include "../tests/detect/test_scenes.h"
 

@@ -1,6 +1,6 @@
 // The position locator on a full 1920 x 1080 grey frame: the search window
 // covers the whole frame, as with the default maximum offset.
-#include "templatelocator.h"
+#include "detect/templatelocator.h"
 
 #include "../tests/detect/test_shapesearch_scene.h"
 

@@ -2,11 +2,11 @@
 // with 50 regions of mixed functions: (a) plain, (b) with the locator over
 // +-10 degrees, (c) with alignment as well; and a plain loop over the same
 // region pixels for comparison.
-#include "detectalgorithm.h"
-#include "detecthost.h"
-#include "detectparam.h"
-#include "sysparam.h"
-#include "systemhelpers.h"
+#include "detect/detectalgorithm.h"
+#include "detect/detecthost.h"
+#include "detect/detectparam.h"
+#include "foundation/sysparam.h"
+#include "foundation/systemhelpers.h"
 
 #include "../tests/detect/test_scenes.h"
 

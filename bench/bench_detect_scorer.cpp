@@ -1,6 +1,6 @@
 // Correlation scores of 50 Similarity regions of 180 x 200 pixels with three
 // learned templates each, the work of one detection position.
-#include "correlationscorer.h"
+#include "detect/correlationscorer.h"
 
 #include "../tests/detect/test_scenes.h"
 

@@ -2,7 +2,7 @@
 // searched by the plain per-candidate loops (with and without the pruning
 // bound) and by the vectorised search (serial and parallel). Every variant
 // returns the same match; the counters show it.
-#include "shapesearch.h"
+#include "detect/shapesearch.h"
 
 #include "../tests/detect/test_shapesearch_scene.h"
 

@@ -1,7 +1,7 @@
 // Template-model compare of 50 regions of 180 x 200 pixels, the work of one
 // detection position full of Defect regions: band mode (multiples 0 to 3) and
 // multi-template mode (multiple 4) with three kept templates.
-#include "templatemodel.h"
+#include "detect/templatemodel.h"
 
 #include "../tests/detect/test_scenes.h"
 

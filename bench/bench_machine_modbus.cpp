@@ -1,6 +1,6 @@
 // Cost of framing and serving Modbus requests in the server thread, without
 // sockets: one segment of pipelined requests as a busy client would send it.
-#include "modbusprotocol.h"
+#include "machine/modbusprotocol.h"
 
 #include <benchmark/benchmark.h>
 

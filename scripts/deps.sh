@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libmodbus-dev mbpoll python3-pymodbus
-  xvfb xauth x11-apps imagemagick fonts-wqy-zenhei fontconfig sqlite3
+  python3 xvfb xauth x11-apps imagemagick fonts-wqy-zenhei fontconfig sqlite3 ccache
 )
 missing=()
 for p in "${packages[@]}"; do

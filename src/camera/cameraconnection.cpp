@@ -1,7 +1,7 @@
-#include "cameraconnection.h"
+#include "camera/cameraconnection.h"
 
-#include "camerainterface.h"
-#include "sysparam.h"
+#include "camera/camerainterface.h"
+#include "foundation/sysparam.h"
 
 void applyCameraSettings(CameraInterface &camera, const SysParam &settings, int cameraIndex)
 {

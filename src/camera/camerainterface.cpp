@@ -1,4 +1,4 @@
-#include "camerainterface.h"
+#include "camera/camerainterface.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "cameraregistry.h"
+#include "camera/cameraregistry.h"
 
-#include "do3thinkcamera.h"
-#include "hikcamera.h"
-#include "mindcamera.h"
-#include "settingsstore.h"
-#include "simulatecamera.h"
-#include "sysparam.h"
+#include "camera/do3thinkcamera.h"
+#include "camera/hikcamera.h"
+#include "camera/mindcamera.h"
+#include "foundation/settingsstore.h"
+#include "camera/simulatecamera.h"
+#include "foundation/sysparam.h"
 
 #include <cstring>
 

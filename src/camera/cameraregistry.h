@@ -2,7 +2,7 @@
 // Finds the devices of every enabled camera make once at start-up, puts them
 // in the saved camera order (gCameraSerials) and opens drivers on request.
 // GUI thread only.
-#include "camerainterface.h"
+#include "camera/camerainterface.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
-#include "do3thinkcamera.h"
+#include "camera/do3thinkcamera.h"
 
-#include "cameraregistry.h"
-#include "sysparam.h"
+#include "camera/cameraregistry.h"
+#include "foundation/sysparam.h"
 
 #include <QDebug>
 #include <cstring>

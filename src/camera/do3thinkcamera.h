@@ -2,9 +2,9 @@
 // Visible-light cameras through the Do3think SDK (dvp functions, success =
 // 1), make key "do3thinkcamera_IID". Frames arrive on the SDK's stream
 // callback thread; one of every frameRateLevel + 1 frames is used.
-#include "streamingcamera.h"
+#include "camera/streamingcamera.h"
 
-#include <dvpcameraapi.h>
+#include "platform/dvpsdk/dvpcameraapi.h"
 
 #include <atomic>
 

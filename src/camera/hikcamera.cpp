@@ -1,8 +1,8 @@
-#include "hikcamera.h"
+#include "camera/hikcamera.h"
 
-#include "globals.h"
-#include "imageconvert.h"
-#include "sysparam.h"
+#include "foundation/globals.h"
+#include "foundation/imageconvert.h"
+#include "foundation/sysparam.h"
 
 #include <QDebug>
 #include <algorithm>

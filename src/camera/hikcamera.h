@@ -2,9 +2,9 @@
 // Machine-vision GigE and USB3 cameras through the MV_CC_ SDK, make key
 // "hikcamera_IID". Frames arrive on the SDK's image callback thread; colour
 // frames are converted to 3-byte RGB by the SDK and expanded to 4 bytes.
-#include "streamingcamera.h"
+#include "camera/streamingcamera.h"
 
-#include <mvcameracontrol.h>
+#include "platform/mvsdk/mvcameracontrol.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "mindcamera.h"
+#include "camera/mindcamera.h"
 
-#include "sysparam.h"
+#include "foundation/sysparam.h"
 
 #include <QDebug>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Visible-light cameras through the MindCamera SDK, make key
 // "mindcamera_IID". Frames pass the SDK's image processor into a private
 // buffer on the SDK's frame thread and are copied out under the frame mutex.
-#include "streamingcamera.h"
+#include "camera/streamingcamera.h"
 
-#include <mindcameraapi.h>
+#include "platform/mindsdk/mindcameraapi.h"
 
 constexpr int kMindDeviceSlots = 12;
 // Refilled by every enumeration and by reconnect. GUI thread only.

@@ -1,6 +1,6 @@
-#include "simulatecamera.h"
+#include "camera/simulatecamera.h"
 
-#include "imageconvert.h"
+#include "foundation/imageconvert.h"
 
 #include <QImage>
 #include <cstring>

@@ -3,7 +3,7 @@
 // real camera opens. Its frame is a 1920 x 1080 picture file loaded on each
 // manual trigger, alternating "cammer<N>/template0.bmp" and template1.bmp
 // (N = device index x 10 + 15). No SDK, no callback thread, no lock.
-#include "camerainterface.h"
+#include "camera/camerainterface.h"
 
 #include <vector>
 

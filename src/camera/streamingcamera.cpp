@@ -1,6 +1,6 @@
-#include "streamingcamera.h"
+#include "camera/streamingcamera.h"
 
-#include "imageconvert.h"
+#include "foundation/imageconvert.h"
 
 #include <QDebug>
 #include <cmath>

@@ -7,7 +7,7 @@
 // The camera view sizes its buffers once, from the first open; so a later
 // open (reconnect) that finds another size, or a colour wish changed since,
 // fails instead of handing out frames of another length.
-#include "camerainterface.h"
+#include "camera/camerainterface.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "cameraview.h"
+#include "detect/cameraview.h"
 
 void CameraViewState::allocateBuffers(int width, int height, bool color)
 {

@@ -1,4 +1,4 @@
-#include "correlationscorer.h"
+#include "detect/correlationscorer.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "detectalgorithm.h"
+#include "detect/detectalgorithm.h"
 
-#include "detecthost.h"
-#include "detectparam.h"
-#include "imageconvert.h"
-#include "sysparam.h"
+#include "detect/detecthost.h"
+#include "detect/detectparam.h"
+#include "foundation/imageconvert.h"
+#include "foundation/sysparam.h"
 
 #include <opencv2/core.hpp>
 

@@ -4,11 +4,11 @@
 // one template model or correlation scorer per region, aligner, locator with
 // its centre and search window, brightness norm), and the run that aligns,
 // position-corrects and judges a frame region by region.
-#include "cameraview.h"
-#include "correlationscorer.h"
-#include "imagealigner.h"
-#include "templatelocator.h"
-#include "templatemodel.h"
+#include "detect/cameraview.h"
+#include "detect/correlationscorer.h"
+#include "detect/imagealigner.h"
+#include "detect/templatelocator.h"
+#include "detect/templatemodel.h"
 
 #include <opencv2/core.hpp>
 

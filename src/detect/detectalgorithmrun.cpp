@@ -1,11 +1,11 @@
 // The per-cycle half of DetectAlgorithm: alignment, position correction,
 // the region run and the editor's live preview.
-#include "detectalgorithm.h"
+#include "detect/detectalgorithm.h"
 
-#include "detecthost.h"
-#include "detectparam.h"
-#include "regionjudge.h"
-#include "sysparam.h"
+#include "detect/detecthost.h"
+#include "detect/detectparam.h"
+#include "detect/regionjudge.h"
+#include "foundation/sysparam.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,7 +2,7 @@
 // What the detection run needs of the main window and the result database.
 // The main window implements it; tests use a fake. Everything is called on
 // the GUI thread.
-#include "resultrecord.h"
+#include "detect/resultrecord.h"
 
 #include <QString>
 

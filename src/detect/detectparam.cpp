@@ -1,8 +1,8 @@
-#include "detectparam.h"
+#include "detect/detectparam.h"
 
-#include "dialogseam.h"
-#include "roitext.h"
-#include "texttable.h"
+#include "foundation/dialogseam.h"
+#include "detect/roitext.h"
+#include "foundation/texttable.h"
 
 #include <QDebug>
 #include <QJsonObject>

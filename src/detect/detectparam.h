@@ -2,8 +2,8 @@
 // The region set-up of one camera: per detection position up to 50 regions,
 // each a function, three parameters and a shape, stored in table cammer<c> of
 // "PARAM.db" (connection "dbIn").
-#include "cameraview.h"
-#include "roi.h"
+#include "detect/cameraview.h"
+#include "detect/roi.h"
 
 #include <QList>
 #include <QString>

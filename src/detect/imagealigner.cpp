@@ -1,4 +1,4 @@
-#include "imagealigner.h"
+#include "detect/imagealigner.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>

@@ -1,7 +1,7 @@
-#include "regionjudge.h"
+#include "detect/regionjudge.h"
 
-#include "detectparam.h"
-#include "sysparam.h"
+#include "detect/detectparam.h"
+#include "foundation/sysparam.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,7 +2,7 @@
 // The per-region arithmetic of the detection run: grey windows, the contour
 // sum, the OK/NG rule of every region function and the detail entry that the
 // result record stores. No state; the detection object supplies the images.
-#include "cameraview.h"
+#include "detect/cameraview.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,8 +1,8 @@
-#include "roi.h"
+#include "detect/roi.h"
 
-#include "imageconvert.h"
-#include "roitext.h"
-#include "texttable.h"
+#include "foundation/imageconvert.h"
+#include "detect/roitext.h"
+#include "foundation/texttable.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "roitext.h"
+#include "detect/roitext.h"
 
 #include <QString>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "shapemodel.h"
+#include "detect/shapemodel.h"
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>

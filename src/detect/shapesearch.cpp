@@ -1,4 +1,4 @@
-#include "shapesearch.h"
+#include "detect/shapesearch.h"
 
 #include <opencv2/core/utility.hpp>
 

@@ -15,7 +15,7 @@
 //   and angles over threads. Ties are broken afterwards in the serial order
 //   (smaller angle index, then smaller y, then smaller x), so the thread
 //   count never changes the result.
-#include "shapemodel.h"
+#include "detect/shapemodel.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "templatelocator.h"
+#include "detect/templatelocator.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,7 +2,7 @@
 // Position correction of one detection position: finds where the reference
 // target has moved to (and how far it has turned) with a gradient shape
 // model, and moves a frame back with translateImage or shiftRotateImage.
-#include "shapemodel.h"
+#include "detect/shapemodel.h"
 
 #include <opencv2/core.hpp>
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 class QMutex;
-class QPixmap;
 class MApplication;
 class LogManager;
 class TaskManager;
@@ -26,14 +25,6 @@ extern MoJuWizard *gMainWindow;
 extern QMutex *gIoMutex;
 extern QMutex *gImageMutex;
 
-// Shared pictures in load order; a missing file leaves an empty pixmap.
-constexpr int kUiPixmapCount = 18;
-extern QPixmap *gUiPixmaps[kUiPixmapCount];
-// Where each of gUiPixmaps comes from: ":/" names a compiled-in picture, the
-// rest are relative to the working directory.
-extern const char *const kUiPixmapFiles[kUiPixmapCount];
-// Loads every entry of gUiPixmaps in index order (once; later calls keep them).
-void loadUiPixmaps();
 
 // Modification time ("yyyy-MM-dd hh.mm.ss") of the template file the camera
 // grid looked up last. GUI thread only.

@@ -1,4 +1,4 @@
-#include "quitonsignal.h"
+#include "foundation/quitonsignal.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

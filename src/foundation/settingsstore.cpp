@@ -1,6 +1,6 @@
-#include "settingsstore.h"
+#include "foundation/settingsstore.h"
 
-#include "texttable.h"
+#include "foundation/texttable.h"
 
 #include <QDebug>
 #include <QFile>

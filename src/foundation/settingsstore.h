@@ -3,7 +3,7 @@
 // (connection "dbIn"), the camera serial rows of "SN.db" (connection "dbT")
 // and the parameter-group index file "sysadd.txt". Whoever starts the system
 // opens both named connections before loadSysParam runs. GUI thread only.
-#include "sysparam.h"
+#include "foundation/sysparam.h"
 
 #include <QByteArray>
 #include <QString>

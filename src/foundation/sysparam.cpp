@@ -1,4 +1,4 @@
-#include "sysparam.h"
+#include "foundation/sysparam.h"
 
 #include <QByteArray>
 #include <algorithm>

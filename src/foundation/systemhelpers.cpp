@@ -1,6 +1,6 @@
-#include "systemhelpers.h"
+#include "foundation/systemhelpers.h"
 
-#include "syscmd.h"
+#include "platform/syscmd/syscmd.h"
 
 #include <QDebug>
 #include <QThread>

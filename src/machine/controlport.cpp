@@ -1,7 +1,7 @@
-#include "controlport.h"
+#include "machine/controlport.h"
 
-#include "iothread.h"
-#include "sysparam.h"
+#include "machine/iothread.h"
+#include "foundation/sysparam.h"
 
 #include <QDebug>
 #include <QMutexLocker>

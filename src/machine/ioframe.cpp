@@ -1,4 +1,4 @@
-#include "ioframe.h"
+#include "machine/ioframe.h"
 
 #include <cassert>
 

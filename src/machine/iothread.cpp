@@ -1,7 +1,7 @@
-#include "iothread.h"
+#include "machine/iothread.h"
 
-#include "globals.h"
-#include "serialportname.h"
+#include "foundation/globals.h"
+#include "platform/serial/serialportname.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

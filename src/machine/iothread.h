@@ -5,7 +5,7 @@
 // board while the GUI thread's heartbeat is more than 10 s old and resumes by
 // itself once it is fresh again. A port that is not open (or whose line
 // dropped) is reopened about once a second, so a replugged adapter comes back.
-#include "ioframe.h"
+#include "machine/ioframe.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "modbusprotocol.h"
+#include "machine/modbusprotocol.h"
 
 namespace modbus {
 

@@ -1,6 +1,6 @@
-#include "modbusserver.h"
+#include "machine/modbusserver.h"
 
-#include "modbusprotocol.h"
+#include "machine/modbusprotocol.h"
 
 #include <QDebug>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "mapplication.h"
+#include "mainwindow/mapplication.h"
 
 MApplication::MApplication(int &argc, char **argv)
     : QApplication(argc, argv)

@@ -1,13 +1,14 @@
-#include "mojuwizard.h"
+#include "mainwindow/mojuwizard.h"
 
-#include "dialogpaint.h"
-#include "dialogseam.h"
-#include "globals.h"
-#include "settingsstore.h"
-#include "sysparam.h"
-#include "systemhelpers.h"
-#include "texttable.h"
-#include "warnbox.h"
+#include "widgets/dialogpaint.h"
+#include "foundation/dialogseam.h"
+#include "foundation/globals.h"
+#include "widgets/uipixmaps.h"
+#include "foundation/settingsstore.h"
+#include "foundation/sysparam.h"
+#include "foundation/systemhelpers.h"
+#include "foundation/texttable.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
-#include "taskmanager.h"
+#include "mainwindow/taskmanager.h"
 
-#include "globals.h"
+#include "foundation/globals.h"
 
 #include <QTimer>
 

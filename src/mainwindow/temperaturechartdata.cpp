@@ -1,6 +1,6 @@
-#include "temperaturechartdata.h"
+#include "mainwindow/temperaturechartdata.h"
 
-#include "globals.h"
+#include "foundation/globals.h"
 
 TemperatureChartData *TemperatureChartData::instance()
 {

@@ -1,4 +1,4 @@
-#include "dialogbuttons.h"
+#include "widgets/dialogbuttons.h"
 
 okbtn::okbtn(QWidget *parent)
     : QPushButton(parent)

@@ -1,8 +1,8 @@
-#include "dialoghandlers.h"
+#include "widgets/dialoghandlers.h"
 
-#include "dialogseam.h"
-#include "tipbox.h"
-#include "warnbox.h"
+#include "foundation/dialogseam.h"
+#include "widgets/tipbox.h"
+#include "widgets/warnbox.h"
 
 #include <QFont>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "dialogpaint.h"
+#include "widgets/dialogpaint.h"
 
 #include <QColor>
 #include <QFont>

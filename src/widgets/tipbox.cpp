@@ -1,8 +1,8 @@
-#include "tipbox.h"
+#include "widgets/tipbox.h"
 
-#include "dialogbuttons.h"
-#include "dialogpaint.h"
-#include "globals.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/dialogpaint.h"
+#include "foundation/globals.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "warnbox.h"
+#include "widgets/warnbox.h"
 
-#include "dialogpaint.h"
-#include "globals.h"
+#include "widgets/dialogpaint.h"
+#include "foundation/globals.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "camerafixture.h"
 
-#include "settingsstore.h"
-#include "streamingcamera.h"
+#include "foundation/settingsstore.h"
+#include "camera/streamingcamera.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 #pragma once
 // Every camera test starts with empty SDK buses, an empty registry and no
 // saved serials, and leaves them so.
-#include "cameraregistry.h"
-#include "sysparam.h"
+#include "camera/cameraregistry.h"
+#include "foundation/sysparam.h"
 
-#include <camerasim.h>
-#include <dvpstandin.h>
+#include "platform/camerasim/camerasim.h"
+#include "platform/dvpsdk/dvpstandin.h"
 #include <gtest/gtest.h>
-#include <mindstandin.h>
-#include <mvstandin.h>
+#include "platform/mindsdk/mindstandin.h"
+#include "platform/mvsdk/mvstandin.h"
 
 #include <QByteArray>
 #include <cstdint>

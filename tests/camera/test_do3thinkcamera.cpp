@@ -1,7 +1,7 @@
 #include "camerafixture.h"
-#include "do3thinkcamera.h"
+#include "camera/do3thinkcamera.h"
 
-#include <dvpcameraapi.h>
+#include "platform/dvpsdk/dvpcameraapi.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "camerafixture.h"
-#include "hikcamera.h"
+#include "camera/hikcamera.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #include "camerafixture.h"
-#include "mindcamera.h"
+#include "camera/mindcamera.h"
 
 #include <QJsonObject>
 

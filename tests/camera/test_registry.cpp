@@ -1,9 +1,9 @@
-#include "cameraconnection.h"
+#include "camera/cameraconnection.h"
 #include "camerafixture.h"
-#include "simulatecamera.h"
+#include "camera/simulatecamera.h"
 #include "workdir.h"
 
-#include "settingsstore.h"
+#include "foundation/settingsstore.h"
 
 #include <QDir>
 #include <QImage>

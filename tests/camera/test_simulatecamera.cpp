@@ -1,5 +1,5 @@
 #include "camerafixture.h"
-#include "simulatecamera.h"
+#include "camera/simulatecamera.h"
 #include "workdir.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Frames arrive on the devices' own threads while this thread grabs: every
 // grabbed frame must be one whole frame (never a mix of two), and the run
 // must be free of data races under ThreadSanitizer.
-#include "cameraconnection.h"
+#include "camera/cameraconnection.h"
 #include "camerafixture.h"
-#include "do3thinkcamera.h"
-#include "hikcamera.h"
-#include "mindcamera.h"
+#include "camera/do3thinkcamera.h"
+#include "camera/hikcamera.h"
+#include "camera/mindcamera.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "imagealigner.h"
+#include "detect/imagealigner.h"
 
 #include "test_scenes.h"
 

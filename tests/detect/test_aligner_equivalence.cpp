@@ -1,7 +1,7 @@
 // The aligner splits the stitching matcher's work over threads; its result
 // must stay the one the plain OpenCV sequence gives: SIFT features, the
 // BestOf2NearestMatcher, a RANSAC homography and the warp, all on one thread.
-#include "imagealigner.h"
+#include "detect/imagealigner.h"
 
 #include "test_scenes.h"
 

@@ -3,7 +3,7 @@
 // region models learn from.
 #include "test_detectrun_fixture.h"
 
-#include "imageconvert.h"
+#include "foundation/imageconvert.h"
 #include "test_scenes.h"
 
 #include <opencv2/features2d.hpp>

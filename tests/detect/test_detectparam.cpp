@@ -1,6 +1,6 @@
-#include "detectparam.h"
-#include "dialogseam.h"
-#include "texttable.h"
+#include "detect/detectparam.h"
+#include "foundation/dialogseam.h"
+#include "foundation/texttable.h"
 #include "workdir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // threshold minus one, at it and plus one, position correction, error
 // regions, brightness matching, blob counts, temperature reads and the
 // result record hand-over.
-#include "regionjudge.h"
+#include "detect/regionjudge.h"
 #include "test_detectrun_fixture.h"
 
 #include <QDateTime>

@@ -2,10 +2,10 @@
 // A camera view, a region set, settings and a fake main window for the
 // detection object's tests: one grey (or colour) camera, regions placed by
 // rectangle or shape, templates written straight into the view's slots.
-#include "detectalgorithm.h"
-#include "detecthost.h"
-#include "detectparam.h"
-#include "sysparam.h"
+#include "detect/detectalgorithm.h"
+#include "detect/detecthost.h"
+#include "detect/detectparam.h"
+#include "foundation/sysparam.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

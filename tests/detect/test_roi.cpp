@@ -1,6 +1,6 @@
-#include "roi.h"
-#include "roitext.h"
-#include "texttable.h"
+#include "detect/roi.h"
+#include "detect/roitext.h"
+#include "foundation/texttable.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

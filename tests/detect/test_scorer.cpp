@@ -1,4 +1,4 @@
-#include "correlationscorer.h"
+#include "detect/correlationscorer.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

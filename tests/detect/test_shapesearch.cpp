@@ -1,4 +1,4 @@
-#include "shapesearch.h"
+#include "detect/shapesearch.h"
 
 #include "test_shapesearch_scene.h"
 

@@ -1,4 +1,4 @@
-#include "templatelocator.h"
+#include "detect/templatelocator.h"
 
 #include "test_shapesearch_scene.h"
 

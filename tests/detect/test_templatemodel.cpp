@@ -1,4 +1,4 @@
-#include "templatemodel.h"
+#include "detect/templatemodel.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

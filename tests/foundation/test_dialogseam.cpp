@@ -1,4 +1,4 @@
-#include "dialogseam.h"
+#include "foundation/dialogseam.h"
 
 #include <QCoreApplication>
 #include <QThread>

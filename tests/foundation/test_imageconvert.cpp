@@ -1,4 +1,4 @@
-#include "imageconvert.h"
+#include "foundation/imageconvert.h"
 
 #include <gtest/gtest.h>
 

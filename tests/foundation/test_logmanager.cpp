@@ -1,4 +1,4 @@
-#include "logmanager.h"
+#include "foundation/logmanager.h"
 
 #include "workdir.h"
 

@@ -1,7 +1,7 @@
-#include "settingsstore.h"
+#include "foundation/settingsstore.h"
 
-#include "dialogseam.h"
-#include "texttable.h"
+#include "foundation/dialogseam.h"
+#include "foundation/texttable.h"
 #include "workdir.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "systemhelpers.h"
+#include "foundation/systemhelpers.h"
 
-#include "fakesyscmd.h"
+#include "platform/syscmd/fakesyscmd.h"
 
 #include <gtest/gtest.h>
 

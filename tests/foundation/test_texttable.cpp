@@ -1,4 +1,4 @@
-#include "texttable.h"
+#include "foundation/texttable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // stream is cut into reads. Every frame the scanner hands out must be one a
 // straightforward reference scan finds too, in the same order, and the
 // buffer must stay within its bounds. Built by scripts/test-stages/fuzz-ioboard.sh.
-#include "ioframe.h"
+#include "machine/ioframe.h"
 
 #include <cstddef>
 #include <cstdint>

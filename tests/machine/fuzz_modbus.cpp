@@ -4,7 +4,7 @@
 // Besides the sanitizers' findings it stops on any broken invariant: the same
 // stream cut into different pieces frames the same way, every frame and reply
 // fits its length field, and only requests in range write registers.
-#include "modbusprotocol.h"
+#include "machine/modbusprotocol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 // ControlPort's logic in the GUI thread: output composition by logical level,
 // input edges, the spare input and output, and the safety-door effect. The
 // port never opens here: a dangling "COM<n>" link stands for a missing board.
-#include "controlport.h"
-#include "globals.h"
-#include "iothread.h"
-#include "sysparam.h"
+#include "machine/controlport.h"
+#include "foundation/globals.h"
+#include "machine/iothread.h"
+#include "foundation/sysparam.h"
 #include "workdir.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The IO board frames and the scanner that finds them in a byte stream.
-#include "ioframe.h"
-#include "iothread.h"
+#include "machine/ioframe.h"
+#include "machine/iothread.h"
 
 #include <gtest/gtest.h>
 

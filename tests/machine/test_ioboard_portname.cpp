@@ -1,5 +1,5 @@
 // How the IO board's "COM<n>" port number maps onto a Linux device.
-#include "serialportname.h"
+#include "platform/serial/serialportname.h"
 #include "workdir.h"
 
 #include <QDir>

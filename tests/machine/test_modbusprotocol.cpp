@@ -1,5 +1,5 @@
 // Framing and request handling of the Modbus server, without sockets.
-#include "modbusprotocol.h"
+#include "machine/modbusprotocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "dialogseam.h"
-#include "globals.h"
-#include "mojuwizard.h"
-#include "sysparam.h"
-#include "systemhelpers.h"
-#include "taskmanager.h"
-#include "texttable.h"
+#include "foundation/dialogseam.h"
+#include "foundation/globals.h"
+#include "mainwindow/mojuwizard.h"
+#include "foundation/sysparam.h"
+#include "foundation/systemhelpers.h"
+#include "mainwindow/taskmanager.h"
+#include "foundation/texttable.h"
 
-#include "fakesyscmd.h"
+#include "platform/syscmd/fakesyscmd.h"
 #include "workdir.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "fakesyscmd.h"
-#include "syscmd.h"
+#include "platform/syscmd/fakesyscmd.h"
+#include "platform/syscmd/syscmd.h"
 
 #include "workdir.h"
 

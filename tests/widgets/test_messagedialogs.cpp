@@ -1,10 +1,10 @@
-#include "dialogbuttons.h"
-#include "dialoghandlers.h"
-#include "dialogpaint.h"
-#include "dialogseam.h"
-#include "globals.h"
-#include "tipbox.h"
-#include "warnbox.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/dialoghandlers.h"
+#include "widgets/dialogpaint.h"
+#include "foundation/dialogseam.h"
+#include "foundation/globals.h"
+#include "widgets/tipbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QEventLoop>

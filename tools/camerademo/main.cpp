@@ -13,13 +13,13 @@
 // alternates its two template pictures on manual trigger.
 // Exit code 0 when every step passed, 1 at the first that failed, 2 for a
 // bad command line.
-#include "cameraconnection.h"
-#include "cameraregistry.h"
-#include "settingsstore.h"
-#include "simulatecamera.h"
-#include "sysparam.h"
+#include "camera/cameraconnection.h"
+#include "camera/cameraregistry.h"
+#include "foundation/settingsstore.h"
+#include "camera/simulatecamera.h"
+#include "foundation/sysparam.h"
 
-#include <mvstandin.h>
+#include "platform/mvsdk/mvstandin.h"
 
 #include <QCoreApplication>
 #include <QDir>

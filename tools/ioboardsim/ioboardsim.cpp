@@ -1,6 +1,6 @@
 #include "ioboardsim.h"
 
-#include "ioframe.h"
+#include "machine/ioframe.h"
 
 #include <cerrno>
 #include <chrono>

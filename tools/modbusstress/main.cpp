@@ -9,7 +9,7 @@
 // reach the main-window stand-in through sigWriteChange; reads of a fixed area
 // return the pattern set before the run; reads of a block that a second thread
 // keeps rewriting never show two different updates.
-#include "modbusserver.h"
+#include "machine/modbusserver.h"
 
 #include <modbus/modbus.h>
 

@@ -1,4 +1,4 @@
-#include "camerasim.h"
+#include "platform/camerasim/camerasim.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The Do3think SDK stand-in over camsim virtual devices.
-#include "dvpcameraapi.h"
-#include "dvpstandin.h"
-#include "handletable.h"
+#include "platform/dvpsdk/dvpcameraapi.h"
+#include "platform/dvpsdk/dvpstandin.h"
+#include "platform/camerasim/internal/handletable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 // TargetFormat, HdrEnable, AeOperation, GammaState, ContrastState,
 // SharpnessState, LinkTimeout, TriggerState, TriggerSource. dvpLoadDefault
 // restores them.
-#include "camerasim.h"
+#include "platform/camerasim/camerasim.h"
 
 namespace dvpsim {
 camsim::Bus &bus();

@@ -1,7 +1,7 @@
 // The MindCamera SDK stand-in over camsim virtual devices.
-#include "mindcameraapi.h"
-#include "handletable.h"
-#include "mindstandin.h"
+#include "platform/mindsdk/mindcameraapi.h"
+#include "platform/camerasim/internal/handletable.h"
+#include "platform/mindsdk/mindstandin.h"
 
 #include <algorithm>
 #include <cstring>

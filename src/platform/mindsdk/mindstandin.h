@@ -7,7 +7,7 @@
 // AntiFlick, IspOutFormat, MediaType, Monochrome, MirrorH, MirrorV,
 // FrameSpeed, TriggerMode, WbMode, Awdr. Parameter set 255 restores them.
 // Text commands and "OnceWB" are recorded as commands.
-#include "camerasim.h"
+#include "platform/camerasim/camerasim.h"
 
 namespace mindsim {
 camsim::Bus &bus();

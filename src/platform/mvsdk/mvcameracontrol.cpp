@@ -1,6 +1,6 @@
 // The machine-vision SDK stand-in over camsim virtual devices.
-#include "mvcameracontrol.h"
-#include "mvstandin.h"
+#include "platform/mvsdk/mvcameracontrol.h"
+#include "platform/mvsdk/mvstandin.h"
 
 #include <algorithm>
 #include <cstring>

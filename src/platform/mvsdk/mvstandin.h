@@ -8,7 +8,7 @@
 // AcquisitionFrameRate 30 (0..60), PixelFormat (BayerRG8 or Mono8),
 // TriggerMode, TriggerSource, GainAuto, UserSetSelector, SharpnessEnable,
 // GammaEnable, GevHeartbeatTimeout. "UserSetLoad" restores them.
-#include "camerasim.h"
+#include "platform/camerasim/camerasim.h"
 
 namespace mvsim {
 camsim::Bus &bus();

@@ -1,4 +1,4 @@
-#include "serialportname.h"
+#include "platform/serial/serialportname.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "fakesyscmd.h"
+#include "platform/syscmd/fakesyscmd.h"
 
 #include <QMutexLocker>
 

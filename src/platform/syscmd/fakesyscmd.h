@@ -2,7 +2,7 @@
 // A runner for tests: records every command, read and write, answers from a
 // script, and never touches the system. ScopedFakeRunner installs one for the
 // lifetime of a test and puts the previous runner back afterwards.
-#include "syscmd.h"
+#include "platform/syscmd/syscmd.h"
 
 #include <QList>
 #include <QMap>

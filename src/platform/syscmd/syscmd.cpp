@@ -1,4 +1,4 @@
-#include "syscmd.h"
+#include "platform/syscmd/syscmd.h"
 
 #include <QDebug>
 #include <QFile>

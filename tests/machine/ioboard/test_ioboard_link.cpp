@@ -1,11 +1,11 @@
 // The real ControlPort and IOThread talking to the board simulator over a
 // pseudo-terminal found through a "COM<n>" link in the test's directory.
 // Waits are bounded; nothing here measures speed.
-#include "controlport.h"
-#include "globals.h"
+#include "machine/controlport.h"
+#include "foundation/globals.h"
 #include "ioboardsim.h"
-#include "iothread.h"
-#include "sysparam.h"
+#include "machine/iothread.h"
+#include "foundation/sysparam.h"
 #include "workdir.h"
 
 #include <QCoreApplication>

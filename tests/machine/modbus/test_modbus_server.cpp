@@ -1,6 +1,6 @@
 // The Modbus server on loopback against real clients: libmodbus, raw sockets
 // for what a well-behaved client never sends, and the mbpoll command.
-#include "modbusserver.h"
+#include "machine/modbusserver.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>

@@ -1,7 +1,8 @@
 // The handle table the Do3think and MindCamera SDK stand-ins share.
-#include <camerasim.h>
+#include "platform/camerasim/internal/handletable.h"
+#include "platform/camerasim/camerasim.h"
+
 #include <gtest/gtest.h>
-#include <handletable.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 // own status codes; the table answers in them.
 //
 // Thread-safety: every member may be called from any thread.
-#include "camerasim.h"
+#include "platform/camerasim/camerasim.h"
 
 #include <map>
 #include <memory>
