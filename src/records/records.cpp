@@ -1,0 +1,1 @@
+// The records library; its parts each have their own file pair.

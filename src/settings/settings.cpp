@@ -1,0 +1,1 @@
+// The settings library; its parts each have their own file pair.
