@@ -1,17 +1,16 @@
 #include "foundation/settingsstore.h"
 
+#include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
 #include <QVector>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -152,16 +151,14 @@ QVector<int32_t> parseNumbers(const QString &text, int count)
     return out;
 }
 
+constexpr const char *kWho = "settings store";
+
 // Selects the value of row name; false when no row comes back.
 bool selectRow(QSqlDatabase &db, const QString &name, QString *value)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("select value from sysparam where name=?"));
-    query.addBindValue(name);
-    if (!query.exec()) {
-        qWarning().noquote() << "settings store: reading row" << name << "failed:" << query.lastError().text();
+    if (!SqlHelper::exec(query, QStringLiteral("select value from sysparam where name=?"), {name}, kWho))
         return false;
-    }
     if (!query.next())
         return false;
     *value = query.value(0).toString();
@@ -170,16 +167,7 @@ bool selectRow(QSqlDatabase &db, const QString &name, QString *value)
 
 bool insertRow(QSqlDatabase &db, const QString &name, const QString &value)
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("insert into sysparam values(?, ?)"));
-    query.addBindValue(name);
-    query.addBindValue(value);
-    if (!query.exec()) {
-        qCritical().noquote() << "settings store: inserting row" << name << "into" << db.connectionName()
-                              << "failed:" << query.lastError().text();
-        return false;
-    }
-    return true;
+    return SqlHelper::exec(db, QStringLiteral("insert into sysparam values(?, ?)"), {name, value}, kWho);
 }
 
 // Updates row name; a row that is missing is inserted, so that a save that
@@ -187,39 +175,11 @@ bool insertRow(QSqlDatabase &db, const QString &name, const QString &value)
 bool writeRow(QSqlDatabase &db, const QString &name, const QString &value)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("update sysparam set value=? where name=?"));
-    query.addBindValue(value);
-    query.addBindValue(name);
-    if (!query.exec()) {
-        qCritical().noquote() << "settings store: updating row" << name << "in" << db.connectionName()
-                              << "failed:" << query.lastError().text();
+    if (!SqlHelper::exec(query, QStringLiteral("update sysparam set value=? where name=?"), {value, name}, kWho))
         return false;
-    }
     if (query.numRowsAffected() > 0)
         return true;
     return insertRow(db, name, value);
-}
-
-// Runs writes in one transaction on db: either every write is stored, or
-// none is, the failure is logged at error level and the result is false.
-bool writeAllOrNothing(QSqlDatabase &db, const char *what, const std::function<bool()> &writes)
-{
-    if (!db.transaction()) {
-        qCritical().noquote() << "settings store: cannot begin a transaction on" << db.connectionName() << ":"
-                              << db.lastError().text();
-        return false;
-    }
-    if (!writes()) {
-        db.rollback();
-        qCritical().noquote() << "settings store:" << what << "not saved, nothing written";
-        return false;
-    }
-    if (!db.commit()) {
-        qCritical().noquote() << "settings store: committing the" << what << "failed:" << db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
 }
 
 void loadGroupIndex(SysParam &record)
@@ -529,13 +489,13 @@ bool saveCameraSerials()
     QSqlDatabase db = openConnection(SettingsStore::kSerialConnection);
     if (!db.isOpen())
         return false;
-    return writeAllOrNothing(db, "camera serials", [&db] {
+    return SqlHelper::runInTransaction(db, [&db] {
         for (int slot = 0; slot < kCameraSerialSlots; ++slot) {
             if (!writeRow(db, QStringLiteral("serialNB%1").arg(slot), cameraSerial(slot)))
                 return false;
         }
         return true;
-    });
+    }, kWho);
 }
 
 bool loadSysParam(SysParam &record, int *firstSideActive)
@@ -568,13 +528,13 @@ bool saveSysParam(const SysParam &record)
     QSqlDatabase db = openConnection(SettingsStore::kParamConnection);
     if (!db.isOpen())
         return false;
-    return writeAllOrNothing(db, "settings", [&db, &record] {
+    return SqlHelper::runInTransaction(db, [&db, &record] {
         for (const Row &row : rows()) {
             if (!writeRow(db, QLatin1String(row.name), rowTextOf(record, row)))
                 return false;
         }
         return true;
-    });
+    }, kWho);
 }
 
 bool saveSysParam(const SysParam *record)

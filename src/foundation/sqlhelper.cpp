@@ -1,0 +1,146 @@
+#include "foundation/sqlhelper.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace {
+
+void logFailure(const char *who, const QString &connection, const QString &statement, const QString &error)
+{
+    qCritical().noquote() << QStringLiteral("%1: statement on %2 failed: %3 -- %4")
+                                 .arg(QLatin1String(who), connection, statement, error);
+}
+
+// The connection a query runs on; QSqlQuery does not say, its driver does.
+QString connectionOf(const QSqlQuery &query)
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        if (QSqlDatabase::database(name, false).driver() == query.driver())
+            return name;
+    }
+    return QStringLiteral("(unknown connection)");
+}
+
+bool prepare(QSqlQuery &query, const QString &statement, const char *who)
+{
+    if (query.prepare(statement))
+        return true;
+    logFailure(who, connectionOf(query), statement, query.lastError().text());
+    return false;
+}
+
+bool run(QSqlQuery &query, const QString &statement, const char *who)
+{
+    if (query.exec())
+        return true;
+    logFailure(who, connectionOf(query), statement, query.lastError().text());
+    return false;
+}
+
+// Named placeholders as they stand in the statement, outside quoted text.
+QStringList namedPlaceholders(const QString &statement)
+{
+    static const QRegularExpression token(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|:([A-Za-z_][A-Za-z0-9_]*)"));
+    QStringList names;
+    auto it = token.globalMatch(statement);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (!match.captured(1).isEmpty() && !names.contains(match.captured(1)))
+            names.append(match.captured(1));
+    }
+    return names;
+}
+
+} // namespace
+
+namespace SqlHelper {
+
+bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *who)
+{
+    if (!prepare(query, statement, who))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return run(query, statement, who);
+}
+
+bool execNamed(QSqlQuery &query, const QString &statement, const QVariantMap &values, const char *who)
+{
+    QVariantMap bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QString key = it.key();
+        if (key.startsWith(QLatin1Char(':')))
+            key.remove(0, 1);
+        bound.insert(key, it.value());
+    }
+    // A placeholder without a value would run as NULL and store a hole the
+    // caller never asked for.
+    for (const QString &name : namedPlaceholders(statement)) {
+        if (!bound.contains(name)) {
+            logFailure(who, connectionOf(query), statement, QStringLiteral("no value for :%1").arg(name));
+            return false;
+        }
+    }
+    if (!prepare(query, statement, who))
+        return false;
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return run(query, statement, who);
+}
+
+bool exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values, const char *who)
+{
+    if (!db.isOpen()) {
+        logFailure(who, db.connectionName(), statement, QStringLiteral("connection is not open"));
+        return false;
+    }
+    QSqlQuery query(db);
+    return exec(query, statement, values, who);
+}
+
+bool exec(const QString &connectionName, const QString &statement, const QVariantList &values, const char *who)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid()) {
+        logFailure(who, connectionName, statement, QStringLiteral("no such connection"));
+        return false;
+    }
+    return exec(db, statement, values, who);
+}
+
+bool runInTransaction(QSqlDatabase &db, const std::function<bool()> &body, const char *who)
+{
+    const QString connection = db.connectionName();
+    if (!db.isOpen() || !db.transaction()) {
+        qCritical().noquote() << QStringLiteral("%1: cannot begin a transaction on %2: %3")
+                                     .arg(QLatin1String(who), connection,
+                                          db.isOpen() ? db.lastError().text() : QStringLiteral("connection is not open"));
+        return false;
+    }
+    bool wanted = false;
+    try {
+        wanted = body();
+    } catch (...) {
+        db.rollback();
+        qCritical().noquote() << QStringLiteral("%1: transaction on %2 rolled back after an exception, nothing written")
+                                     .arg(QLatin1String(who), connection);
+        throw;
+    }
+    if (!wanted) {
+        db.rollback();
+        qCritical().noquote() << QStringLiteral("%1: transaction on %2 rolled back, nothing written")
+                                     .arg(QLatin1String(who), connection);
+        return false;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        qCritical().noquote() << QStringLiteral("%1: commit on %2 failed, nothing written: %3")
+                                     .arg(QLatin1String(who), connection, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace SqlHelper
