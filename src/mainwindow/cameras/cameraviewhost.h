@@ -1,0 +1,33 @@
+#pragma once
+// What the camera views need of the main window. MoJuWizard implements it
+// (the cameras sit below the frame and never include it); tests use a fake.
+// GUI thread only.
+#include <QString>
+
+class DetectHost;
+
+// The main window's zoom state of the camera views: offset and zoom
+// factors, and a mode (2 = pan mode). Read by painting and region editing.
+struct ViewZoom
+{
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double factorX = 1.0;
+    double factorY = 1.0;
+    int mode = 0;
+};
+
+class CameraViewHost
+{
+public:
+    virtual ~CameraViewHost() = default;
+
+    // One line of the operation log (MoJuWizard::InsertRecord). A class that
+    // also implements DetectHost overrides both with one function.
+    virtual void InsertRecord(const QString &text) = 0;
+    // Where each view's detection object hands its results; null runs
+    // detection without storing results.
+    virtual DetectHost *detectHost() = 0;
+    // The zoom state; the identity until the main window keeps one.
+    virtual ViewZoom viewZoom() const { return ViewZoom(); }
+};
