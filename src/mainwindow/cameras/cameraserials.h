@@ -2,13 +2,13 @@
 // Saving the camera serial numbers that fix the camera order: rows
 // serialNB0 .. serialNB7 of table sysparam in "SN.db" (connection "dbT").
 // GUI thread only.
+#include "settings/settingsresources.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <array>
 #include <functional>
-
-constexpr int kCameraOrderSlots = 8;
 
 // The order a serial save files the cameras in: entry k is the slot of the
 // camera shown at screen position k. The first cameraCount entries of order
@@ -28,3 +28,6 @@ using OperationLogLine = std::function<void(const QString &text)>;
 // failed. gCameraSerials holds the new texts afterwards.
 bool saveCameraSerials(bool clear, const QList<QByteArray> &openedSerials, const int *order,
                        const OperationLogLine &log);
+
+// The same in the order of gCameraOrder (the camera-order dialog's result).
+bool saveCameraSerials(bool clear, const QList<QByteArray> &openedSerials, const OperationLogLine &log);
