@@ -69,12 +69,6 @@ ControlPort::~ControlPort()
         gControlPort = nullptr;
 }
 
-void ControlPort::setInputChangeReceiver(QObject *receiver, const char *member)
-{
-    m_inputChangeReceiver = receiver;
-    m_inputChangeMember = member ? QByteArray(member) : QByteArray();
-}
-
 void ControlPort::startIoThread()
 {
     if (ioThread) {
@@ -84,8 +78,9 @@ void ControlPort::startIoThread()
     IOThread *thread = new IOThread;
     thread->heartbeat.store(0, std::memory_order_relaxed);
     ioThread = thread;
-    if (m_inputChangeReceiver && !m_inputChangeMember.isEmpty())
-        connect(thread, SIGNAL(sigIOChange()), m_inputChangeReceiver.data(), m_inputChangeMember.constData());
+    // Queued: the IO thread never runs GUI-thread code, and the word is
+    // already stored when the forwarded signal is emitted here.
+    connect(thread, &IOThread::sigIOChange, this, &ControlPort::sigInputChange, Qt::QueuedConnection);
     // From here on the IO thread is the port's only user.
     if (gIoPort)
         gIoPort->moveToThread(thread);

@@ -30,13 +30,9 @@ public:
     // end the IO thread and release the port here.
     ~ControlPort() override;
 
-    // Where the IO thread's input changes go (the main window's cycle tick):
-    // receiver and a SLOT() member, connected by startIoThread with an
-    // automatic connection. Call before startIoThread.
-    void setInputChangeReceiver(QObject *receiver, const char *member);
-
-    // Creates the IO thread with a fresh heartbeat, connects its input-change
-    // signal and starts it with the inherited priority. Once only.
+    // Creates the IO thread with a fresh heartbeat, forwards its input-change
+    // signal to sigInputChange and starts it with the inherited priority.
+    // Once only.
     void startIoThread();
 
     // Sets one output (0-9) of outWord by logical level; nothing reaches the
@@ -69,13 +65,19 @@ public:
     QPointer<IOThread> ioThread;
 
 signals:
-    // The committed output word differs from the one last announced.
+    // The committed output word differs from the one last announced. Emitted
+    // in the GUI thread; the main window re-arms its cycle tick with 1 ms.
     void sigIOChange();
+    // The IO thread's IOThread::sigIOChange (a status reply carried a new
+    // input word), delivered queued: it is always emitted in the thread that
+    // owns the ControlPort (the GUI thread), after the word is stored, so a
+    // receiver connected to it (the cycle tick, MoJuWizard::Run) runs there
+    // and reads the new word through inputEdge. Connections made before or
+    // after startIoThread both receive it.
+    void sigInputChange();
 
 private:
     int32_t m_announcedWord = 0;
-    QPointer<QObject> m_inputChangeReceiver;
-    QByteArray m_inputChangeMember;
 };
 
 // The one ControlPort, built by the main window's constructor.

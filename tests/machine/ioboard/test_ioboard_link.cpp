@@ -43,11 +43,14 @@ class CycleTick : public QObject
     Q_OBJECT
 public:
     std::atomic<int> runs{0};
+    std::atomic<int> runsOffTheGuiThread{0};
     int32_t lastInputs = 0;
 public slots:
     void Run()
     {
         ++runs;
+        if (QThread::currentThread() != qApp->thread())
+            ++runsOffTheGuiThread;
         QMutexLocker lock(gIoMutex);
         lastInputs = gInputWord;
     }
@@ -97,7 +100,9 @@ protected:
     void startLink()
     {
         port = std::make_unique<ControlPort>(kComPort);
-        port->setInputChangeReceiver(&tick, SLOT(Run()));
+        // Direct, so the tick runs where the control port emits: that must
+        // already be the GUI thread.
+        QObject::connect(port.get(), &ControlPort::sigInputChange, &tick, &CycleTick::Run, Qt::DirectConnection);
         port->startIoThread();
     }
     long long polls() const { return sim.stats().byCommand[2]; }
@@ -144,6 +149,8 @@ TEST_F(IoBoardLinkTest, InputsReachTheCycleAndCommittedOutputsReachTheBoard)
     EXPECT_TRUE(port->testBit(false, 9));
     EXPECT_EQ(sim.stats().checksumErrors, 0);
     EXPECT_EQ(sim.stats().droppedBytes, 0);
+    // The hop from the IO thread is queued inside the control port.
+    EXPECT_EQ(tick.runsOffTheGuiThread.load(), 0);
 }
 
 TEST_F(IoBoardLinkTest, OutputsAreSentAfterEveryStatusReplyOnly)
