@@ -107,17 +107,12 @@ const char *const kLoadOrder[] = {
     "system6",     "system7",    "system8",    "system9",       "system10",     "system11",  "system12",
     "mirror"};
 
-// Rows the loader creates when they are missing, with the text they get.
-QString defaultRowText(const QString &name)
+// Rows the loader creates when they are missing, so that the next save
+// updates them; the others come back with the next save.
+bool createdWhenMissing(const QString &name)
 {
-    if (name == QLatin1String("system7"))
-        return QStringLiteral("0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    if (name == QLatin1String("system8") || name == QLatin1String("system9") || name == QLatin1String("system10")
-        || name == QLatin1String("system11") || name == QLatin1String("system12"))
-        return QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    if (name == QLatin1String("mirror"))
-        return QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    return QString();
+    static const QStringList created = {"system7", "system8", "system9", "system10", "system11", "system12", "mirror"};
+    return created.contains(name);
 }
 
 const Row *findRow(const char *name)
@@ -211,16 +206,18 @@ void loadGroupIndex(SysParam &record)
     created.write(QByteArray::number(record.paramGroupIndex));
 }
 
-void loadRows(QSqlDatabase &db, SysParam &record)
+// Reads the rows into the record; returns the rows that are missing and
+// that the loader creates once the record is complete.
+QVector<const Row *> loadRows(QSqlDatabase &db, SysParam &record)
 {
+    QVector<const Row *> toCreate;
     for (const char *name : kLoadOrder) {
         const Row *row = findRow(name);
         const QString rowName = QLatin1String(name);
         QString text;
         if (!selectRow(db, rowName, &text)) {
-            const QString fallback = defaultRowText(rowName);
-            if (!fallback.isEmpty())
-                insertRow(db, rowName, fallback);
+            if (createdWhenMissing(rowName))
+                toCreate.append(row);
             continue;
         }
         if (row->positions.isEmpty()) {
@@ -242,6 +239,7 @@ void loadRows(QSqlDatabase &db, SysParam &record)
                 record.value(position) = numbers.at(i);
         }
     }
+    return toCreate;
 }
 
 void clampOutside(int32_t &value, int32_t low, int32_t high, int32_t fallback)
@@ -503,14 +501,20 @@ bool loadSysParam(SysParam &record, int *firstSideActive)
     loadGroupIndex(record);
     QSqlDatabase db = openConnection(SettingsStore::kParamConnection);
     const bool paramsOpen = db.isOpen();
+    QVector<const Row *> missingRows;
     if (paramsOpen)
-        loadRows(db, record);
+        missingRows = loadRows(db, record);
     std::fill(record.outputInitial + 5, record.outputInitial + 10, record.outputInitial[4]);
     applyRangeChecks(record);
     if (!record.enableDefect && !record.enableSpot && !record.enableBlackArea && !record.enableWhiteArea
         && !record.enableSimilarity && !record.enableWhiteCount)
         record.enableDefect = 1;
     deriveMachineModeValues(record, MachineModeRules::Load, firstSideActive);
+    // A created row holds the values this start runs with, not a fixed text:
+    // otherwise the next start reads other idle levels and a regular time of
+    // 0, and two starts in a row behave differently.
+    for (const Row *row : missingRows)
+        insertRow(db, QLatin1String(row->name), rowTextOf(record, *row));
     setSignalNames(record);
     const bool serialsOpen = loadCameraSerials(record);
     return paramsOpen && serialsOpen;

@@ -496,10 +496,8 @@ TEST_F(SettingsStoreTest, MissingRowsKeepValuesAndSaveRecreatesThem)
     EXPECT_EQ(p.outputInitial[0], 1) << "constructor value kept";
 
     bool found = false;
-    EXPECT_EQ(rowText("system7", "dbIn", &found), "0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(rowText("mirror", "dbIn", &found), numbers({0, 1}, 16)) << "created with the values the record runs with";
     EXPECT_TRUE(found);
-    EXPECT_EQ(rowText("mirror"), numbers({}, 16));
-    EXPECT_EQ(rowText("system10"), numbers({}, 20));
     rowText("trigInDelay", "dbIn", &found);
     EXPECT_FALSE(found) << "only system7..12 and mirror are created by the loader";
 
@@ -507,6 +505,61 @@ TEST_F(SettingsStoreTest, MissingRowsKeepValuesAndSaveRecreatesThem)
     p.trigInDelay[1] = 44;
     ASSERT_TRUE(saveSysParam(p));
     EXPECT_EQ(rowText("trigInDelay"), numbers({33, 44}, 8));
+}
+
+// A settings file that lacks rows (an older file, an old parameter group)
+// must give the same record on the first start, which creates the rows, and
+// on every start after it.
+TEST_F(SettingsStoreTest, MissingRowsGiveTheSameRecordOnEveryStart)
+{
+    struct Case
+    {
+        QStringList missing;
+        bool created; // the loader creates these rows
+    };
+    const QStringList createdRows = {"system7", "system8", "system9", "system10", "system11", "system12", "mirror"};
+    QVector<Case> cases;
+    for (const char *row : {"trigInDelay", "exposeTime", "sharp", "contrast", "adjustPlus", "numFailDetect",
+                            "numAllDetect", "isPswUsed", "password", "system1", "system2", "system3", "system4",
+                            "system5", "system6"})
+        cases.append({{row}, false});
+    for (const QString &row : createdRows)
+        cases.append({{row}, true});
+    cases.append({createdRows, true});
+
+    const QString factory = factoryDir();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing.join(',').toStdString());
+        QSqlDatabase::database("dbIn", false).close();
+        QSqlDatabase::removeDatabase("dbIn");
+        QFile::remove(work.file("PARAM.db"));
+        ASSERT_TRUE(QFile::copy(factory + "/PARAM.db", work.file("PARAM.db")));
+        open("dbIn", "PARAM.db");
+        for (const QString &row : c.missing)
+            ASSERT_TRUE(exec("dbIn", "delete from sysparam where name=?", {row}));
+
+        CurrentLanguage = 0;
+        SysParam first;
+        ASSERT_TRUE(loadSysParam(first));
+        const int firstLanguage = CurrentLanguage;
+        const QMap<QString, QString> rowsAfterFirst = allRows("dbIn");
+        for (const QString &row : c.missing)
+            EXPECT_EQ(rowsAfterFirst.contains(row), c.created) << row.toStdString();
+
+        CurrentLanguage = 0;
+        SysParam second;
+        ASSERT_TRUE(loadSysParam(second));
+        EXPECT_TRUE(first == second) << "the second start runs with other values";
+        EXPECT_EQ(CurrentLanguage, firstLanguage);
+        EXPECT_EQ(allRows("dbIn"), rowsAfterFirst);
+
+        if (c.missing.contains("system7")) {
+            for (int output = 0; output < 10; ++output)
+                EXPECT_EQ(second.outputInitial[output], SysParam().outputInitial[output]) << "output " << output;
+        }
+        if (c.missing.contains("system12"))
+            EXPECT_EQ(second.regularTime, SysParam().regularTime);
+    }
 }
 
 TEST_F(SettingsStoreTest, FailedStatementRollsTheWholeSaveBack)
