@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 class SysParam;
@@ -124,8 +125,8 @@ public:
     virtual void loadDefaults(SysParam &params, int camera) = 0;
     // Prototype operations.
     virtual QList<CameraInfo> enumerate() = 0;
-    // A new device object for info; the caller owns it.
-    virtual CameraInterface *create(const CameraInfo &info) = 0;
+    // A new device object for info, not yet opened.
+    virtual std::unique_ptr<CameraInterface> create(const CameraInfo &info) = 0;
     virtual int cameraKind() const = 0;
     virtual bool isOnline() const = 0;
 };

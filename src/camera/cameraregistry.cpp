@@ -13,7 +13,6 @@ int gCameraMakeMask = 0;
 std::map<QString, std::unique_ptr<CameraInterface>> gCameraPrototypes;
 QList<CameraInfo> gCameraInfoList;
 QList<QPair<QString, int>> gCameraIidList;
-std::vector<DvpCameraInfo> gDo3thinkDeviceList;
 
 namespace {
 constexpr int kMaxCameras = 8;
@@ -31,9 +30,9 @@ std::vector<MakeEntry> &makeTable()
     static std::vector<MakeEntry> table = {
         {kMakeHikIR, CameraIid::kHikIR, nullptr},
         {kMakeFotric, CameraIid::kFotric, nullptr},
-        {kMakeHik, CameraIid::kHik, [] { return static_cast<CameraInterface *>(new HikCamera); }},
-        {kMakeMind, CameraIid::kMind, [] { return static_cast<CameraInterface *>(new MindCamera); }},
-        {kMakeDo3think, CameraIid::kDo3think, [] { return static_cast<CameraInterface *>(new Do3thinkCamera); }},
+        {kMakeHik, CameraIid::kHik, []() -> std::unique_ptr<CameraInterface> { return std::make_unique<HikCamera>(); }},
+        {kMakeMind, CameraIid::kMind, []() -> std::unique_ptr<CameraInterface> { return std::make_unique<MindCamera>(); }},
+        {kMakeDo3think, CameraIid::kDo3think, []() -> std::unique_ptr<CameraInterface> { return std::make_unique<Do3thinkCamera>(); }},
     };
     return table;
 }
@@ -74,7 +73,7 @@ void loadCameraDrivers()
     for (const MakeEntry &entry : makeTable()) {
         if ((gCameraMakeMask & entry.bit) == 0 || !entry.factory)
             continue;
-        std::unique_ptr<CameraInterface> prototype(entry.factory());
+        std::unique_ptr<CameraInterface> prototype = entry.factory();
         if (!prototype)
             continue;
         const QList<CameraInfo> found = prototype->enumerate();
@@ -88,18 +87,18 @@ void loadCameraDrivers()
         orderBySavedSerials();
 }
 
-CameraInterface *createCamera(CameraInfo info, bool color)
+std::unique_ptr<CameraInterface> createCamera(CameraInfo info, bool color)
 {
     auto it = gCameraPrototypes.find(info.iid);
     if (it == gCameraPrototypes.end() || !it->second)
         return nullptr;
-    std::unique_ptr<CameraInterface> camera(it->second->create(info));
+    std::unique_ptr<CameraInterface> camera = it->second->create(info);
     if (!camera)
         return nullptr;
     camera->setColorMode(color);
     if (!camera->open())
         return nullptr;
-    return camera.release();
+    return camera;
 }
 
 OpenedCameras openCameras(const SysParam &settings)
@@ -108,7 +107,7 @@ OpenedCameras openCameras(const SysParam &settings)
     const int count = std::min(kMaxCameras, int(gCameraInfoList.size()));
     for (int i = 0; i < count; ++i) {
         const int next = int(result.cameras.size());
-        std::unique_ptr<CameraInterface> camera(createCamera(gCameraInfoList[i], settings.colorCamera[next] != 0));
+        std::unique_ptr<CameraInterface> camera = createCamera(gCameraInfoList[i], settings.colorCamera[next] != 0);
         if (camera)
             result.cameras.push_back(std::move(camera));
     }
@@ -122,7 +121,7 @@ OpenedCameras openCameras(const SysParam &settings)
     result.simulated = true;
     const int simulated = std::min(kMaxCameras, int(gCameraInfoList.size()));
     for (int i = 0; i < simulated; ++i) {
-        std::unique_ptr<CameraInterface> camera(createCamera(gCameraInfoList[i], false));
+        std::unique_ptr<CameraInterface> camera = createCamera(gCameraInfoList[i], false);
         if (camera)
             result.cameras.push_back(std::move(camera));
     }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-struct DvpCameraInfo;
 class SysParam;
 
 // Make bits of gCameraMakeMask.
@@ -30,18 +29,16 @@ extern std::map<QString, std::unique_ptr<CameraInterface>> gCameraPrototypes;
 extern QList<CameraInfo> gCameraInfoList;
 // The makes that found at least one device, in load order, with the count.
 extern QList<QPair<QString, int>> gCameraIidList;
-// Device records of the Do3think make; appended to by enumeration, never emptied.
-extern std::vector<DvpCameraInfo> gDo3thinkDeviceList;
 
 // Builds the prototype of one make. The visible-light makes are built in;
 // the thermal makes (kMakeHikIR, kMakeFotric) are supplied by their own
 // library. A make bit without factory is skipped by loadCameraDrivers.
-using CameraMakeFactory = std::function<CameraInterface *()>;
+using CameraMakeFactory = std::function<std::unique_ptr<CameraInterface>()>;
 void setCameraMakeFactory(int makeBit, CameraMakeFactory factory);
 
 void loadCameraDrivers();
-// A new, opened driver owned by the caller, or null.
-CameraInterface *createCamera(CameraInfo info, bool color);
+// A new, opened driver, or null.
+std::unique_ptr<CameraInterface> createCamera(CameraInfo info, bool color);
 
 // What the main window's start-up does with the registry: opens the first
 // min(8, list size) records in order, the colour flag being colorCamera of

@@ -1,10 +1,11 @@
 #include "camera/do3thinkcamera.h"
 
-#include "camera/cameraregistry.h"
 #include "foundation/sysparam.h"
 
 #include <QDebug>
 #include <cstring>
+
+std::vector<DvpCameraInfo> gDo3thinkDeviceList;
 
 namespace {
 constexpr unsigned kMaxEnumerated = 16;
@@ -53,9 +54,9 @@ QList<CameraInfo> Do3thinkCamera::enumerate()
     return found;
 }
 
-CameraInterface *Do3thinkCamera::create(const CameraInfo &info)
+std::unique_ptr<CameraInterface> Do3thinkCamera::create(const CameraInfo &info)
 {
-    return new Do3thinkCamera(info);
+    return std::make_unique<Do3thinkCamera>(info);
 }
 
 bool Do3thinkCamera::open()

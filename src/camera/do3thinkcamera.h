@@ -7,6 +7,11 @@
 #include "platform/dvpsdk/dvpcameraapi.h"
 
 #include <atomic>
+#include <vector>
+
+// Device records of the Do3think make, found by enumeration; a CameraInfo
+// index names one. Appended to, never emptied, so an index stays valid.
+extern std::vector<DvpCameraInfo> gDo3thinkDeviceList;
 
 class Do3thinkCamera : public StreamingCamera
 {
@@ -31,7 +36,7 @@ public:
     QString iid() const override { return CameraIid::kDo3think; }
     void loadDefaults(SysParam &params, int camera) override;
     QList<CameraInfo> enumerate() override;
-    CameraInterface *create(const CameraInfo &info) override;
+    std::unique_ptr<CameraInterface> create(const CameraInfo &info) override;
 
 protected:
     // The SDK opens by the friendly name kept from the enumeration.

@@ -80,9 +80,9 @@ QList<CameraInfo> HikCamera::enumerate()
     return found;
 }
 
-CameraInterface *HikCamera::create(const CameraInfo &info)
+std::unique_ptr<CameraInterface> HikCamera::create(const CameraInfo &info)
 {
-    return new HikCamera(info);
+    return std::make_unique<HikCamera>(info);
 }
 
 bool HikCamera::openRecord(MvDeviceInfo *record)

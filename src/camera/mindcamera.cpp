@@ -73,9 +73,9 @@ QList<CameraInfo> MindCamera::enumerate()
     return found;
 }
 
-CameraInterface *MindCamera::create(const CameraInfo &info)
+std::unique_ptr<CameraInterface> MindCamera::create(const CameraInfo &info)
 {
-    return new MindCamera(info);
+    return std::make_unique<MindCamera>(info);
 }
 
 void MindCamera::setUpResolution()

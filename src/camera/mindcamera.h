@@ -37,7 +37,7 @@ public:
     QString iid() const override { return CameraIid::kMind; }
     void loadDefaults(SysParam &params, int camera) override;
     QList<CameraInfo> enumerate() override;
-    CameraInterface *create(const CameraInfo &info) override;
+    std::unique_ptr<CameraInterface> create(const CameraInfo &info) override;
 
     bool isColorSensor() const { return colorSensor; }
 

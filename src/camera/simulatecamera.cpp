@@ -25,9 +25,9 @@ QList<CameraInfo> SimulateCamera::enumerate()
     return records;
 }
 
-CameraInterface *SimulateCamera::create(const CameraInfo &info)
+std::unique_ptr<CameraInterface> SimulateCamera::create(const CameraInfo &info)
 {
-    return new SimulateCamera(info);
+    return std::make_unique<SimulateCamera>(info);
 }
 
 void SimulateCamera::size(int &width, int &height) const

@@ -48,7 +48,7 @@ public:
     bool grabFrame(unsigned char *destination) override;
     void loadDefaults(SysParam &, int) override {}
     QList<CameraInfo> enumerate() override;
-    CameraInterface *create(const CameraInfo &info) override;
+    std::unique_ptr<CameraInterface> create(const CameraInfo &info) override;
     int cameraKind() const override { return CAMERA_SIMULATED; }
     bool isOnline() const override { return true; }
 

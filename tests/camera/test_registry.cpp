@@ -26,10 +26,10 @@ QStringList serialsOf(const QList<CameraInfo> &list)
 
 TEST_F(RegistryTest, EveryEnabledMakeIsEnumeratedInMakeOrder)
 {
-    dvpsim::bus().plug(dvpSpec("DV100000001", true));
-    mindsim::bus().plug(mindSpec("MD100000001", true));
-    mvsim::bus().plug(hikSpec("HK100000001", true));
-    mvsim::bus().plug(hikSpec("HK100000002", false));
+    dvpsim::bus().plug(dvpModel("DV100000001", true));
+    mindsim::bus().plug(mindModel("MD100000001", true));
+    mvsim::bus().plug(hikModel("HK100000001", true));
+    mvsim::bus().plug(hikModel("HK100000002", false));
     gCameraMakeMask = kAllCameraMakes;
     loadCameraDrivers();
     EXPECT_EQ(serialsOf(gCameraInfoList),
@@ -44,8 +44,8 @@ TEST_F(RegistryTest, EveryEnabledMakeIsEnumeratedInMakeOrder)
 
 TEST_F(RegistryTest, MaskSelectsMakesAndEmptyMakesAddNoPair)
 {
-    mvsim::bus().plug(hikSpec("HK100000001", true));
-    mindsim::bus().plug(mindSpec("MD100000001", true));
+    mvsim::bus().plug(hikModel("HK100000001", true));
+    mindsim::bus().plug(mindModel("MD100000001", true));
     gCameraMakeMask = kMakeMind | kMakeDo3think;
     loadCameraDrivers();
     EXPECT_EQ(serialsOf(gCameraInfoList), QStringList{"MD100000001"});
@@ -77,7 +77,7 @@ TEST_F(RegistryTest, SavedSerialsOrderTheList)
         for (const auto &s : c.saved)
             saveSerial(s.first, s.second);
         for (const QString &serial : c.devices)
-            mvsim::bus().plug(hikSpec(serial.toStdString(), false));
+            mvsim::bus().plug(hikModel(serial.toStdString(), false));
         gCameraMakeMask = kAllCameraMakes;
         loadCameraDrivers();
         EXPECT_EQ(serialsOf(gCameraInfoList), c.expected);
@@ -101,21 +101,21 @@ TEST_F(RegistryTest, CreateCameraWithoutPrototypeOrFailingOpenIsNull)
     CameraInfo info;
     info.iid = "fotriccamera_IID";
     EXPECT_EQ(createCamera(info, false), nullptr);
-    auto device = mvsim::bus().plug(hikSpec("HK100000001", false));
+    auto device = mvsim::bus().plug(hikModel("HK100000001", false));
     gCameraMakeMask = kMakeHik;
     loadCameraDrivers();
     device->failNextOpens(1);
     EXPECT_EQ(createCamera(gCameraInfoList[0], false), nullptr);
-    std::unique_ptr<CameraInterface> camera(createCamera(gCameraInfoList[0], true));
+    std::unique_ptr<CameraInterface> camera = createCamera(gCameraInfoList[0], true);
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->isColorMode());
 }
 
 TEST_F(RegistryTest, FailedOpenLeavesNoGapInCameraNumbering)
 {
-    mvsim::bus().plug(hikSpec("HK100000001", false));
-    auto failing = mvsim::bus().plug(hikSpec("HK100000002", false));
-    mvsim::bus().plug(hikSpec("HK100000003", true));
+    mvsim::bus().plug(hikModel("HK100000001", false));
+    auto failing = mvsim::bus().plug(hikModel("HK100000002", false));
+    mvsim::bus().plug(hikModel("HK100000003", true));
     failing->failNextOpens(1);
     gCameraMakeMask = kAllCameraMakes;
     loadCameraDrivers();
@@ -133,7 +133,7 @@ TEST_F(RegistryTest, FailedOpenLeavesNoGapInCameraNumbering)
 TEST_F(RegistryTest, AtMostEightCamerasOpen)
 {
     for (int i = 0; i < 10; ++i)
-        mvsim::bus().plug(hikSpec("HK10000000" + std::to_string(i), false, 16, 8));
+        mvsim::bus().plug(hikModel("HK10000000" + std::to_string(i), false, 16, 8));
     gCameraMakeMask = kAllCameraMakes;
     loadCameraDrivers();
     SysParam settings;
@@ -144,8 +144,8 @@ TEST_F(RegistryTest, AtMostEightCamerasOpen)
 // saved in reverse order, frames flowing, one unplugged and replugged.
 TEST_F(RegistryTest, TwoSavedCamerasOpenInOrderAndSurviveAnUnplug)
 {
-    auto a = mvsim::bus().plug(hikSpec("HK20240001", false));
-    auto b = mvsim::bus().plug(hikSpec("HK20240002", false));
+    auto a = mvsim::bus().plug(hikModel("HK20240001", false));
+    auto b = mvsim::bus().plug(hikModel("HK20240002", false));
     saveSerial(0, "HK20240002");
     saveSerial(1, "HK20240001");
     gCameraMakeMask = kAllCameraMakes;
@@ -225,8 +225,8 @@ TEST_F(RegistryTest, WithoutDevicesTheSimulatedCameraStandsIn)
 
 TEST_F(RegistryTest, ThermalFactoriesJoinTheLoadOrderFirst)
 {
-    mvsim::bus().plug(hikSpec("HK100000001", false));
-    setCameraMakeFactory(kMakeFotric, [] { return static_cast<CameraInterface *>(new SimulateCamera); });
+    mvsim::bus().plug(hikModel("HK100000001", false));
+    setCameraMakeFactory(kMakeFotric, []() -> std::unique_ptr<CameraInterface> { return std::make_unique<SimulateCamera>(); });
     gCameraMakeMask = kAllCameraMakes;
     loadCameraDrivers();
     setCameraMakeFactory(kMakeFotric, nullptr);
@@ -265,9 +265,9 @@ TEST_F(RegistryTest, SerialsSavedInTheSerialDatabaseOrderTheCameras)
     }
     QSqlDatabase::removeDatabase(SettingsStore::kSerialConnection);
     for (const char *serial : {"HK20240001", "HK20240002", "HK20240003"})
-        mvsim::bus().plug(hikSpec(serial, false));
-    mindsim::bus().plug(mindSpec("MD20240007", true));
-    dvpsim::bus().plug(dvpSpec("DV20240009", true));
+        mvsim::bus().plug(hikModel(serial, false));
+    mindsim::bus().plug(mindModel("MD20240007", true));
+    dvpsim::bus().plug(dvpModel("DV20240009", true));
     gCameraMakeMask = kAllCameraMakes;
     loadCameraDrivers();
     EXPECT_EQ(serialsOf(gCameraInfoList),

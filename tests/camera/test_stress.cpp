@@ -25,12 +25,12 @@ struct Make
 {
     const char *name;
     std::function<std::shared_ptr<camsim::Device>()> plug;
-    std::function<CameraInterface *()> prototype;
+    std::function<std::unique_ptr<CameraInterface>()> prototype;
 };
 
 std::shared_ptr<camsim::Device> plugHik()
 {
-    auto device = mvsim::bus().plug(hikSpec("HK300000001", true, kWidth, kHeight));
+    auto device = mvsim::bus().plug(hikModel("HK300000001", true, kWidth, kHeight));
     // RGB8 so that every frame can be checked byte for byte.
     device->defineFeature("PixelFormat", MV_PIXEL_RGB8, 0, 0);
     device->saveFactoryFeatures();
@@ -43,11 +43,11 @@ void PrintTo(const Make &make, std::ostream *out)
 }
 
 const Make kMakes[] = {
-    {"hik", plugHik, [] { return static_cast<CameraInterface *>(new HikCamera); }},
-    {"mind", [] { return mindsim::bus().plug(mindSpec("MD300000001", true, kWidth, kHeight)); },
-     [] { return static_cast<CameraInterface *>(new MindCamera); }},
-    {"do3think", [] { return dvpsim::bus().plug(dvpSpec("DV300000001", true, kWidth, kHeight)); },
-     [] { return static_cast<CameraInterface *>(new Do3thinkCamera); }},
+    {"hik", plugHik, []() -> std::unique_ptr<CameraInterface> { return std::make_unique<HikCamera>(); }},
+    {"mind", [] { return mindsim::bus().plug(mindModel("MD300000001", true, kWidth, kHeight)); },
+     []() -> std::unique_ptr<CameraInterface> { return std::make_unique<MindCamera>(); }},
+    {"do3think", [] { return dvpsim::bus().plug(dvpModel("DV300000001", true, kWidth, kHeight)); },
+     []() -> std::unique_ptr<CameraInterface> { return std::make_unique<Do3thinkCamera>(); }},
 };
 
 // Generated frames depend only on their number modulo 256, and red of
