@@ -31,19 +31,19 @@ void saveSerial(int slot, const char *serial)
     std::strncpy(gCameraSerials[slot], serial, kCameraSerialBytes - 1);
 }
 
-camsim::DeviceSpec hikSpec(const std::string &serial, bool color, int width, int height)
+camsim::DeviceModel hikModel(const std::string &serial, bool color, int width, int height)
 {
-    return camsim::DeviceSpec{serial, color ? "MV-CA013-20GC" : "MV-CA013-20GM", "Hikrobot", width, height, color};
+    return camsim::DeviceModel{serial, color ? "MV-CA013-20GC" : "MV-CA013-20GM", "Hikrobot", width, height, color};
 }
 
-camsim::DeviceSpec mindSpec(const std::string &serial, bool color, int width, int height)
+camsim::DeviceModel mindModel(const std::string &serial, bool color, int width, int height)
 {
-    return camsim::DeviceSpec{serial, color ? "MV-SUA133GC" : "MV-SUA133GM", "Mind", width, height, color};
+    return camsim::DeviceModel{serial, color ? "MV-SUA133GC" : "MV-SUA133GM", "Mind", width, height, color};
 }
 
-camsim::DeviceSpec dvpSpec(const std::string &serial, bool color, int width, int height)
+camsim::DeviceModel dvpModel(const std::string &serial, bool color, int width, int height)
 {
-    return camsim::DeviceSpec{serial, color ? "DVP-C500" : "DVP-M500", "Do3think", width, height, color};
+    return camsim::DeviceModel{serial, color ? "DVP-C500" : "DVP-M500", "Do3think", width, height, color};
 }
 
 std::vector<uint8_t> expectedColour(const camsim::Frame &frame)
@@ -106,9 +106,9 @@ std::vector<uint8_t> expectedOutput(const camsim::Frame &frame, bool color)
     return color ? expectedColour(frame) : frame.data;
 }
 
-const VisibleMake kHikMake{mvsim::bus, hikSpec, mvsim::openHandleCount, "HK000000001"};
-const VisibleMake kMindMake{mindsim::bus, mindSpec, mindsim::openHandleCount, "MD000000001"};
-const VisibleMake kDo3thinkMake{dvpsim::bus, dvpSpec, dvpsim::openHandleCount, "DV100000000"};
+const VisibleMake kHikMake{mvsim::bus, hikModel, mvsim::openHandleCount, "HK000000001"};
+const VisibleMake kMindMake{mindsim::bus, mindModel, mindsim::openHandleCount, "MD000000001"};
+const VisibleMake kDo3thinkMake{dvpsim::bus, dvpModel, dvpsim::openHandleCount, "DV100000000"};
 
 void checkFramesInEveryModeAndSensor(CameraInterface &prototype, const VisibleMake &make)
 {
@@ -117,7 +117,7 @@ void checkFramesInEveryModeAndSensor(CameraInterface &prototype, const VisibleMa
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "sensor colour " << c.sensorColor << ", colour mode " << c.color);
         clearCameraWorld();
-        auto device = make.bus().plug(make.spec(make.serial, c.sensorColor, 64, 48));
+        auto device = make.bus().plug(make.model(make.serial, c.sensorColor, 64, 48));
         auto camera = openStreaming(prototype, c.color);
         ASSERT_TRUE(camera);
         ASSERT_EQ(device->feedFrames(1), 1);
@@ -136,7 +136,7 @@ void checkMisfitFramesAreDropped(CameraInterface &prototype, const VisibleMake &
     for (bool color : {false, true}) {
         SCOPED_TRACE(testing::Message() << "colour mode " << color);
         clearCameraWorld();
-        auto device = make.bus().plug(make.spec(make.serial, true, 64, 48));
+        auto device = make.bus().plug(make.model(make.serial, true, 64, 48));
         auto camera = openStreaming(prototype, color);
         ASSERT_TRUE(camera);
         const camsim::PixelLayout layout = color ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
@@ -167,7 +167,7 @@ void checkMisfitFramesAreDropped(CameraInterface &prototype, const VisibleMake &
 void checkLossAndReconnection(CameraInterface &prototype, const VisibleMake &make)
 {
     clearCameraWorld();
-    auto device = make.bus().plug(make.spec(make.serial, false, 64, 48));
+    auto device = make.bus().plug(make.model(make.serial, false, 64, 48));
     auto camera = openStreaming(prototype, false);
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->isOnline());
@@ -193,7 +193,7 @@ void checkReconnectWithAnotherSizeOrColourModeFails(CameraInterface &prototype, 
             SCOPED_TRACE(testing::Message() << "sensor colour " << sensorColor
                                             << (resized ? ", resized" : ", colour mode changed"));
             clearCameraWorld();
-            auto device = make.bus().plug(make.spec(make.serial, sensorColor, 64, 48));
+            auto device = make.bus().plug(make.model(make.serial, sensorColor, 64, 48));
             auto camera = openStreaming(prototype, false);
             ASSERT_TRUE(camera);
             auto &streaming = static_cast<StreamingCamera &>(*camera);

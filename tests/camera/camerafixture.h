@@ -27,9 +27,9 @@ protected:
 void clearCameraWorld();
 void saveSerial(int slot, const char *serial);
 
-camsim::DeviceSpec hikSpec(const std::string &serial, bool color, int width = 64, int height = 48);
-camsim::DeviceSpec mindSpec(const std::string &serial, bool color, int width = 64, int height = 48);
-camsim::DeviceSpec dvpSpec(const std::string &serial, bool color, int width = 64, int height = 48);
+camsim::DeviceModel hikModel(const std::string &serial, bool color, int width = 64, int height = 48);
+camsim::DeviceModel mindModel(const std::string &serial, bool color, int width = 64, int height = 48);
+camsim::DeviceModel dvpModel(const std::string &serial, bool color, int width = 64, int height = 48);
 
 // Expected output bytes of a raw frame: colour as b, g, r, 0; grey as is.
 std::vector<uint8_t> expectedColour(const camsim::Frame &rgbFrame);
@@ -54,7 +54,7 @@ std::vector<uint8_t> expectedOutput(const camsim::Frame &frame, bool color);
 struct VisibleMake
 {
     camsim::Bus &(*bus)();
-    camsim::DeviceSpec (*spec)(const std::string &serial, bool color, int width, int height);
+    camsim::DeviceModel (*model)(const std::string &serial, bool color, int width, int height);
     int (*openHandleCount)();
     const char *serial; // one the make's enumeration reports whole
 };

@@ -14,7 +14,7 @@ protected:
 TEST_F(Do3thinkCameraTest, EnumeratesAtMostSixteenAndSkipsFailuresWithoutGaps)
 {
     for (int i = 0; i < 20; ++i)
-        dvpsim::bus().plug(dvpSpec("DV" + std::to_string(100000000 + i), true));
+        dvpsim::bus().plug(dvpModel("DV" + std::to_string(100000000 + i), true));
     dvpsim::bus().devices()[1]->setEnumerationFailure(true);
     const QList<CameraInfo> found = prototype.enumerate();
     ASSERT_EQ(found.size(), 15);
@@ -28,15 +28,15 @@ TEST_F(Do3thinkCameraTest, EnumeratesAtMostSixteenAndSkipsFailuresWithoutGaps)
 
 TEST_F(Do3thinkCameraTest, RefreshFailureGivesNothing)
 {
-    dvpsim::bus().plug(dvpSpec("DV100000000", true));
+    dvpsim::bus().plug(dvpModel("DV100000000", true));
     dvpsim::setRefreshFailure(true);
     EXPECT_TRUE(prototype.enumerate().isEmpty());
 }
 
 TEST_F(Do3thinkCameraTest, EachCameraOpensItsOwnDevice)
 {
-    auto a = dvpsim::bus().plug(dvpSpec("DV100000000", false, 64, 48));
-    auto b = dvpsim::bus().plug(dvpSpec("DV100000001", false, 32, 24));
+    auto a = dvpsim::bus().plug(dvpModel("DV100000000", false, 64, 48));
+    auto b = dvpsim::bus().plug(dvpModel("DV100000001", false, 32, 24));
     const QList<CameraInfo> found = prototype.enumerate();
     ASSERT_EQ(found.size(), 2);
     std::unique_ptr<CameraInterface> second(prototype.create(found[1]));
@@ -62,7 +62,7 @@ TEST_F(Do3thinkCameraTest, ShortOrResizedFramesAreDropped)
 
 TEST_F(Do3thinkCameraTest, FrameRateLevelUsesOneFrameInLevelPlusOne)
 {
-    auto device = dvpsim::bus().plug(dvpSpec("DV100000000", false));
+    auto device = dvpsim::bus().plug(dvpModel("DV100000000", false));
     auto camera = openStreaming(prototype, false);
     ASSERT_TRUE(camera);
     camera->setFrameRateLevel(2);
@@ -78,7 +78,7 @@ TEST_F(Do3thinkCameraTest, FrameRateLevelUsesOneFrameInLevelPlusOne)
 
 TEST_F(Do3thinkCameraTest, SettersPassValuesUnscaledAndDefaultsReadBack)
 {
-    auto device = dvpsim::bus().plug(dvpSpec("DV100000000", true));
+    auto device = dvpsim::bus().plug(dvpModel("DV100000000", true));
     auto camera = openFirst(prototype, true);
     ASSERT_TRUE(camera);
     EXPECT_EQ(device->feature("TargetFormat"), DVP_FORMAT_RGB24);
@@ -118,8 +118,8 @@ TEST_F(Do3thinkCameraTest, LossAndReconnectionByName)
 
 TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
 {
-    auto a = dvpsim::bus().plug(dvpSpec("DV100000000", false));
-    auto b = dvpsim::bus().plug(dvpSpec("DV100000001", false));
+    auto a = dvpsim::bus().plug(dvpModel("DV100000000", false));
+    auto b = dvpsim::bus().plug(dvpModel("DV100000001", false));
     const QList<CameraInfo> found = prototype.enumerate();
     ASSERT_EQ(found.size(), 2);
     std::unique_ptr<CameraInterface> first(prototype.create(found[0]));

@@ -44,7 +44,7 @@ TEST_F(HikCameraTest, ModelNameDecidesTheSensor)
 
 TEST_F(HikCameraTest, OpenReadsSizeAndGreyFramesAreHandedOutOnce)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false, 64, 48));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false, 64, 48));
     HikCamera fresh;
     int width = 0, height = 0;
     fresh.size(width, height);
@@ -79,7 +79,7 @@ TEST_F(HikCameraTest, OpenReadsSizeAndGreyFramesAreHandedOutOnce)
 
 TEST_F(HikCameraTest, ColourFramesArriveAsBlueGreenRedZero)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", true));
     auto camera = openStreaming(prototype, true);
     ASSERT_TRUE(camera);
     EXPECT_EQ(frameBuffer(*camera).size(), 64u * 48 * 4);
@@ -92,7 +92,7 @@ TEST_F(HikCameraTest, ColourFramesArriveAsBlueGreenRedZero)
 
 TEST_F(HikCameraTest, MonoSensorInColourModeIsExpandedFromGrey)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false));
     auto camera = openStreaming(prototype, true);
     ASSERT_TRUE(camera);
     ASSERT_EQ(device->feedFrames(1), 1);
@@ -103,7 +103,7 @@ TEST_F(HikCameraTest, MonoSensorInColourModeIsExpandedFromGrey)
 
 TEST_F(HikCameraTest, BayerFramesOfAColourSensorBecomeGreyInGreyMode)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", true));
     auto camera = openStreaming(prototype, false);
     ASSERT_TRUE(camera);
     const camsim::Frame frame = camsim::makePatternFrame(0, 64, 48, camsim::PixelLayout::BayerRg8);
@@ -123,7 +123,7 @@ TEST_F(HikCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 
 TEST_F(HikCameraTest, SettersScaleOntoTheDeviceRanges)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", true));
     auto camera = openFirst(prototype, false);
     ASSERT_TRUE(camera);
     camera->setExposure(25);
@@ -150,7 +150,7 @@ TEST_F(HikCameraTest, SettersScaleOntoTheDeviceRanges)
 
 TEST_F(HikCameraTest, LoadDefaultsReadsBackOnTheInterfaceScales)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", true));
     device->defineFeature("Gain", 8, 0, 16);
     device->defineFeature("ExposureTime", 30500, 15, 1000000);
     device->defineFeature("Sharpness", 40, 0, 100);
@@ -172,7 +172,7 @@ TEST_F(HikCameraTest, LoadDefaultsReadsBackOnTheInterfaceScales)
 
 TEST_F(HikCameraTest, ReadBackOfAnEmptyRangeIsZero)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false));
     device->defineFeature("Gain", 5, 5, 5);
     device->defineFeature("Sharpness", 7, 7, 7);
     device->defineFeature("Gamma", 1, 1, 1);
@@ -189,7 +189,7 @@ TEST_F(HikCameraTest, ReadBackOfAnEmptyRangeIsZero)
 
 TEST_F(HikCameraTest, FailedOpenLeavesNoHandle)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false));
     const QList<CameraInfo> found = prototype.enumerate();
     std::unique_ptr<CameraInterface> camera(prototype.create(found[0]));
     device->failNextOpens(1);
@@ -221,8 +221,8 @@ TEST_F(HikCameraTest, ShortSerialOpensTheFirstFreeDevice)
 
 TEST_F(HikCameraTest, SameSerialCreatePicksTheLaterReconnectTheFirst)
 {
-    auto first = mvsim::bus().plug(hikSpec("HK000000009", false));
-    auto second = mvsim::bus().plug(hikSpec("HK000000009", false));
+    auto first = mvsim::bus().plug(hikModel("HK000000009", false));
+    auto second = mvsim::bus().plug(hikModel("HK000000009", false));
     auto camera = openFirst(prototype, false);
     ASSERT_TRUE(camera);
     EXPECT_TRUE(second->isOpen());
@@ -239,7 +239,7 @@ TEST_F(HikCameraTest, LossAndReconnection)
 
 TEST_F(HikCameraTest, ColourModeAfterOpenOnlyStoresTheWish)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", true));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", true));
     auto camera = openStreaming(prototype, false);
     ASSERT_TRUE(camera);
     camera->setColorMode(true);
@@ -255,7 +255,7 @@ TEST_F(HikCameraTest, ColourModeAfterOpenOnlyStoresTheWish)
 
 TEST_F(HikCameraTest, PrototypeNeverOpens)
 {
-    auto device = mvsim::bus().plug(hikSpec("HK000000001", false));
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false));
     prototype.enumerate();
     EXPECT_FALSE(prototype.open());
     EXPECT_EQ(mvsim::openHandleCount(), 0);

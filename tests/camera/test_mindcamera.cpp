@@ -13,8 +13,8 @@ protected:
 
 TEST_F(MindCameraTest, EnumeratesRecordsWithSerials)
 {
-    mindsim::bus().plug(mindSpec("MD0000000000000000000000000000001234", true));
-    mindsim::bus().plug(mindSpec("MD2", false));
+    mindsim::bus().plug(mindModel("MD0000000000000000000000000000001234", true));
+    mindsim::bus().plug(mindModel("MD2", false));
     const QList<CameraInfo> found = prototype.enumerate();
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].iid, "mindcamera_IID");
@@ -35,7 +35,7 @@ TEST_F(MindCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 
 TEST_F(MindCameraTest, SettersUseCapabilityStepsAndIntegerDivision)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto device = mindsim::bus().plug(mindModel("MD000000001", true));
     device->defineFeature("Contrast", 10, 0, 100);  // step 0
     device->defineFeature("Gamma", 100, 0, 1000);   // step 4
     device->defineFeature("Sharpness", 0, 0, 300);  // step 3
@@ -70,7 +70,7 @@ TEST_F(MindCameraTest, SettersUseCapabilityStepsAndIntegerDivision)
 
 TEST_F(MindCameraTest, GreyModeUsesSpeedLevelAsIs)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto device = mindsim::bus().plug(mindModel("MD000000001", true));
     auto camera = openFirst(prototype, false);
     ASSERT_TRUE(camera);
     camera->setFrameRateLevel(2);
@@ -80,7 +80,7 @@ TEST_F(MindCameraTest, GreyModeUsesSpeedLevelAsIs)
 
 TEST_F(MindCameraTest, AutoAdjustOffReportsExposureAndGain)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto device = mindsim::bus().plug(mindModel("MD000000001", true));
     auto camera = openFirst(prototype, true);
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->autoAdjust(true).isEmpty());
@@ -97,7 +97,7 @@ TEST_F(MindCameraTest, AutoAdjustOffReportsExposureAndGain)
 
 TEST_F(MindCameraTest, LoadDefaultsReadsBackAndEmptyStepsGiveZero)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", true));
+    auto device = mindsim::bus().plug(mindModel("MD000000001", true));
     device->defineFeature("ExposureTime", 12345, 0, 1000000);
     device->defineFeature("AnalogGain", 48, 16, 144);
     device->defineFeature("Sharpness", 60, 0, 100);
@@ -132,7 +132,7 @@ TEST_F(MindCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 
 TEST_F(MindCameraTest, FailedInitIsAFailedOpen)
 {
-    auto device = mindsim::bus().plug(mindSpec("MD000000001", false));
+    auto device = mindsim::bus().plug(mindModel("MD000000001", false));
     device->failNextOpens(1);
     EXPECT_FALSE(openFirst(prototype, false));
     EXPECT_EQ(mindsim::openHandleCount(), 0);

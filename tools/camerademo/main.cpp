@@ -70,9 +70,9 @@ void step(const QString &title)
     say(QString("[%1] %2").arg(++stepNumber).arg(title));
 }
 
-camsim::DeviceSpec machineVisionSpec(const char *serial)
+camsim::DeviceModel machineVisionModel(const char *serial)
 {
-    return camsim::DeviceSpec{serial, "MV-CA013-20GM", "Hikrobot", 640, 480, false};
+    return camsim::DeviceModel{serial, "MV-CA013-20GM", "Hikrobot", 640, 480, false};
 }
 
 QStringList listedSerials()
@@ -155,8 +155,8 @@ const char *eventName(CameraConnectionWatch::Event event)
 void runMachineVisionSteps()
 {
     step("two virtual machine-vision cameras plugged, serials saved in reverse order");
-    auto first = mvsim::bus().plug(machineVisionSpec(kFirstPlugged));
-    auto second = mvsim::bus().plug(machineVisionSpec(kSecondPlugged));
+    auto first = mvsim::bus().plug(machineVisionModel(kFirstPlugged));
+    auto second = mvsim::bus().plug(machineVisionModel(kSecondPlugged));
     say(QString("  plugged %1, then %2").arg(kFirstPlugged, kSecondPlugged));
     makeSerialDatabase();
     saveSerialsInReverse();

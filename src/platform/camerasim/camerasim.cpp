@@ -119,9 +119,9 @@ void copyText(char *field, size_t bytes, const std::string &text)
 
 // ---------------------------------------------------------------- Device
 
-Device::Device(DeviceSpec spec) : m_spec(std::move(spec))
+Device::Device(DeviceModel model) : m_model(std::move(model))
 {
-    m_layout = m_spec.colorSensor ? PixelLayout::Rgb8 : PixelLayout::Mono8;
+    m_layout = m_model.colorSensor ? PixelLayout::Rgb8 : PixelLayout::Mono8;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -135,23 +135,23 @@ Device::~Device()
     m_thread.join();
 }
 
-DeviceSpec Device::spec() const
+DeviceModel Device::model() const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
-    return m_spec;
+    return m_model;
 }
 
 void Device::setSize(int width, int height)
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_spec.width = width;
-    m_spec.height = height;
+    m_model.width = width;
+    m_model.height = height;
 }
 
 void Device::setColorSensor(bool color)
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_spec.colorSensor = color;
+    m_model.colorSensor = color;
 }
 
 bool Device::present() const
@@ -279,7 +279,7 @@ void Device::setOutputLayout(PixelLayout layout)
 PixelLayout Device::outputLayout() const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
-    return m_spec.colorSensor ? m_layout : PixelLayout::Mono8;
+    return m_model.colorSensor ? m_layout : PixelLayout::Mono8;
 }
 
 void Device::defineFeature(const std::string &name, double value, double min, double max)
@@ -351,9 +351,9 @@ Frame Device::nextGeneratedFrame()
     uint64_t n;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
-        width = m_spec.width;
-        height = m_spec.height;
-        layout = m_spec.colorSensor ? m_layout : PixelLayout::Mono8;
+        width = m_model.width;
+        height = m_model.height;
+        layout = m_model.colorSensor ? m_layout : PixelLayout::Mono8;
         n = m_generated++;
     }
     return makePatternFrame(n, width, height, layout);
@@ -497,9 +497,9 @@ bool Device::enumerationFailure() const
 
 Bus::Bus(std::function<void(Device &)> initialise) : m_initialise(std::move(initialise)) {}
 
-std::shared_ptr<Device> Bus::plug(const DeviceSpec &spec)
+std::shared_ptr<Device> Bus::plug(const DeviceModel &model)
 {
-    auto device = std::make_shared<Device>(spec);
+    auto device = std::make_shared<Device>(model);
     if (m_initialise)
         m_initialise(*device);
     device->saveFactoryFeatures();
@@ -530,7 +530,7 @@ std::shared_ptr<Device> Bus::find(const std::string &serial) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto &device : m_devices)
-        if (device->spec().serial == serial)
+        if (device->model().serial == serial)
             return device;
     return nullptr;
 }

@@ -23,10 +23,10 @@ namespace camsim {
 enum class PixelLayout { Mono8, Rgb8, BayerRg8 };
 int bytesPerPixel(PixelLayout layout);
 
-struct DeviceSpec
+struct DeviceModel
 {
     std::string serial;
-    std::string model;  // model name
+    std::string modelName;
     std::string vendor; // manufacturer name
     int width = 640;
     int height = 480;
@@ -70,12 +70,12 @@ struct Feature
 class Device
 {
 public:
-    explicit Device(DeviceSpec spec);
+    explicit Device(DeviceModel model);
     ~Device();
     Device(const Device &) = delete;
     Device &operator=(const Device &) = delete;
 
-    DeviceSpec spec() const;
+    DeviceModel model() const;
     // Size and sensor changes take effect with the next frame and the next
     // size the SDK reports; meant for a device that comes back changed.
     void setSize(int width, int height);
@@ -154,7 +154,7 @@ private:
 
     std::mutex m_noticeMutex;        // held while a loss notice is delivered
     mutable std::mutex m_stateMutex; // guards everything below up to m_sinkMutex
-    DeviceSpec m_spec;
+    DeviceModel m_model;
     bool m_present = true;
     bool m_open = false;
     uint64_t m_session = 0;
@@ -192,7 +192,7 @@ public:
     // Called for every plugged device before it becomes visible: the SDK
     // stand-in gives it its features and layout.
     explicit Bus(std::function<void(Device &)> initialise);
-    std::shared_ptr<Device> plug(const DeviceSpec &spec);
+    std::shared_ptr<Device> plug(const DeviceModel &model);
     // Unplugs and forgets every device (tests start from an empty bus).
     void clear();
     std::vector<std::shared_ptr<Device>> devices() const;

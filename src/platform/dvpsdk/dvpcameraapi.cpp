@@ -31,9 +31,9 @@ void initialiseDevice(camsim::Device &device)
     device.setOutputLayout(camsim::PixelLayout::Mono8);
 }
 
-std::string friendlyNameOf(const camsim::DeviceSpec &spec)
+std::string friendlyNameOf(const camsim::DeviceModel &model)
 {
-    return spec.model + " " + spec.serial;
+    return model.modelName + " " + model.serial;
 }
 
 } // namespace
@@ -84,12 +84,12 @@ int dvpEnum(unsigned index, DvpCameraInfo *info)
     const auto &device = gRefreshed[index];
     if (device->enumerationFailure())
         return DVP_STATUS_FAILED;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     std::memset(info, 0, sizeof *info);
-    camsim::copyText(info->identity, 64, spec.vendor);
-    camsim::copyText(info->identity + 64, 64, spec.model);
-    camsim::copyText(info->friendlyName, sizeof info->friendlyName, friendlyNameOf(spec));
-    camsim::copyText(info->serialNumber, sizeof info->serialNumber, spec.serial);
+    camsim::copyText(info->identity, 64, model.vendor);
+    camsim::copyText(info->identity + 64, 64, model.modelName);
+    camsim::copyText(info->friendlyName, sizeof info->friendlyName, friendlyNameOf(model));
+    camsim::copyText(info->serialNumber, sizeof info->serialNumber, model.serial);
     return DVP_STATUS_OK;
 }
 
@@ -100,15 +100,15 @@ int dvpOpenByName(const char *friendlyName, int mode, dvpHandle *handle)
     const std::string wanted(friendlyName, strnlen(friendlyName, 64));
     std::shared_ptr<camsim::Device> device;
     for (const auto &candidate : dvpsim::bus().devices())
-        if (candidate->present() && friendlyNameOf(candidate->spec()).substr(0, 64) == wanted)
+        if (candidate->present() && friendlyNameOf(candidate->model()).substr(0, 64) == wanted)
             device = candidate;
     if (!device)
         return DVP_STATUS_NOT_FOUND;
     const uint64_t session = device->openSession();
     if (!session)
         return DVP_STATUS_BUSY;
-    const camsim::DeviceSpec spec = device->spec();
-    *handle = gHandles.add(device, session, DvpRegion{0, 0, spec.width, spec.height, {}});
+    const camsim::DeviceModel model = device->model();
+    *handle = gHandles.add(device, session, DvpRegion{0, 0, model.width, model.height, {}});
     return DVP_STATUS_OK;
 }
 
@@ -200,9 +200,9 @@ int dvpSetRoi(dvpHandle handle, DvpRegion region)
     auto device = gHandles.device(handle);
     if (!device)
         return DVP_STATUS_INVALID_HANDLE;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0
-        || region.x + region.width > spec.width || region.y + region.height > spec.height)
+        || region.x + region.width > model.width || region.y + region.height > model.height)
         return DVP_STATUS_PARAMETER_INVALID;
     return gHandles.setState(handle, region) ? DVP_STATUS_OK : DVP_STATUS_INVALID_HANDLE;
 }

@@ -84,12 +84,12 @@ int CameraEnumerateDevice(MindDeviceInfo *list, int *count)
     for (const auto &device : mindsim::bus().devices()) {
         if (!device->present() || found >= capacity)
             continue;
-        const camsim::DeviceSpec spec = device->spec();
+        const camsim::DeviceModel model = device->model();
         MindDeviceInfo &record = list[found++];
         std::memset(&record, 0, sizeof record);
-        camsim::copyText(record.productName, sizeof record.productName, spec.model);
-        camsim::copyText(record.friendlyName, sizeof record.friendlyName, spec.model + " " + spec.serial);
-        camsim::copyText(record.serialNumber, sizeof record.serialNumber, spec.serial);
+        camsim::copyText(record.productName, sizeof record.productName, model.modelName);
+        camsim::copyText(record.friendlyName, sizeof record.friendlyName, model.modelName + " " + model.serial);
+        camsim::copyText(record.serialNumber, sizeof record.serialNumber, model.serial);
         record.instance = instanceOf(device);
     }
     *count = found;
@@ -110,9 +110,9 @@ int CameraInit(const MindDeviceInfo *record, int, int, int *handle)
     const uint64_t session = device->openSession();
     if (!session)
         return CAMERA_STATUS_DEVICE_IS_OPENED;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     *handle = gHandles.add(device, session,
-                           MindResolution{0, 0, 0, spec.width, spec.height, spec.width, spec.height});
+                           MindResolution{0, 0, 0, model.width, model.height, model.width, model.height});
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -128,15 +128,15 @@ int CameraGetCapability(int handle, MindCapability *capability)
         return CAMERA_STATUS_HANDLE_INVALID;
     if (!capability)
         return CAMERA_STATUS_PARAMETER_INVALID;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     const auto gamma = device->featureInfo("Gamma");
     const auto contrast = device->featureInfo("Contrast");
     const auto sharpness = device->featureInfo("Sharpness");
-    *capability = MindCapability{spec.width, spec.height,
+    *capability = MindCapability{model.width, model.height,
                                  int(gamma.min), int(gamma.max),
                                  int(contrast.min), int(contrast.max),
                                  int(sharpness.min), int(sharpness.max),
-                                 !spec.colorSensor};
+                                 !model.colorSensor};
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -156,10 +156,10 @@ int CameraSetImageResolution(int handle, const MindResolution *resolution)
     auto device = gHandles.device(handle);
     if (!device)
         return CAMERA_STATUS_HANDLE_INVALID;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     if (!resolution || resolution->width <= 0 || resolution->height <= 0
-        || resolution->horizontalOffset + resolution->width > spec.width
-        || resolution->verticalOffset + resolution->height > spec.height)
+        || resolution->horizontalOffset + resolution->width > model.width
+        || resolution->verticalOffset + resolution->height > model.height)
         return CAMERA_STATUS_PARAMETER_INVALID;
     return gHandles.setState(handle, *resolution) ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_HANDLE_INVALID;
 }

@@ -26,7 +26,7 @@ std::vector<std::pair<std::weak_ptr<camsim::Device>, MvDeviceInfo *>> gRecords;
 
 void initialiseDevice(camsim::Device &device)
 {
-    const bool color = device.spec().colorSensor;
+    const bool color = device.model().colorSensor;
     device.defineFeature("ExposureTime", 10000, 15, 1000000);
     device.defineFeature("Gain", 0, 0, 16);
     device.defineFeature("Gamma", 1, 0, 4);
@@ -44,14 +44,14 @@ MvDeviceInfo *recordFor(const std::shared_ptr<camsim::Device> &device)
     for (auto &entry : gRecords)
         if (entry.first.lock() == device)
             return entry.second;
-    const camsim::DeviceSpec spec = device->spec();
+    const camsim::DeviceModel model = device->model();
     gRecordStore.emplace_back();
     MvDeviceInfo *record = &gRecordStore.back();
     std::memset(record, 0, sizeof *record);
     record->layerType = MV_GIGE_DEVICE;
-    camsim::copyText(record->gigeInfo.manufacturerName, sizeof record->gigeInfo.manufacturerName, spec.vendor);
-    camsim::copyText(record->gigeInfo.modelName, sizeof record->gigeInfo.modelName, spec.model);
-    camsim::copyText(record->gigeInfo.serialNumber, sizeof record->gigeInfo.serialNumber, spec.serial);
+    camsim::copyText(record->gigeInfo.manufacturerName, sizeof record->gigeInfo.manufacturerName, model.vendor);
+    camsim::copyText(record->gigeInfo.modelName, sizeof record->gigeInfo.modelName, model.modelName);
+    camsim::copyText(record->gigeInfo.serialNumber, sizeof record->gigeInfo.serialNumber, model.serial);
     gRecords.emplace_back(device, record);
     return record;
 }
@@ -280,7 +280,7 @@ int MV_CC_GetStringValue(void *handle, const char *key, MvStringValue *value)
         return MV_E_PARAMETER;
     if (std::strcmp(key, "DeviceModelName") != 0)
         return MV_E_SUPPORT;
-    camsim::copyText(value->current, sizeof value->current - 1, h->device->spec().model);
+    camsim::copyText(value->current, sizeof value->current - 1, h->device->model().modelName);
     value->current[sizeof value->current - 1] = 0;
     return MV_OK;
 }
@@ -292,9 +292,9 @@ int MV_CC_GetIntValue(void *handle, const char *key, MvIntValue *value)
         return MV_E_HANDLE;
     if (!key || !value)
         return MV_E_PARAMETER;
-    const camsim::DeviceSpec spec = h->device->spec();
+    const camsim::DeviceModel model = h->device->model();
     if (std::strcmp(key, "Width") == 0 || std::strcmp(key, "Height") == 0) {
-        const int size = key[0] == 'W' ? spec.width : spec.height;
+        const int size = key[0] == 'W' ? model.width : model.height;
         *value = MvIntValue{size, size, size, 1};
         return MV_OK;
     }
