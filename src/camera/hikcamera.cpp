@@ -130,15 +130,17 @@ bool HikCamera::open()
     const size_t modelLength = strnlen(model.current, sizeof model.current);
     colorSensor = !(modelLength > 0 && model.current[modelLength - 1] == 'M');
 
-    MvIntValue width{}, height{};
-    MV_CC_GetIntValue(sdkHandle, "Width", &width);
-    MV_CC_GetIntValue(sdkHandle, "Height", &height);
-
     MV_CC_SetEnumValue(sdkHandle, "UserSetSelector", 0);
     MV_CC_SetCommandValue(sdkHandle, "UserSetLoad");
     MV_CC_SetBoolValue(sdkHandle, "SharpnessEnable", true);
     MV_CC_SetBoolValue(sdkHandle, "GammaEnable", true);
     MV_CC_SetIntValue(sdkHandle, "GevHeartbeatTimeout", 1000);
+
+    // Only now: the user set just loaded may carry another region, and the
+    // buffers must fit the frames the device will send.
+    MvIntValue width{}, height{};
+    MV_CC_GetIntValue(sdkHandle, "Width", &width);
+    MV_CC_GetIntValue(sdkHandle, "Height", &height);
 
     if (!adoptGeometry(int(width.current), int(height.current))) {
         close();

@@ -187,7 +187,9 @@ void MindCamera::onFrame(unsigned char *raw, MindFrameHead &head)
         return;
     if (CameraImageProcess(sdkHandle, raw, ispBuffer.data(), &head) != CAMERA_STATUS_SUCCESS)
         return;
-    storePixels(ispBuffer.data(), head.mediaType != MIND_PIXEL_MONO8, conversionBuffer);
+    // The head names the sensor's raw format, not the processor's output:
+    // the output format is the one setUpOutputFormat chose.
+    storePixels(ispBuffer.data(), colorSensor && bufferColorMode, conversionBuffer);
 }
 
 void MindCamera::connectionCallback(int, unsigned message, unsigned, void *context)

@@ -187,6 +187,24 @@ TEST_F(HikCameraTest, ReadBackOfAnEmptyRangeIsZero)
     EXPECT_EQ(device->feature("PixelFormat"), MV_PIXEL_MONO8);
 }
 
+TEST_F(HikCameraTest, SizeIsReadAfterTheUserSetThatChangesIt)
+{
+    auto device = mvsim::bus().plug(hikModel("HK000000001", false, 64, 48));
+    device->defineFeature("Width", 80, 0, 0);
+    device->defineFeature("Height", 60, 0, 0);
+    device->saveFactoryFeatures();
+    auto camera = openStreaming(prototype, false);
+    ASSERT_TRUE(camera);
+    int width = 0, height = 0;
+    camera->size(width, height);
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 60);
+    ASSERT_EQ(device->feedFrames(1), 1);
+    const auto grabbed = grabNewest(*camera);
+    ASSERT_TRUE(grabbed);
+    EXPECT_EQ(*grabbed, camsim::makePatternFrame(0, 80, 60, camsim::PixelLayout::Mono8).data);
+}
+
 TEST_F(HikCameraTest, FailedOpenLeavesNoHandle)
 {
     auto device = mvsim::bus().plug(hikModel("HK000000001", false));

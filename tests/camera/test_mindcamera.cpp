@@ -28,6 +28,42 @@ TEST_F(MindCameraTest, FramesInEveryModeAndSensor)
     checkFramesInEveryModeAndSensor(prototype, kMindMake);
 }
 
+// The frame head names the sensor's raw format; what the processor hands
+// out follows the output the driver configured, whatever the head says.
+TEST_F(MindCameraTest, OutputFollowsTheConfiguredModeNotTheFrameHead)
+{
+    using camsim::PixelLayout;
+    const struct
+    {
+        bool sensorColor;
+        bool color;
+        PixelLayout raw;
+    } cases[] = {
+        {true, false, PixelLayout::Rgb8},     {true, false, PixelLayout::BayerRg8},
+        {true, true, PixelLayout::Mono8},     {true, true, PixelLayout::BayerRg8},
+        {true, true, PixelLayout::Rgb8},      {false, true, PixelLayout::Mono8},
+        {false, false, PixelLayout::Mono8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sensor colour " << c.sensorColor << ", colour mode " << c.color
+                                        << ", raw layout " << int(c.raw));
+        clearCameraWorld();
+        auto device = mindsim::bus().plug(mindModel("MD000000001", c.sensorColor));
+        auto camera = openStreaming(prototype, c.color);
+        ASSERT_TRUE(camera);
+        const camsim::Frame raw = camsim::makePatternFrame(3, 64, 48, c.raw);
+        ASSERT_TRUE(device->feedFrame(raw));
+        const auto grabbed = grabNewest(*camera);
+        ASSERT_TRUE(grabbed);
+        camsim::Frame processed = raw;
+        processed.layout = c.sensorColor && c.color ? PixelLayout::Rgb8 : PixelLayout::Mono8;
+        processed.data.assign(size_t(64) * 48 * camsim::bytesPerPixel(processed.layout), 0);
+        ASSERT_TRUE(camsim::convertFrame(raw.data.data(), raw.data.size(), 64, 48, raw.layout,
+                                         processed.data.data(), processed.data.size(), processed.layout));
+        EXPECT_EQ(*grabbed, expectedOutput(processed, c.color));
+    }
+}
+
 TEST_F(MindCameraTest, FramesOfAnotherSizeShortOrEmptyAreDropped)
 {
     checkMisfitFramesAreDropped(prototype, kMindMake);

@@ -51,7 +51,22 @@ std::shared_ptr<camsim::Device> deviceOf(unsigned instance)
 
 camsim::PixelLayout layoutOf(unsigned format)
 {
-    return format == MIND_PIXEL_RGB8 ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8;
+    if (format == MIND_PIXEL_RGB8)
+        return camsim::PixelLayout::Rgb8;
+    return format == MIND_PIXEL_BAYER_RG8 ? camsim::PixelLayout::BayerRg8 : camsim::PixelLayout::Mono8;
+}
+
+unsigned mediaTypeOf(camsim::PixelLayout layout)
+{
+    switch (layout) {
+    case camsim::PixelLayout::Rgb8:
+        return MIND_PIXEL_RGB8;
+    case camsim::PixelLayout::BayerRg8:
+        return MIND_PIXEL_BAYER_RG8;
+    case camsim::PixelLayout::Mono8:
+        break;
+    }
+    return MIND_PIXEL_MONO8;
 }
 
 } // namespace
@@ -200,7 +215,7 @@ int CameraSetCallbackFunction(int handle, MindFrameCallback callback, void *cont
     }
     device->setFrameSink([callback, context, handle](const camsim::Frame &frame) {
         MindFrameHead head{};
-        head.mediaType = frame.layout == camsim::PixelLayout::Rgb8 ? MIND_PIXEL_RGB8 : MIND_PIXEL_MONO8;
+        head.mediaType = mediaTypeOf(frame.layout);
         head.bytes = unsigned(frame.data.size());
         head.width = frame.width;
         head.height = frame.height;
@@ -311,8 +326,8 @@ int CameraImageProcess(int handle, const unsigned char *raw, unsigned char *out,
     if (!camsim::convertFrame(raw, head->bytes, head->width, head->height, layoutOf(head->mediaType), out,
                               outBytes, target))
         return CAMERA_STATUS_PARAMETER_INVALID;
-    head->mediaType = format;
-    head->bytes = unsigned(outBytes);
+    // The head keeps describing the raw frame, as the real SDK's does: what
+    // the output holds is what the caller configured, not what it says.
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -15,6 +15,7 @@ constexpr int CAMERA_STATUS_HANDLE_INVALID = -40;
 
 constexpr unsigned MIND_PIXEL_MONO8 = 0x01080001;
 constexpr unsigned MIND_PIXEL_RGB8 = 0x02180014;
+constexpr unsigned MIND_PIXEL_BAYER_RG8 = 0x01080009;
 constexpr int MIND_MEDIA_COLOR = 0;
 constexpr int MIND_MEDIA_MONO = 1;
 constexpr int MIND_RESOLUTION_CUSTOM = 255;
@@ -59,7 +60,7 @@ struct MindResolution
 
 struct MindFrameHead
 {
-    unsigned mediaType; // pixel format code of the data
+    unsigned mediaType; // pixel format code of the raw frame, as the sensor sent it
     unsigned bytes;
     int width;
     int height;

@@ -324,6 +324,9 @@ int MV_CC_SetCommandValue(void *handle, const char *key)
         return MV_E_SUPPORT;
     h->device->loadFactoryFeatures();
     applyPixelFormat(*h->device);
+    // A user set may carry its own region: the size changes with it.
+    if (h->device->hasFeature("Width") && h->device->hasFeature("Height"))
+        h->device->setSize(int(h->device->feature("Width")), int(h->device->feature("Height")));
     h->device->recordCommand(key);
     return MV_OK;
 }

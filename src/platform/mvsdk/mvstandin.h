@@ -7,7 +7,9 @@
 // (15..1000000 us), Gain 0 (0..16), Gamma 1 (0..4), Sharpness 0 (0..100),
 // AcquisitionFrameRate 30 (0..60), PixelFormat (BayerRG8 or Mono8),
 // TriggerMode, TriggerSource, GainAuto, UserSetSelector, SharpnessEnable,
-// GammaEnable, GevHeartbeatTimeout. "UserSetLoad" restores them.
+// GammaEnable, GevHeartbeatTimeout. "UserSetLoad" restores them. A device
+// given the features Width and Height (saved with its factory set) takes
+// that size when "UserSetLoad" runs, as a user set with its own region does.
 #include "platform/camerasim/camerasim.h"
 
 namespace mvsim {
