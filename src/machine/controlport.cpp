@@ -16,6 +16,8 @@ constexpr int kAlarmOutput = 2;
 constexpr int kSpareOutput = 3;
 constexpr int kSpareInput = 3;
 constexpr int kDoorInput = 1;
+constexpr int kClampOutput = 0;
+constexpr int kEjectorOutput = 1;
 
 // The constructor defaults stand in while no settings are loaded.
 const SysParam &settings()
@@ -35,6 +37,19 @@ int32_t withBit(int32_t word, int bit, bool on)
 bool bitOf(int32_t word, int bit)
 {
     return (static_cast<uint32_t>(word) >> bit) & 1u;
+}
+
+// word with clamp and ejector at logical level 1 ("not allowed"), and the
+// spare output too where it follows one of them; other outputs unchanged.
+int32_t holdWord(int32_t word, const SysParam &p)
+{
+    for (int output : {kClampOutput, kEjectorOutput}) {
+        const bool level = p.outputInitial[output] == 0; // logical 1 XOR rest level
+        if (p.spareOutputUse == output + 1)
+            word = withBit(word, kSpareOutput, level);
+        word = withBit(word, output, level);
+    }
+    return word;
 }
 
 } // namespace
@@ -102,9 +117,11 @@ void ControlPort::setOutput(int output, bool active)
 
 void ControlPort::commitOutputs()
 {
+    const int32_t hold = holdWord(outWord, settings());
     {
         QMutexLocker lock(ioMutex());
         gOutputWord = outWord;
+        gHoldOutputWord = hold;
     }
     if (outWord != m_announcedWord) {
         m_announcedWord = outWord;

@@ -15,6 +15,7 @@
 QSerialPort *gIoPort = nullptr;
 int32_t gOutputWord = -1;
 int32_t gInputWord = 0;
+int32_t gHoldOutputWord = -1;
 
 namespace {
 
@@ -209,6 +210,23 @@ void IOThread::send(int command, int value)
         m_commandsSent.fetch_add(1);
 }
 
+void IOThread::holdOutputs()
+{
+    m_holds.fetch_add(1);
+    int32_t hold;
+    {
+        QMutexLocker lock(ioMutex());
+        hold = gHoldOutputWord;
+    }
+    // Without this the last committed word, possibly "closing allowed", would
+    // stand at the board for as long as the GUI thread hangs.
+    const bool open = gIoPort && gIoPort->isOpen();
+    if (open)
+        send(ioframe::CommandSetOutputs, hold);
+    qWarning().noquote() << QStringLiteral("IO heartbeat stale: clamp and ejector held at \"not allowed\"%1")
+                                .arg(open ? QString() : QStringLiteral(" (port not open, nothing sent)"));
+}
+
 void IOThread::handBackPort()
 {
     if (gIoPort && gIoPort->thread() == QThread::currentThread()) {
@@ -225,10 +243,20 @@ void IOThread::run()
 
     while (!isInterruptionRequested()) {
         if (heartbeatStale()) {
+            if (!m_holding) {
+                m_holding = true;
+                holdOutputs();
+            } else if (gIoPort && gIoPort->isOpen() && gIoPort->bytesToWrite() > 0) {
+                gIoPort->flush(); // the rest of the hold frame, if the line was slow to take it
+            }
             qWarning("controlport_thread - main_thread > 10s will timeout exit");
             m_stalePasses.fetch_add(1);
             sleepInterruptible(kStaleSleepMs);
             continue;
+        }
+        if (m_holding) {
+            m_holding = false;
+            qInfo("IO heartbeat fresh again: the committed outputs go to the board");
         }
         if (gIoPort && gIoPort->isOpen() && lineDropped()) {
             qWarning().noquote() << QStringLiteral("IO port %1 line lost (%2), reopening")

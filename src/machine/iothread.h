@@ -3,7 +3,9 @@
 // 5 ms, reassembles the reply frames, publishes the input word and sends the
 // committed output word after every status reply. It stops talking to the
 // board while the GUI thread's heartbeat is more than 10 s old and resumes by
-// itself once it is fresh again. A port that is not open (or whose line
+// itself once it is fresh again; before it goes silent it sends one
+// set-outputs frame that holds clamp and ejector (gHoldOutputWord), since a
+// hung GUI thread can no longer stop the machine on an NG result. A port that is not open (or whose line
 // dropped) is reopened about once a second, so a replugged adapter comes back.
 #include "machine/ioframe.h"
 
@@ -25,6 +27,10 @@ extern QSerialPort *gIoPort;
 // held for one word copy only.
 extern int32_t gOutputWord;
 extern int32_t gInputWord;
+// gOutputWord with clamp and ejector (and a spare output following either)
+// at their "not allowed" level: the word the board keeps while the GUI thread
+// gives no sign of life. Published with gOutputWord, under gIoMutex.
+extern int32_t gHoldOutputWord;
 
 // gIoMutex, or a process-local stand-in while main has not created it yet.
 QMutex *ioMutex();
@@ -87,6 +93,8 @@ public:
     long long lineDrops() const { return m_lineDrops.load(); }
     // Command frames handed to the port.
     long long commandsSent() const { return m_commandsSent.load(); }
+    // Times the heartbeat went stale and the hold frame was due.
+    long long holds() const { return m_holds.load(); }
 
 signals:
     // A status reply carried an input word different from gInputWord (emitted
@@ -103,6 +111,7 @@ private:
     void sleepInterruptible(int ms);
     void handBackPort();
     void send(int command, int value);
+    void holdOutputs();
 
     QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
     uint8_t m_readBuffer[ioframe::kBufferSize];
@@ -115,4 +124,6 @@ private:
     std::atomic<long long> m_reopenAttempts{0};
     std::atomic<long long> m_lineDrops{0};
     std::atomic<long long> m_commandsSent{0};
+    std::atomic<long long> m_holds{0};
+    bool m_holding = false; // IO thread only: the hold frame went out, silent since
 };

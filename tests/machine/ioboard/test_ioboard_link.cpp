@@ -267,6 +267,60 @@ TEST_F(IoBoardLinkTest, WatchdogStopsTheTrafficWhileTheHeartbeatIsStaleAndResume
     EXPECT_EQ(port->ioThread->stalePasses(), stale);
 }
 
+TEST_F(IoBoardLinkTest, AStaleHeartbeatHoldsClampAndEjectorAtTheBoardUntilItIsFresh)
+{
+    struct Case
+    {
+        const char *name;
+        int clampRest;  // outputInitial[0]
+        int ejectorRest; // outputInitial[1]
+        int spareOutputUse;
+    };
+    const Case cases[] = {
+        {"rest level 1", 1, 1, 0},
+        {"rest level 0", 0, 0, 0},
+        {"mixed, spare follows the clamp", 0, 1, 1},
+        {"spare follows the ejector", 1, 0, 2},
+    };
+    startSim();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        params = SysParam();
+        params.outputInitial[0] = c.clampRest;
+        params.outputInitial[1] = c.ejectorRest;
+        params.spareOutputUse = c.spareOutputUse;
+        sFakeNow.store(1000);
+        startLink();
+        // The cycle allows closing and ejection and raises the product signal.
+        port->setOutput(0, false);
+        port->setOutput(1, false);
+        port->setOutput(4, true);
+        port->commitOutputs();
+        const int committed = port->outWord & 0x3FF;
+        ASSERT_TRUE(waitUntil([&] { return sim.outputs() == committed; })) << sim.outputs();
+
+        int held = committed;
+        auto setBit = [&](int bit, bool on) { held = on ? (held | (1 << bit)) : (held & ~(1 << bit)); };
+        setBit(0, c.clampRest == 0);
+        setBit(1, c.ejectorRest == 0);
+        if (c.spareOutputUse == 1)
+            setBit(3, c.clampRest == 0);
+        if (c.spareOutputUse == 2)
+            setBit(3, c.ejectorRest == 0);
+        ASSERT_NE(held, committed);
+
+        sFakeNow.store(1011); // the GUI thread hangs
+        ASSERT_TRUE(waitUntil([&] { return sim.outputs() == held; })) << sim.outputs();
+        ASSERT_TRUE(waitUntil([&] { return port->ioThread->stalePasses() >= 2; }));
+        EXPECT_EQ(port->ioThread->holds(), 1) << "one hold frame, then silence";
+        EXPECT_EQ(sim.outputs(), held);
+
+        port->heartbeat();
+        ASSERT_TRUE(waitUntil([&] { return sim.outputs() == committed; })) << sim.outputs();
+        port.reset();
+    }
+}
+
 TEST_F(IoBoardLinkTest, ALineThatTakesNothingDoesNotGrowTheWriteBuffer)
 {
     startSim();
