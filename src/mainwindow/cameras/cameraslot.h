@@ -7,6 +7,7 @@
 //
 // Buffers are allocated once at construction and only for detection
 // positions below gDetectCount. GUI thread only.
+#include "camera/camerainterface.h"
 #include "detect/cameraview.h"
 #include "mainwindow/cameras/cameraframeflow.h"
 
@@ -19,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-class CameraInterface;
 class CameraViewHost;
 class DetectAlgorithm;
 class DetectParam;

@@ -3,6 +3,8 @@
 // one row, 4 to 6 in rows of 2, 7 and 8 in rows of 3). A tap on a view shows
 // that camera alone; index -1 shows all. Title bars and report tables come
 // with the camera screen. GUI thread only.
+#include "camera/camerainterface.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class CameraInterface;
 class CameraViewHost;
 class CammerWidget;
 class QSplitter;

@@ -22,7 +22,8 @@ public:
                  CameraViewHost *host);
     ~CammerWidget() override;
 
-    void repaintView() override { update(); }
+    // Marks the shown picture changed and schedules a repaint.
+    void repaintView() override;
 
     // View width / image width and height (1.0 until the first resize).
     float scaleX = 1.0f;
@@ -55,5 +56,5 @@ protected:
 private:
     // displayFrame into displayBuffer, when it changed since the last paint.
     void refreshDisplayBuffer();
-    std::vector<uint8_t> shownFrame;
+    bool displayChanged = true;
 };

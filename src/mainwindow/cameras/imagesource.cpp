@@ -1,0 +1,3 @@
+#include "mainwindow/cameras/imagesource.h"
+
+int gImageSource = kImageSourceNormal;
