@@ -16,14 +16,15 @@ void sleepOneSecond();
 [[noreturn]] void exitAfterDelay(int status);
 
 // Mounts the first removable partition (vfat, ntfs, exfat) that is not on the
-// system disk (the disk of the ext4 partition) on "/mnt", after unmounting
-// whatever is mounted there. Returns "/mnt" when the partition is mounted
-// there afterwards, otherwise an empty string.
+// system disk (the disk that holds "/") on "/mnt", after unmounting whatever
+// is mounted there. Returns "/mnt" when the partition is mounted there
+// afterwards, otherwise an empty string.
 QString mountUsbDisk();
 
-// Writes the back-light switch; the main window's screen-off flag follows
-// only when the write succeeded, so the flag never claims a dark screen that
-// is still lit (or the reverse).
+// Writes the back-light switch. On always clears the main window's
+// screen-off flag, even when the write fails: a flag stuck at "dark" would
+// swallow every touch. Off sets the flag only when the write succeeded, so
+// the flag never claims a dark screen that is still lit.
 void setBacklight(bool on);
 
 // How setBacklight reaches MoJuWizard::screenOff: the main window installs a
@@ -32,8 +33,13 @@ using ScreenOffWriter = std::function<void(int screenOff)>;
 ScreenOffWriter setScreenOffWriter(ScreenOffWriter writer);
 
 // The device blkid lists first as a removable partition outside the system
-// disk, or empty. Exposed for the maintenance pages' diagnostics and tests.
-QString findUsbPartition(const QString &blkidOutput);
+// disk, or empty. The system disk is the disk of the partition mounted on
+// "/" in mounts (the text of /proc/mounts); a root given as /dev/root is
+// looked up through root= of kernelCommandLine (/proc/cmdline), one given by
+// UUID, PARTUUID or label through the blkid tags. Empty when the root's disk
+// cannot be told (unknown, or a mapped or RAID device). Exposed for the
+// maintenance pages' diagnostics and tests.
+QString findUsbPartition(const QString &blkidOutput, const QString &mounts, const QString &kernelCommandLine = {});
 
 // Keeps the large per-frame scratch buffers (feature detection allocates
 // ~110 MB per alignment) in the process between detections instead of
