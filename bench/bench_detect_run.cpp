@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -28,9 +29,7 @@ public:
     void AppendModbusValue(int) override {}
     int currentDetect() const override { return 0; }
     ResultRecord currentRecord() override { return ResultRecord(); }
-    void setCurrentRecord(const ResultRecord &) override {}
-    void appendLiveSeries() override {}
-    void insertResult() override {}
+    void handOverResult(const ResultRecord &) override {}
 };
 
 struct Rig
@@ -62,27 +61,24 @@ struct Rig
         view.templateCount[0] = 1;
         for (auto &ignore : view.ignoreMask)
             ignore.assign(size_t(kWidth) * kHeight, 0);
-        for (int d = 0; d < kDetectPositions; ++d)
-            params.regions.append(RegionList());
 
         const RegionFunction cycle[] = {RegionFunction::Defect,    RegionFunction::Spot,
                                         RegionFunction::BlackArea, RegionFunction::WhiteArea,
                                         RegionFunction::WhiteCount, RegionFunction::Similarity};
         for (int i = 0; i < 50; ++i) {
-            auto *shape = new ClustomRect;
+            auto shape = std::make_unique<ClustomRect>();
             shape->setRect(60 + (i % 10) * 180, 60 + (i / 10) * 200, 120, 100);
-            params.regions[0].append(shape);
+            view.regionMasks[regionSlot(0, i)] = shape->mask();
+            params.addRegion(0, std::move(shape));
             params.func[0][i] = int(cycle[i % 6]);
             params.para1[0][i] = i % 6 == 1 ? (100 | (180 << 8)) : 3;
             params.para2[0][i] = i % 6 == 3 || i % 6 == 4 ? 200 : (i % 6 == 2 ? 40 : 25);
             params.para3[0][i] = 5000;
-            view.regionMasks[regionSlot(0, i)] = shape->mask();
         }
         // The last slot locates: a Position region in place of region 49.
         params.func[0][49] = int(RegionFunction::Position);
-        params.regions[0][49]->setRect(800, 400, 320, 260);
-        view.regionMasks[regionSlot(0, 49)] = params.regions[0][49]->mask();
-        params.regionCount[0] = 50;
+        params.region(0, 49)->setRect(800, 400, 320, 260);
+        view.regionMasks[regionSlot(0, 49)] = params.region(0, 49)->mask();
 
         algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);
         const cv::Mat live = testscene::sparse(cv::Size(kWidth, kHeight), cv::Point(6, -4));
@@ -136,7 +132,7 @@ void BM_DetectRun_PlainLoop(benchmark::State &state)
         std::copy(v.alignedFrame.begin(), v.alignedFrame.end(), v.correctedFrame.begin());
         std::fill(v.defectImage.begin(), v.defectImage.end(), uint8_t(0));
         for (int i = 0; i < 49; ++i) {
-            const QRect r = *rig.params.regions[0][i];
+            const QRect r = *rig.params.region(0, i);
             int count = 0;
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 const uint8_t *row = v.correctedFrame.data() + size_t(y) * kWidth;

@@ -2,12 +2,15 @@
 // The per-camera state that the detection engine reads and writes. The camera
 // view of the main window owns it (CammerWidget derives from it); tests use a
 // plain instance. Every per-region array has 400 entries at d * 50 + i.
+#include "detect/temperaturesource.h"
+
 #include <opencv2/core.hpp>
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 constexpr int kDetectPositions = 8;
@@ -25,7 +28,7 @@ struct DefectBoxes
     std::array<std::array<int, 4>, kMaxDefectBoxes> boxes{};
 };
 
-class CameraViewState
+class CameraViewState : public TemperatureSource
 {
 public:
     virtual ~CameraViewState() = default;
@@ -34,22 +37,17 @@ public:
     // colour mode; clears results.
     void allocateBuffers(int width, int height, bool color);
 
-    // Thermal reading of a Temperature region of the given position. False
-    // when the camera cannot measure temperature or the read gave no number;
-    // the run then judges the region NG instead of passing a made-up 0.
-    virtual bool readTemperature(int position, int region, int *value)
+    // A plain view has no thermal camera: no reading. The camera view
+    // overrides this with its driver's reading.
+    std::optional<int> readTemperature(int position, int region) override
     {
         Q_UNUSED(position);
         Q_UNUSED(region);
-        *value = 0;
-        return false;
+        return std::nullopt;
     }
-    // The plain reading: 0 when the camera gives no number.
-    int QueryCamera(int position, int region)
-    {
-        int value = 0;
-        return readTemperature(position, region, &value) ? value : 0;
-    }
+    // The plain reading: 0 when the camera gives no number. The run itself
+    // uses readTemperature, which tells "no number" apart from 0.
+    int QueryCamera(int position, int region) { return readTemperature(position, region).value_or(0); }
     // Asks the view to draw the latest results; the plain state has nothing to draw.
     virtual void repaintView() {}
 

@@ -35,14 +35,14 @@ bool isFunc(const DetectParam &p, int d, int i, RegionFunction f)
 
 int DetectAlgorithm::regionsOf(const DetectParam &p, int d)
 {
-    if (d < 0 || d >= kDetectPositions || d >= p.regions.size())
+    if (d < 0 || d >= kDetectPositions)
         return 0;
-    return std::max(0, std::min({int(p.regionCount[d]), kRegionsPerPosition, int(p.regions[d].size())}));
+    return std::max(0, std::min(int(p.regionCount[d]), kRegionsPerPosition));
 }
 
 cv::Rect DetectAlgorithm::regionRect(const DetectParam &p, int d, int i)
 {
-    const ROIInterface *shape = p.regions[d][i];
+    const ROIInterface *shape = p.region(d, i);
     return shape ? cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()) : cv::Rect();
 }
 

@@ -7,6 +7,7 @@
 #include "detect/cameraview.h"
 #include "detect/correlationscorer.h"
 #include "detect/imagealigner.h"
+#include "detect/regionjudge.h"
 #include "detect/templatelocator.h"
 #include "detect/templatemodel.h"
 
@@ -42,13 +43,16 @@ public:
     void setupLocator(int detect);
     void trainPosition(int detect);
 
-    // frame -> alignedFrame; always true.
+    // frame -> alignedFrame. True when the frame was aligned, or needed no
+    // alignment (alignment off, colour camera); false when the alignment
+    // failed, the aligned frame then holding a plain copy of the frame, or
+    // when the frame buffers are not sized (nothing copied).
     bool alignFrame(int detect);
     // alignedFrame -> correctedFrame for the host's current detection position.
     void correctPosition();
     void correctPosition(int detect);
-    // Measures and judges every region of the position into the view and
-    // hands the result record to the host.
+    // Measures every region of the position into the view, judges the
+    // position as a whole and hands the result record to the host.
     void detectRegions(int detect);
     // Live measurement of one region of the editor copy (view->editRegionMasks).
     void previewRegion(int detect, int region, const DetectParam &editParams);
@@ -71,8 +75,8 @@ public:
     DetectHost *host;
 
 private:
-    // Regions of position d that p really holds: regionCount limited to 50
-    // and to the shapes present.
+    // Regions that position d of p counts, limited to 0..50; a counted
+    // region may lack its shape (region() null), which the run reports.
     static int regionsOf(const DetectParam &p, int d);
     // Bounding rectangle of region i of position d; empty for a missing shape.
     static cv::Rect regionRect(const DetectParam &p, int d, int i);
@@ -91,10 +95,19 @@ private:
     // camera, its conversion into channelFrame on a colour camera.
     cv::Mat channelImage(uint8_t *buffer);
     // 0 when region i of position d (of set p, masks from masks) can be
-    // measured, else the run's error code -1, -2 or -3.
+    // measured, else the run's error code: -1 no region mask, -2 no position
+    // mask, -3 empty rectangle or not inside the image, -4 no shape.
     int regionError(const DetectParam &p, const std::array<cv::Mat, kRegionSlots> &masks, int d, int i,
                     bool needPositionMask) const;
     void logLine(const QString &text) const;
+    // Measures region i of position d on the measured image into the view's
+    // value, flag and boxes and the defect image; logs why a region could
+    // not be measured.
+    RegionMeasurement measureRegion(int d, int i, const cv::Mat &measured, cv::Mat &defect);
 
     cv::Mat brightnessImage; // reused by every run with brightness matching
+    // Scratch of measureRegion, kept between regions and runs.
+    cv::Mat regionArea;
+    cv::Mat regionMarks;
+    cv::Mat openedMarks;
 };

@@ -13,10 +13,16 @@
 #include <QDebug>
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr double kMatchConfidence = 0.4;
+
+// Codes of "REG RUN ERROR" beyond the mask and rectangle checks (-1..-3).
+constexpr int kErrorNoShape = -4;
+constexpr int kErrorModelSize = -5;
 
 // What shiftRotateImage gives (shift by whole pixels, then turn by angle
 // degrees about centre, 0 outside the source), as one warp straight into the
@@ -42,6 +48,8 @@ bool isPlacementOnly(int func)
 int DetectAlgorithm::regionError(const DetectParam &p, const std::array<cv::Mat, kRegionSlots> &masks, int d,
                                  int i, bool needPositionMask) const
 {
+    if (!p.region(d, i))
+        return kErrorNoShape;
     const cv::Rect r = regionRect(p, d, i);
     const cv::Mat &mask = masks[regionSlot(d, i)];
     const cv::Size imageSize(view->imageWidth, view->imageHeight);
@@ -59,17 +67,19 @@ int DetectAlgorithm::regionError(const DetectParam &p, const std::array<cv::Mat,
 bool DetectAlgorithm::alignFrame(int detect)
 {
     if (!buffersReady())
-        return true;
+        return false;
     const SysParam &sp = settings();
+    bool aligned = true;
     if (positionInUse(detect) && sp.angleCorrection != 0 && !view->isColor) {
         const cv::Mat frame(view->imageHeight, view->imageWidth, CV_8UC1, view->frame.data());
-        cv::Mat aligned(view->imageHeight, view->imageWidth, CV_8UC1, view->alignedFrame.data());
-        if (aligners[detect].align(frame, aligned, kMatchConfidence) && aligned.data == view->alignedFrame.data())
+        cv::Mat output(view->imageHeight, view->imageWidth, CV_8UC1, view->alignedFrame.data());
+        if (aligners[detect].align(frame, output, kMatchConfidence) && output.data == view->alignedFrame.data())
             return true;
         // A warp into another buffer than the view's would be lost; treat it as a failure.
+        aligned = false;
     }
     std::memcpy(view->alignedFrame.data(), view->frame.data(), size_t(view->frameBytes));
-    return true;
+    return aligned;
 }
 
 void DetectAlgorithm::correctPosition()
@@ -109,6 +119,98 @@ void DetectAlgorithm::correctPosition(int detect)
     std::memcpy(view->correctedFrame.data(), view->alignedFrame.data(), size_t(view->frameBytes));
 }
 
+RegionMeasurement DetectAlgorithm::measureRegion(int d, int i, const cv::Mat &measured, cv::Mat &defect)
+{
+    const SysParam &sp = settings();
+    CameraViewState &v = *view;
+    const DetectParam &p = *params;
+    const int pos = regionSlot(d, i);
+    const int k = p.func[d][i];
+    const int32_t para1 = p.para1[d][i];
+    const int32_t para2 = p.para2[d][i];
+    const int32_t para3 = p.para3[d][i];
+
+    RegionMeasurement result;
+    result.func = k;
+    // A counted region without a shape is a broken set, whatever its function.
+    if (isPlacementOnly(k) && p.region(d, i)) {
+        v.regionValue[pos] = 0;
+        v.defectBoxes[pos].count = 0;
+        return result;
+    }
+    auto fail = [&](int code) {
+        // A region that cannot be measured fails: its flag, value and
+        // boxes must not show a previous run's pass.
+        v.regionOk[pos] = 0;
+        v.regionValue[pos] = 0;
+        v.defectBoxes[pos].count = 0;
+        logLine(QString("REG RUN ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(code));
+        result.kind = RegionMeasurement::Kind::Error;
+        result.errorCode = code;
+        result.passes = false;
+        return result;
+    };
+    const int error = regionError(p, v.regionMasks, d, i, true);
+    if (error != 0)
+        return fail(error);
+    const cv::Rect r = regionRect(p, d, i);
+    // A model learned on another rectangle cannot judge this crop; comparing
+    // nothing would pass it as 0 deviating pixels.
+    if (k == int(RegionFunction::Defect) && models[pos].isReady() && models[pos].mask.size() != r.size())
+        return fail(kErrorModelSize);
+
+    result.kind = RegionMeasurement::Kind::Measured;
+    if (k == int(RegionFunction::Temperature)) {
+        const std::optional<int> temperature = v.readTemperature(d, i);
+        result.value = temperature.value_or(0);
+        v.regionValue[pos] = result.value;
+        // The Modbus list is positional: a failed read keeps its place.
+        if (host)
+            host->AppendModbusValue(result.value);
+        if (temperature) {
+            result.passes = regionPasses(k, result.value, para1, para2, para3, sp);
+            result.detail = regionDetail(k, result.value, para1, para2, para3, sp);
+        } else {
+            // No number is no temperature: NG, and no point for the temperature curve.
+            result.passes = false;
+            logLine(QString("TEMPERATURE READ ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(i));
+        }
+        v.regionOk[pos] = result.passes ? 1 : 0;
+        return result;
+    }
+
+    const cv::Mat u = measured(r);
+    cv::Mat window = defect(r);
+    cv::bitwise_and(posMask[d](r), v.regionMasks[pos], regionArea);
+    regionMarks = cv::Mat::zeros(r.size(), CV_8UC1);
+    int kernel = std::max(1, int(sp.minSpot));
+    int32_t score = 0;
+    if (k == int(RegionFunction::Defect)) {
+        kernel = defectKernelOf(para1, sp);
+        if (models[pos].isReady())
+            models[pos].compare(u, regionMarks);
+    } else if (k == int(RegionFunction::Similarity)) {
+        kernel = 1;
+        cv::Mat scratch;
+        score = int32_t(scorers[pos].scoreImage(u.clone(), scratch));
+    } else if (k != int(RegionFunction::Unused8)) {
+        kernel = measureGreyWindow(k, u, regionArea, para1, para2, sp.minSpot, regionMarks);
+    }
+    openWithEllipse(regionMarks, openedMarks, kernel);
+    openedMarks.copyTo(window);
+    const ContourSummary summary = summariseContours(openedMarks, r.tl(), &v.defectBoxes[pos]);
+    result.value = summary.areaSum;
+    if (k == int(RegionFunction::WhiteCount))
+        result.value = summary.contours; // every blob counts, not only the boxed ones
+    else if (k == int(RegionFunction::Similarity))
+        result.value = score;
+    v.regionValue[pos] = result.value;
+    result.passes = regionPasses(k, result.value, para1, para2, para3, sp);
+    result.detail = regionDetail(k, result.value, para1, para2, para3, sp);
+    v.regionOk[pos] = result.passes ? 1 : 0;
+    return result;
+}
+
 void DetectAlgorithm::detectRegions(int detect)
 {
     const int d = detect;
@@ -122,20 +224,13 @@ void DetectAlgorithm::detectRegions(int detect)
     }
     const SysParam &sp = settings();
     CameraViewState &v = *view;
-    const DetectParam &p = *params;
-    const int count = regionsOf(p, d);
-
-    v.cameraOk = 1;
-    v.areaOk = 1;
-    v.temperatureOk = 1;
+    const int count = regionsOf(*params, d);
     for (int i = 0; i < count; ++i)
         v.regionOk[regionSlot(d, i)] = 1;
 
     ResultRecord record = host ? host->currentRecord() : ResultRecord();
     record.detectIndex = d;
     record.detectstart = QDateTime::currentDateTime();
-    QList<QList<int32_t>> details;
-    QList<int32_t> results;
 
     const cv::Mat t = channelImage(v.correctedFrame.data());
     cv::Mat measured = t;
@@ -146,108 +241,22 @@ void DetectAlgorithm::detectRegions(int detect)
     std::fill(v.defectImage.begin(), v.defectImage.end(), uint8_t(0));
     cv::Mat defect(v.imageHeight, v.imageWidth, CV_8UC1, v.defectImage.data());
 
-    cv::Mat s;
-    cv::Mat m;
-    cv::Mat l;
-    for (int i = 0; i < count; ++i) {
-        const int pos = regionSlot(d, i);
-        const int k = p.func[d][i];
-        const int32_t para1 = p.para1[d][i];
-        const int32_t para2 = p.para2[d][i];
-        const int32_t para3 = p.para3[d][i];
-        if (isPlacementOnly(k)) {
-            v.regionValue[pos] = 0;
-            v.defectBoxes[pos].count = 0;
-            continue;
-        }
-        const int error = regionError(p, v.regionMasks, d, i, true);
-        if (error != 0) {
-            // A region that cannot be measured fails: its flag, value and
-            // boxes must not show a previous run's pass.
-            v.cameraOk = 0;
-            v.regionOk[pos] = 0;
-            v.regionValue[pos] = 0;
-            v.defectBoxes[pos].count = 0;
-            if (k == int(RegionFunction::Temperature))
-                v.temperatureOk = 0;
-            else
-                v.areaOk = 0;
-            logLine(QString("REG RUN ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(error));
-            continue;
-        }
-        const cv::Rect r = regionRect(p, d, i);
-        const cv::Mat u = measured(r);
-        cv::Mat window = defect(r);
-        cv::bitwise_and(posMask[d](r), v.regionMasks[pos], l);
-        s = cv::Mat::zeros(r.size(), CV_8UC1);
+    std::vector<RegionMeasurement> measurements;
+    measurements.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        measurements.push_back(measureRegion(d, i, measured, defect));
 
-        int32_t value = 0;
-        bool passes = true;
-        QList<int32_t> detail;
-        if (k == int(RegionFunction::Temperature)) {
-            int temperature = 0;
-            const bool read = v.readTemperature(d, i, &temperature);
-            value = read ? temperature : 0;
-            v.regionValue[pos] = value;
-            // The Modbus list is positional: a failed read keeps its place.
-            if (host)
-                host->AppendModbusValue(value);
-            if (read) {
-                passes = regionPasses(k, value, para1, para2, para3, sp);
-                detail = regionDetail(k, value, para1, para2, para3, sp);
-            } else {
-                // No number is no temperature: NG, and no point for the temperature curve.
-                passes = false;
-                logLine(QString("TEMPERATURE READ ERROR = %1, %2, %3").arg(v.cameraIndex).arg(d).arg(i));
-            }
-        } else {
-            int kernel = std::max(1, int(sp.minSpot));
-            int32_t score = 0;
-            if (k == int(RegionFunction::Defect)) {
-                kernel = defectKernelOf(para1, sp);
-                if (models[pos].isReady())
-                    models[pos].compare(u, s);
-            } else if (k == int(RegionFunction::Similarity)) {
-                kernel = 1;
-                cv::Mat scratch;
-                score = int32_t(scorers[pos].scoreImage(u.clone(), scratch));
-            } else if (k != 8) {
-                kernel = measureGreyWindow(k, u, l, para1, para2, sp.minSpot, s);
-            }
-            openWithEllipse(s, m, kernel);
-            m.copyTo(window);
-            const ContourSummary summary = summariseContours(m, r.tl(), &v.defectBoxes[pos]);
-            value = summary.areaSum;
-            if (k == int(RegionFunction::WhiteCount))
-                value = summary.contours; // every blob counts, not only the boxed ones
-            else if (k == int(RegionFunction::Similarity))
-                value = score;
-            v.regionValue[pos] = value;
-            passes = regionPasses(k, value, para1, para2, para3, sp);
-            detail = regionDetail(k, value, para1, para2, para3, sp);
-        }
-
-        v.regionOk[pos] = passes ? 1 : 0;
-        if (k == int(RegionFunction::Temperature))
-            v.temperatureOk = v.temperatureOk && passes;
-        else
-            v.areaOk = v.areaOk && passes;
-        if (!passes && (sp.tempAlarmNoStop == 0 || k != int(RegionFunction::Temperature)))
-            v.cameraOk = 0;
-        details.append(detail);
-        results.append(passes ? 1 : 0);
-    }
-
-    if (details.isEmpty() && results.isEmpty())
+    const PositionVerdict verdict = judgePosition(measurements, sp);
+    v.cameraOk = verdict.cameraOk;
+    v.areaOk = verdict.areaOk;
+    v.temperatureOk = verdict.temperatureOk;
+    if (verdict.details.isEmpty() && verdict.results.isEmpty())
         return;
-    record.roi_detail = details;
-    record.roi_result = results;
-    record.result = v.cameraOk;
-    if (host) {
-        host->setCurrentRecord(record);
-        host->appendLiveSeries();
-        host->insertResult();
-    }
+    record.roi_detail = verdict.details;
+    record.roi_result = verdict.results;
+    record.result = verdict.cameraOk;
+    if (host)
+        host->handOverResult(record);
 }
 
 void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &editParams)
@@ -289,7 +298,7 @@ void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &e
     cv::Mat m = cv::Mat::zeros(r.size(), CV_8UC1);
     cv::Mat defect(v.imageHeight, v.imageWidth, CV_8UC1, v.defectImage.data());
 
-    if (k != 8 && k != int(RegionFunction::Temperature)) {
+    if (k != int(RegionFunction::Unused8) && k != int(RegionFunction::Temperature)) {
         cv::Mat s;
         const int kernel =
             measureGreyWindow(k, image(r), l, editParams.para1[d][i], editParams.para2[d][i], sp.minSpot, s);

@@ -1,18 +1,20 @@
 #include "detect/detectparam.h"
 
-#include "foundation/dialogseam.h"
 #include "detect/roitext.h"
+#include "foundation/dialogseam.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 
 #include <QDebug>
 #include <QJsonObject>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTextStream>
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,44 +42,96 @@ bool outOfRange(int32_t value, uint32_t highest)
     return static_cast<uint32_t>(value) > highest;
 }
 
-// Runs one statement with bound values; a failure is logged with its reason.
+constexpr const char *kSqlWho = "region table";
+
 bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    if (!query.prepare(sql)) {
-        qWarning() << "region table statement cannot be prepared:" << sql
-                   << query.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        qWarning() << "region table statement failed:" << sql << values
-                   << query.lastError().text();
-        return false;
-    }
-    return true;
+    return SqlHelper::exec(query, sql, values, kSqlWho);
+}
+
+std::unique_ptr<ROIInterface> copyShape(const ROIInterface &shape)
+{
+    QJsonObject json;
+    shape.toJson(json);
+    std::unique_ptr<ROIInterface> twin = createROI(shape.shapeType());
+    twin->fromJson(json);
+    twin->normalise();
+    return twin;
 }
 
 } // namespace
 
-void clearRegionList(RegionList &list)
-{
-    while (!list.isEmpty())
-        delete list.takeLast();
-}
-
 DetectParam::DetectParam(int camera) : cameraIndex(camera) {}
 
-DetectParam::~DetectParam()
+const RegionList &DetectParam::regions(int detect) const
 {
-    clearAllRegions();
+    static const RegionList none;
+    return validPosition(detect) ? regionLists[size_t(detect)] : none;
 }
 
-void DetectParam::clearAllRegions()
+ROIInterface *DetectParam::region(int detect, int index) const
 {
-    for (RegionList &list : regions)
-        clearRegionList(list);
-    regions.clear();
+    const RegionList &list = regions(detect);
+    return index >= 0 && index < int(list.size()) ? list[size_t(index)].get() : nullptr;
+}
+
+int DetectParam::addRegion(int detect, std::unique_ptr<ROIInterface> shape)
+{
+    if (!validPosition(detect) || !shape)
+        return -1;
+    RegionList &list = regionLists[size_t(detect)];
+    if (int(list.size()) >= kRegionsPerPosition)
+        return -1;
+    const int index = int(list.size());
+    shapeType[detect][index] = shape->shapeType();
+    list.push_back(std::move(shape));
+    regionCount[detect] = int32_t(list.size());
+    return index;
+}
+
+bool DetectParam::removeRegion(int detect, int index, RegionMasks *masks)
+{
+    if (!region(detect, index))
+        return false;
+    RegionList &list = regionLists[size_t(detect)];
+    const int last = int(list.size()) - 1;
+    for (int i = index; i < last; ++i) {
+        para1[detect][i] = para1[detect][i + 1];
+        para2[detect][i] = para2[detect][i + 1];
+        para3[detect][i] = para3[detect][i + 1];
+        func[detect][i] = func[detect][i + 1];
+        shapeType[detect][i] = shapeType[detect][i + 1];
+        // Output lines are shared by all positions; position 0 sets them.
+        if (detect == 0)
+            output[i] = output[i + 1];
+        if (masks)
+            (*masks)[size_t(regionSlot(detect, i))] = (*masks)[size_t(regionSlot(detect, i + 1))];
+    }
+    if (masks)
+        (*masks)[size_t(regionSlot(detect, last))].release();
+    list.erase(list.begin() + index);
+    regionCount[detect] = int32_t(list.size());
+    return true;
+}
+
+bool DetectParam::replaceRegion(int detect, int index, std::unique_ptr<ROIInterface> shape)
+{
+    if (!shape || !region(detect, index))
+        return false;
+    shapeType[detect][index] = shape->shapeType();
+    regionLists[size_t(detect)][size_t(index)] = std::move(shape);
+    return true;
+}
+
+void DetectParam::clearRegionList(int detect)
+{
+    if (!validPosition(detect))
+        return;
+    RegionList &list = regionLists[size_t(detect)];
+    // Last first, as the shapes were appended.
+    while (!list.empty())
+        list.pop_back();
+    regionCount[detect] = 0;
 }
 
 QString DetectParam::tableName() const
@@ -87,8 +141,9 @@ QString DetectParam::tableName() const
 
 bool DetectParam::load(CameraViewState &view)
 {
-    // A second load replaces the set instead of appending eight more lists.
-    clearAllRegions();
+    // A second load replaces the set instead of adding to it.
+    for (int d = 0; d < kDetectPositions; ++d)
+        clearRegionList(d);
     QSqlDatabase db = QSqlDatabase::database(kDetectParamConnection);
     QSqlQuery query(db);
     const QString table = tableName();
@@ -96,7 +151,7 @@ bool DetectParam::load(CameraViewState &view)
     bool readable = true;
 
     for (int d = 0; d < kDetectPositions; ++d) {
-        RegionList list;
+        RegionList &list = regionLists[size_t(d)];
         qint64 storedCount = 0;
         if (!execBound(query, selectValue, {detectRowName(d)}))
             readable = false;
@@ -108,25 +163,20 @@ bool DetectParam::load(CameraViewState &view)
             for (int r = 0; r < kReservedPerPosition; ++r)
                 reserved[d][r] = readRowInt(row);
         } else {
-            regionCount[d] = 0;
-            execBound(query, QString("insert into %1 values(?, ?)").arg(table),
-                      {detectRowName(d), QString("0")});
+            execBound(query, QString("insert into %1 values(?, ?)").arg(table), {detectRowName(d), QString("0")});
         }
 
         if (storedCount < 0 || storedCount > kRegionsPerPosition) {
             qWarning() << "region count" << storedCount << "of" << table << "position" << d
                        << "is outside 0..50";
             DialogSeam::warn(uiText(kTextParamFileError));
-            regionCount[d] = 0;
-            regions.append(list);
             continue;
         }
-        regionCount[d] = int32_t(storedCount);
 
-        for (int i = 0; i < regionCount[d]; ++i) {
+        for (int i = 0; i < int(storedCount); ++i) {
             if (!execBound(query, selectValue, {regionRowName(d, i)}))
                 readable = false;
-            ROIInterface *shape = nullptr;
+            std::unique_ptr<ROIInterface> shape;
             if (query.next()) {
                 QString value = query.value(0).toString();
                 QTextStream row(&value);
@@ -138,6 +188,7 @@ bool DetectParam::load(CameraViewState &view)
                 int out = readRowInt(row);
                 output[i] = outOfRange(out, kOutputLines) ? 0 : out;
                 const int pointCount = readRowInt(row);
+                // An unknown stored type gives a rectangle; shapeType keeps what was stored.
                 shape = createROI(shapeType[d][i]);
                 shape->fromLegacyText(row, QJsonObject{{"width", view.imageWidth},
                                                        {"height", view.imageHeight},
@@ -154,9 +205,9 @@ bool DetectParam::load(CameraViewState &view)
                 static_cast<QRect &>(*shape) = kDefaultRegionRect;
             }
             view.regionMasks[regionSlot(d, i)] = shape->mask();
-            list.append(shape);
+            list.push_back(std::move(shape));
         }
-        regions.append(list);
+        regionCount[d] = int32_t(list.size());
     }
     if (!readable)
         qWarning() << "region table" << table << "could not be read completely";
@@ -169,7 +220,7 @@ bool DetectParam::save() const
     // Refuse a set whose counts do not match its shapes rather than writing
     // rows for shapes that do not exist.
     for (int d = 0; d < kDetectPositions; ++d) {
-        const int shapes = d < regions.size() ? regions[d].size() : 0;
+        const int shapes = int(regionLists[size_t(d)].size());
         if (outOfRange(regionCount[d], kRegionsPerPosition) || shapes < regionCount[d]) {
             qWarning() << "region set of" << table << "position" << d << "has count"
                        << regionCount[d] << "but" << shapes << "shapes; not saved";
@@ -178,11 +229,6 @@ bool DetectParam::save() const
     }
 
     QSqlDatabase db = QSqlDatabase::database(kDetectParamConnection);
-    if (!db.isOpen() || !db.transaction()) {
-        qWarning() << "region table" << table << "cannot be saved: no transaction"
-                   << db.lastError().text();
-        return false;
-    }
     QSqlQuery query(db);
     const QString update = QString("update %1 set value=? where name=?").arg(table);
     const QString insert = QString("insert into %1 values(?, ?)").arg(table);
@@ -198,8 +244,7 @@ bool DetectParam::save() const
             if (!execBound(query, update, {detectValue, detectRowName(d)}))
                 return false;
             // A set saved into a table that lost its position row keeps its count.
-            if (query.numRowsAffected() == 0
-                && !execBound(query, insert, {detectRowName(d), detectValue}))
+            if (query.numRowsAffected() == 0 && !execBound(query, insert, {detectRowName(d), detectValue}))
                 return false;
 
             for (int i = 0; i < regionCount[d]; ++i) {
@@ -210,7 +255,7 @@ bool DetectParam::save() const
                                           .arg(func[d][i])
                                           .arg(shapeType[d][i])
                                           .arg(output[i])
-                                      + regions[d][i]->toText();
+                                      + regionLists[size_t(d)][size_t(i)]->toText();
                 if (!execBound(query, select, {regionRowName(d, i)}))
                     return false;
                 const bool exists = query.next();
@@ -227,19 +272,15 @@ bool DetectParam::save() const
         return true;
     };
 
-    if (!write()) {
-        query.finish();
-        db.rollback();
-        qWarning() << "region table" << table << "not saved; rolled back";
-        return false;
-    }
-    query.finish();
-    if (!db.commit()) {
-        qWarning() << "region table" << table << "commit failed:" << db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return SqlHelper::runInTransaction(
+        db,
+        [&] {
+            const bool written = write();
+            // No statement may stay open across the commit or the roll-back.
+            query.finish();
+            return written;
+        },
+        kSqlWho);
 }
 
 void DetectParam::assign(const DetectParam &other)
@@ -256,27 +297,12 @@ void DetectParam::assign(const DetectParam &other)
     std::memcpy(output, other.output, sizeof output);
     std::memcpy(reserved, other.reserved, sizeof reserved);
 
-    for (RegionList &list : regions)
-        clearRegionList(list);
-    for (int j = 0; j < other.regions.size(); ++j) {
+    for (int d = 0; d < kDetectPositions; ++d) {
         RegionList copy;
-        for (const ROIInterface *shape : other.regions[j]) {
-            QJsonObject json;
-            shape->toJson(json);
-            ROIInterface *twin = createROI(shape->shapeType());
-            twin->fromJson(json);
-            twin->normalise();
-            copy.append(twin);
-        }
-        if (j < regions.size())
-            regions[j] = copy;
-        else
-            regions.append(copy);
+        for (const std::unique_ptr<ROIInterface> &shape : other.regionLists[size_t(d)])
+            copy.push_back(copyShape(*shape));
+        regionLists[size_t(d)] = std::move(copy);
     }
-    // Lists beyond the other set's are already empty; drop them so that the
-    // copy compares equal to its source.
-    while (regions.size() > other.regions.size())
-        regions.removeLast();
 }
 
 bool DetectParam::equals(const DetectParam &other) const
@@ -291,13 +317,13 @@ bool DetectParam::equals(const DetectParam &other) const
         || std::memcmp(output, other.output, sizeof output) != 0
         || std::memcmp(reserved, other.reserved, sizeof reserved) != 0)
         return false;
-    if (regions.size() != other.regions.size())
-        return false;
-    for (int j = 0; j < regions.size(); ++j) {
-        if (regions[j].size() != other.regions[j].size())
+    for (int d = 0; d < kDetectPositions; ++d) {
+        const RegionList &mine = regionLists[size_t(d)];
+        const RegionList &theirs = other.regionLists[size_t(d)];
+        if (mine.size() != theirs.size())
             return false;
-        for (int k = 0; k < regions[j].size(); ++k) {
-            if (!regions[j][k]->equals(*other.regions[j][k]))
+        for (size_t k = 0; k < mine.size(); ++k) {
+            if (!mine[k]->equals(*theirs[k]))
                 return false;
         }
     }

@@ -171,3 +171,28 @@ QList<int32_t> regionDetail(int func, int32_t value, int32_t para1, int32_t para
         return {func, value, para2, defectLimitOf(para3, settings), para1};
     }
 }
+
+PositionVerdict judgePosition(const std::vector<RegionMeasurement> &regions, const SysParam &settings)
+{
+    PositionVerdict verdict;
+    for (const RegionMeasurement &r : regions) {
+        if (r.kind == RegionMeasurement::Kind::Placement)
+            continue;
+        const bool temperature = is(r.func, RegionFunction::Temperature);
+        const bool passes = r.kind == RegionMeasurement::Kind::Measured && r.passes;
+        if (temperature)
+            verdict.temperatureOk = verdict.temperatureOk && passes;
+        else
+            verdict.areaOk = verdict.areaOk && passes;
+        // A region that could not be measured stops the machine whatever it is.
+        if (r.kind == RegionMeasurement::Kind::Error) {
+            verdict.cameraOk = 0;
+            continue;
+        }
+        if (!passes && (settings.tempAlarmNoStop == 0 || !temperature))
+            verdict.cameraOk = 0;
+        verdict.details.append(r.detail);
+        verdict.results.append(passes ? 1 : 0);
+    }
+    return verdict;
+}

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <cstdint>
+#include <vector>
 
 class SysParam;
 
@@ -65,3 +66,35 @@ bool regionPasses(int func, int32_t value, int32_t para1, int32_t para2, int32_t
 // The region's entry in ResultRecord::roi_detail.
 QList<int32_t> regionDetail(int func, int32_t value, int32_t para1, int32_t para2, int32_t para3,
                             const SysParam &settings);
+
+// What measuring one region gave, before the position is judged as a whole.
+struct RegionMeasurement
+{
+    enum class Kind {
+        Placement, // Ignore, Position, AngleCorrection: nothing measured, no entry
+        Error,     // could not be measured: NG, no entry
+        Measured,
+    };
+    Kind kind = Kind::Placement;
+    int func = 0;
+    int errorCode = 0; // Error: the code of the "REG RUN ERROR" line
+    int32_t value = 0;
+    bool passes = true;
+    QList<int32_t> detail; // the region's roi_detail entry (Measured)
+};
+
+// The camera's flags and the result record's lists over one position.
+struct PositionVerdict
+{
+    uint8_t cameraOk = 1;
+    uint8_t areaOk = 1;       // AND over the judged regions other than Temperature
+    uint8_t temperatureOk = 1; // AND over the judged Temperature regions
+    QList<QList<int32_t>> details;
+    QList<int32_t> results;
+};
+
+// Combines the regions of one position in region order. An error region
+// fails the camera and its flag group and adds no entry; a failing
+// Temperature region fails the camera unless temperature alarms do not stop
+// the machine (SysParam::tempAlarmNoStop).
+PositionVerdict judgePosition(const std::vector<RegionMeasurement> &regions, const SysParam &settings);

@@ -71,15 +71,15 @@ bool ROIInterface::jsonEquals(const ROIInterface &other) const
     return mine == theirs;
 }
 
-ROIInterface *createROI(int shapeType)
+std::unique_ptr<ROIInterface> createROI(int shapeType)
 {
     switch (shapeType) {
     case kShapePolygon:
-        return new RePolygon;
+        return std::make_unique<RePolygon>();
     case kShapeCircle:
-        return new Circle;
+        return std::make_unique<Circle>();
     default:
-        return new ClustomRect;
+        return std::make_unique<ClustomRect>();
     }
 }
 

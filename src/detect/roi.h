@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -150,5 +151,5 @@ public:
     bool selected = false;
 };
 
-// 2 polygon, 4 circle, anything else a rectangle; owned by the caller.
-ROIInterface *createROI(int shapeType);
+// 2 polygon, 4 circle, anything else a rectangle.
+std::unique_ptr<ROIInterface> createROI(int shapeType);

@@ -56,7 +56,7 @@ TEST_F(DetectTraining, AngleCorrectionRegionGivesTheFeatureArea)
     }
 }
 
-TEST_F(DetectTraining, AlignmentFallsBackToACopyAndAlignsATexturedFrame)
+TEST_F(DetectTraining, FailedAlignmentIsReportedWithACopyAndATexturedFrameAligns)
 {
     settings->angleCorrection = 1;
     cv::Mat texture = blurredNoise(cv::Size(kWidth, kHeight), 11, 1.2);
@@ -64,8 +64,8 @@ TEST_F(DetectTraining, AlignmentFallsBackToACopyAndAlignsATexturedFrame)
     addRect(0, cv::Rect(0, 0, kWidth, kHeight), RegionFunction::AngleCorrection);
     build();
 
-    frame().setTo(77); // nothing to match: a plain copy
-    EXPECT_TRUE(algorithm->alignFrame(0));
+    frame().setTo(77); // nothing to match: reported, and a plain copy
+    EXPECT_FALSE(algorithm->alignFrame(0));
     EXPECT_EQ(cv::countNonZero(image(view.alignedFrame) != 77), 0);
 
     cv::Mat shifted(kHeight, kWidth, CV_8UC1);
@@ -103,8 +103,7 @@ TEST_F(DetectTraining, LocatorCentreAndSearchWindow)
     setTemplate(0, 0, scene);
     for (const LocatorCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.region);
-        clearRegionList(params.regions[0]);
-        params.regionCount[0] = 0;
+        params.clearRegionList(0);
         settings->maxOffset = c.maxOffset;
         addRect(0, c.region, RegionFunction::Position);
         build();
@@ -121,13 +120,14 @@ TEST_F(DetectTraining, FirstPositionRegionGivesBothMaskAndRectangle)
     setTemplate(0, 0, texturedScene(kWidth, kHeight));
     // A ring first: its mask is 80 x 80, and the later rectangle must not be
     // paired with it.
-    auto *ring = new Circle;
+    auto ownedRing = std::make_unique<Circle>();
+    Circle *ring = ownedRing.get();
     ring->centreX = 80;
     ring->centreY = 70;
     ring->radius = 40;
     ring->innerRadius = 10;
     ring->applyCircleRule();
-    addShape(0, ring, RegionFunction::Position);
+    addShape(0, std::move(ownedRing), RegionFunction::Position);
     addRect(0, cv::Rect(150, 100, 120, 90), RegionFunction::Position);
     build();
     ASSERT_TRUE(algorithm->locators[0].isReady());
@@ -167,7 +167,8 @@ TEST_F(DetectTraining, LocatorAngleFromRotationOrMotionCorrection)
 TEST_F(DetectTraining, IgnoreCircleOverridesTheIgnorePointImageInItsRectangle)
 {
     setTemplate(0, 0, cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(90)));
-    auto *circle = new Circle;
+    auto ownedCircle = std::make_unique<Circle>();
+    Circle *circle = ownedCircle.get();
     circle->centreX = 100;
     circle->centreY = 100;
     circle->radius = 30;
@@ -176,7 +177,7 @@ TEST_F(DetectTraining, IgnoreCircleOverridesTheIgnorePointImageInItsRectangle)
     cv::Mat ignore(kHeight, kWidth, CV_8UC1, view.ignoreMask[0].data());
     ignore(r).setTo(255);
     ignore(cv::Rect(250, 10, 5, 5)).setTo(255);
-    addShape(0, circle, RegionFunction::Ignore);
+    addShape(0, std::move(ownedCircle), RegionFunction::Ignore);
     build();
     const cv::Mat &mask = algorithm->posMask[0];
     ASSERT_EQ(mask.size(), cv::Size(kWidth, kHeight));
@@ -254,8 +255,7 @@ TEST_F(DetectTraining, ColourTemplatesAreLearnedThroughTheChannelConversion)
     for (const int mode : {1, 0}) {
         SCOPED_TRACE(mode);
         gColorConvertMode = mode;
-        clearRegionList(params.regions[0]);
-        params.regionCount[0] = 0;
+        params.clearRegionList(0);
         cv::Mat colour(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 255, 0)); // pure in byte 2
         setTemplate(0, 0, colour);
         const int i = addRect(0, cv::Rect(10, 10, 20, 20), RegionFunction::Defect, 1, 10, 0);

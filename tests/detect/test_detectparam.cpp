@@ -81,10 +81,9 @@ TEST_F(DetectParamTest, EmptyTableGivesNoRegionsAndInsertsPositionRows)
 {
     DetectParam set(0);
     EXPECT_TRUE(set.load(view));
-    ASSERT_EQ(set.regions.size(), kDetectPositions);
     for (int d = 0; d < kDetectPositions; ++d) {
         EXPECT_EQ(set.regionCount[d], 0);
-        EXPECT_TRUE(set.regions[d].isEmpty());
+        EXPECT_TRUE(set.regions(d).empty());
     }
     const auto all = rows();
     EXPECT_EQ(all.size(), kDetectPositions);
@@ -105,11 +104,11 @@ TEST_F(DetectParamTest, LoadReadsShapesParametersAndMasks)
     EXPECT_EQ(set.para2[0][1], 80);
     EXPECT_EQ(set.output[0], 2);
     EXPECT_EQ(set.output[1], 1);
-    ASSERT_EQ(set.regions[0].size(), 3);
-    EXPECT_EQ(set.regions[0][0]->shapeType(), kShapeRectangle);
-    EXPECT_EQ(set.regions[0][1]->shapeType(), kShapeCircle);
-    EXPECT_EQ(set.regions[0][2]->shapeType(), kShapePolygon);
-    EXPECT_EQ(QRect(*set.regions[0][2]), QRect(10, 10, 100, 80));
+    ASSERT_EQ(set.regions(0).size(), 3u);
+    EXPECT_EQ(set.region(0, 0)->shapeType(), kShapeRectangle);
+    EXPECT_EQ(set.region(0, 1)->shapeType(), kShapeCircle);
+    EXPECT_EQ(set.region(0, 2)->shapeType(), kShapePolygon);
+    EXPECT_EQ(QRect(*set.region(0, 2)), QRect(10, 10, 100, 80));
     EXPECT_EQ(view.regionMasks[regionSlot(0, 0)].size(), cv::Size(100, 50));
     EXPECT_EQ(view.regionMasks[regionSlot(0, 1)].size(), cv::Size(100, 100));
     EXPECT_EQ(view.regionMasks[regionSlot(0, 2)].size(), cv::Size(100, 80));
@@ -125,7 +124,7 @@ TEST_F(DetectParamTest, MissingRegionRowGivesTheDefaultRegion)
     putRow("ROI1-2", "7 8 9 4 1 6 0 60 60 90 90");
     DetectParam set(0);
     set.load(view);
-    ASSERT_EQ(set.regions[1].size(), 3);
+    ASSERT_EQ(set.regions(1).size(), 3u);
     EXPECT_EQ(set.func[1][0], 5);
     EXPECT_EQ(set.para1[1][1], 3);
     EXPECT_EQ(set.para2[1][1], 25);
@@ -133,7 +132,7 @@ TEST_F(DetectParamTest, MissingRegionRowGivesTheDefaultRegion)
     EXPECT_EQ(set.func[1][1], int(RegionFunction::Defect));
     EXPECT_EQ(set.shapeType[1][1], kShapeRectangle);
     EXPECT_EQ(set.output[1], 0);
-    EXPECT_EQ(QRect(*set.regions[1][1]), QRect(QPoint(50, 50), QPoint(100, 100)));
+    EXPECT_EQ(QRect(*set.region(1, 1)), QRect(QPoint(50, 50), QPoint(100, 100)));
     EXPECT_EQ(set.func[1][2], 4);
     EXPECT_EQ(set.output[2], 6);
     EXPECT_FALSE(rows().contains("ROI1-1")); // nothing written by load
@@ -156,9 +155,8 @@ TEST_F(DetectParamTest, CountAboveFiftyIsReported)
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_EQ(warnings.front(), uiText(0));
         EXPECT_EQ(set.regionCount[2], 0);
-        ASSERT_EQ(set.regions.size(), kDetectPositions);
-        EXPECT_TRUE(set.regions[2].isEmpty());
-        EXPECT_EQ(set.regions[4].size(), 1);
+        EXPECT_TRUE(set.regions(2).empty());
+        EXPECT_EQ(set.regions(4).size(), 1u);
     }
 }
 
@@ -175,8 +173,8 @@ TEST_F(DetectParamTest, UnreadableNumbersReadAsZeroAndOutputsAreBounded)
     EXPECT_EQ(set.output[0], 0); // 9 is no output line
     EXPECT_EQ(set.output[1], 0); // nor is -2
     EXPECT_EQ(set.shapeType[0][1], 7);
-    EXPECT_EQ(set.regions[0][1]->shapeType(), kShapeRectangle);
-    EXPECT_EQ(set.regions[0][1]->bottom(), 3); // missing number, clamped to the margin
+    EXPECT_EQ(set.region(0, 1)->shapeType(), kShapeRectangle);
+    EXPECT_EQ(set.region(0, 1)->bottom(), 3); // missing number, clamped to the margin
 }
 
 TEST_F(DetectParamTest, SaveAndReloadGiveTheSameSet)
@@ -185,8 +183,8 @@ TEST_F(DetectParamTest, SaveAndReloadGiveTheSameSet)
     DetectParam set(0);
     set.load(view);
     set.para3[0][0] = 77;
-    static_cast<RePolygon *>(set.regions[0][2])->vertices[2] = QPoint(70, 95);
-    set.regions[0][2]->normalise();
+    static_cast<RePolygon *>(set.region(0, 2))->vertices[2] = QPoint(70, 95);
+    set.region(0, 2)->normalise();
     ASSERT_TRUE(set.save());
 
     DetectParam again(0);
@@ -208,9 +206,8 @@ TEST_F(DetectParamTest, SaveDeletesRowsOfRemovedRegions)
         putRow(QString("ROI2-%1").arg(i), "0 0 0 0 1 0 0 10 10 50 50");
     DetectParam set(0);
     set.load(view);
-    set.regionCount[2] = 3;
-    delete set.regions[2].takeLast();
-    delete set.regions[2].takeLast();
+    ASSERT_TRUE(set.removeRegion(2, 4));
+    ASSERT_TRUE(set.removeRegion(2, 3));
     ASSERT_TRUE(set.save());
     const auto all = rows();
     EXPECT_TRUE(all.contains("ROI2-0"));
@@ -244,9 +241,9 @@ TEST_F(DetectParamTest, AssignCopiesDeeplyAndEqualsSeesOneVertex)
     DetectParam copy(5);
     copy.assign(set);
     EXPECT_TRUE(copy.equals(set));
-    EXPECT_NE(copy.regions[0][0], set.regions[0][0]);
+    EXPECT_NE(copy.region(0, 0), set.region(0, 0));
 
-    static_cast<RePolygon *>(copy.regions[0][2])->vertices[0].rx() += 1;
+    static_cast<RePolygon *>(copy.region(0, 2))->vertices[0].rx() += 1;
     EXPECT_FALSE(copy.equals(set));
     copy.assign(set);
     copy.reserved[7][7] = 1;
@@ -258,7 +255,7 @@ TEST_F(DetectParamTest, AssignCopiesDeeplyAndEqualsSeesOneVertex)
     copy.assign(set);
     copy.assign(copy); // to itself: intact
     EXPECT_TRUE(copy.equals(set));
-    ASSERT_EQ(copy.regions[0].size(), 3);
+    ASSERT_EQ(copy.regions(0).size(), 3u);
 }
 
 TEST_F(DetectParamTest, FailingStatementRollsTheWholeSaveBack)
@@ -270,8 +267,7 @@ TEST_F(DetectParamTest, FailingStatementRollsTheWholeSaveBack)
     QSqlQuery q(db());
     ASSERT_TRUE(q.exec("create trigger refuse before update on cammer0 when new.name = 'ROI3-0' "
                        "begin select raise(abort, 'refused'); end"));
-    set.regionCount[0] = 2;
-    delete set.regions[0].takeLast();
+    ASSERT_TRUE(set.removeRegion(0, 2));
     set.para1[0][0] = 999;
     EXPECT_FALSE(set.save());
     EXPECT_EQ(rows(), before);
@@ -282,7 +278,7 @@ TEST_F(DetectParamTest, SaveWithoutTableFails)
     DetectParam set(3); // table cammer3 does not exist
     EXPECT_FALSE(set.load(view));
     for (int d = 0; d < kDetectPositions; ++d)
-        EXPECT_TRUE(set.regions[d].isEmpty());
+        EXPECT_TRUE(set.regions(d).empty());
     EXPECT_FALSE(set.save());
 }
 
@@ -302,13 +298,6 @@ TEST_F(DetectParamTest, SecondLoadReplacesTheSet)
     DetectParam set(0);
     set.load(view);
     set.load(view);
-    EXPECT_EQ(set.regions.size(), kDetectPositions);
-    EXPECT_EQ(set.regions[0].size(), 3);
+    EXPECT_EQ(set.regions(0).size(), 3u);
 }
 
-TEST(ClearRegionList, DeletesEveryShape)
-{
-    RegionList list{createROI(1), createROI(2), createROI(4)};
-    clearRegionList(list);
-    EXPECT_TRUE(list.isEmpty());
-}

@@ -292,19 +292,18 @@ TEST_F(DetectRun, UnmeasurableRegionsGiveTheirErrorCodeAndAreNg)
          [](DetectScene &s, int i) { s.view.regionMasks[regionSlot(0, i)] = cv::Mat(7, 9, CV_8UC1, cv::Scalar(255)); }},
         {"rectangle past the right edge", -3,
          [](DetectScene &s, int i) {
-             s.params.regions[0][i]->setRect(300, 50, 40, 40);
+             s.params.region(0, i)->setRect(300, 50, 40, 40);
              s.view.regionMasks[regionSlot(0, i)] = cv::Mat(40, 40, CV_8UC1, cv::Scalar(255));
          }},
         {"rectangle above the image", -3,
          [](DetectScene &s, int i) {
-             s.params.regions[0][i]->setRect(50, -10, 40, 40);
+             s.params.region(0, i)->setRect(50, -10, 40, 40);
              s.view.regionMasks[regionSlot(0, i)] = cv::Mat(40, 40, CV_8UC1, cv::Scalar(255));
          }},
     };
     for (const ErrorCase &c : cases) {
         SCOPED_TRACE(c.name);
-        clearRegionList(params.regions[0]);
-        params.regionCount[0] = 0;
+        params.clearRegionList(0);
         host = FakeDetectHost();
         cv::Mat f = frame();
         f.setTo(90);
@@ -603,8 +602,7 @@ TEST_F(DetectRun, FailedTemperatureReadIsNgAndNeverPassesAsZero)
     }
     // A plain camera view cannot measure temperature at all.
     CameraViewState plain;
-    int value = 5;
-    EXPECT_FALSE(plain.readTemperature(0, 0, &value));
+    EXPECT_FALSE(plain.readTemperature(0, 0).has_value());
     EXPECT_EQ(plain.QueryCamera(0, 0), 0);
 }
 
@@ -653,7 +651,7 @@ TEST_F(DetectRun, RecordIsHandedOverInRegionOrder)
     const QDateTime before = QDateTime::currentDateTime();
     run(0);
 
-    EXPECT_EQ(host.calls, (QStringList{"setCurrentRecord", "appendLiveSeries", "insertResult"}));
+    EXPECT_EQ(host.calls, QStringList{"handOverResult"});
     ASSERT_EQ(host.stored.size(), 1u);
     const ResultRecord &r = host.stored[0];
     EXPECT_EQ(r.cameraIndex, 3);

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Records what the run hands to the main window and the result database.
@@ -25,16 +27,11 @@ public:
     void AppendModbusValue(int value) override { modbus.push_back(value); }
     int currentDetect() const override { return detect; }
     ResultRecord currentRecord() override { return current; }
-    void setCurrentRecord(const ResultRecord &record) override
+    void handOverResult(const ResultRecord &record) override
     {
+        calls << "handOverResult";
         current = record;
-        calls << "setCurrentRecord";
-    }
-    void appendLiveSeries() override { calls << "appendLiveSeries"; }
-    void insertResult() override
-    {
-        calls << "insertResult";
-        stored.push_back(current);
+        stored.push_back(record);
     }
 
     QStringList log;
@@ -49,13 +46,12 @@ public:
 class ThermalViewState : public CameraViewState
 {
 public:
-    bool readTemperature(int position, int region, int *value) override
+    std::optional<int> readTemperature(int position, int region) override
     {
         ++reads;
         lastPosition = position;
         lastRegion = region;
-        *value = readable ? temperature : 0;
-        return readable;
+        return readable ? std::optional<int>(temperature) : std::nullopt;
     }
     void repaintView() override { ++repaints; }
 
@@ -113,12 +109,8 @@ public:
         view.templateCount.fill(0);
         for (auto &ignore : view.ignoreMask)
             ignore.assign(size_t(width) * height, 0);
-        for (RegionList &list : params.regions)
-            clearRegionList(list);
-        params.regions.clear();
-        std::fill(std::begin(params.regionCount), std::end(params.regionCount), 0);
         for (int d = 0; d < kDetectPositions; ++d)
-            params.regions.append(RegionList());
+            params.clearRegionList(d);
         params.cameraIndex = 0;
     }
 
@@ -141,12 +133,13 @@ public:
 
     // Appends a region with the given shape; its mask goes into the view as
     // loading would put it there.
-    int addShape(int d, ROIInterface *shape, RegionFunction func, int para1 = 0, int para2 = 0, int para3 = 0)
+    int addShape(int d, std::unique_ptr<ROIInterface> owned, RegionFunction func, int para1 = 0, int para2 = 0,
+                 int para3 = 0)
     {
-        const int i = params.regionCount[d]++;
-        params.regions[d].append(shape);
+        const ROIInterface *shape = owned.get();
+        const int i = params.addRegion(d, std::move(owned));
+        EXPECT_GE(i, 0);
         params.func[d][i] = int(func);
-        params.shapeType[d][i] = shape->shapeType();
         params.para1[d][i] = para1;
         params.para2[d][i] = para2;
         params.para3[d][i] = para3;
@@ -155,9 +148,9 @@ public:
     }
     int addRect(int d, cv::Rect r, RegionFunction func, int para1 = 0, int para2 = 0, int para3 = 0)
     {
-        auto *shape = new ClustomRect;
+        auto shape = std::make_unique<ClustomRect>();
         shape->setRect(r.x, r.y, r.width, r.height);
-        return addShape(d, shape, func, para1, para2, para3);
+        return addShape(d, std::move(shape), func, para1, para2, para3);
     }
 
     void build() { algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host); }
