@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 constexpr int kHandoverCameras = 8;
@@ -18,8 +19,31 @@ constexpr int kHandoverPositions = 8;
 constexpr int kHandoverSlots = 2;
 enum HandoverSlot { kNgSlot = 0, kOkSlot = 1 };
 
+// One hand-over buffer of zero bytes at allocation. The memory is taken
+// lazily from the system (calloc), so a buffer costs resident memory only
+// once an image has been copied into it.
+class ImageHandoverBuffer
+{
+public:
+    uint8_t *data() { return m_bytes.get(); }
+    const uint8_t *data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // False (and empty) when the memory could not be had.
+    bool allocate(std::size_t bytes);
+    void release();
+
+private:
+    struct FreeDeleter
+    {
+        void operator()(uint8_t *p) const;
+    };
+    std::unique_ptr<uint8_t, FreeDeleter> m_bytes;
+    std::size_t m_size = 0;
+};
+
 // Guarded by gImageMutex. An entry that was never allocated is empty.
-extern std::vector<uint8_t> gImageBuffer[kHandoverCameras][kHandoverPositions][kHandoverSlots];
+extern ImageHandoverBuffer gImageBuffer[kHandoverCameras][kHandoverPositions][kHandoverSlots];
 extern uint8_t gImagePending[kHandoverCameras][kHandoverPositions][kHandoverSlots];
 extern int gFirstFailRegion[kHandoverCameras][kHandoverPositions];
 

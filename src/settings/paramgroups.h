@@ -25,10 +25,17 @@ QStringList groupNames();
 // The template folder of camera i and position j, both counted from 1.
 QString templateFolderName(int camera, int position);
 
-// Ends this instance and starts the program's own executable again, detached
-// and without arguments, through the system-command layer (a build that does
-// not execute commands only logs it), then quits the event loop.
+// The default restart action: marks the restart as wanted and quits the
+// event loop. The new instance is started by main once this one has closed
+// its ports and files (startNewInstance), so it never finds the Modbus port
+// or the IO board still taken.
 void restartProgram();
+// Whether restartProgram ran in this process.
+bool restartRequested();
+// Starts the program's own executable again, without arguments, through the
+// system-command layer (a build that does not execute commands only logs
+// it), and leaves it running.
+void startNewInstance();
 } // namespace ParamGroups
 
 enum class GroupSwitchOutcome {
@@ -40,6 +47,7 @@ enum class GroupSwitchOutcome {
     NoParamFile,     // refused: the group's folder holds no PARAM.db
     StagingFailed,   // refused: PARAM.db could not be copied aside
     IndexNotSaved,   // refused: "sysadd.txt" could not be written
+    CopyFailed,      // databases closed, some files not in place: logged, restarted all the same
 };
 
 class ParamGroupSwitcher

@@ -1,0 +1,143 @@
+#include "records/imagehandover.h"
+
+#include "foundation/globals.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QWaitCondition>
+#include <cstdlib>
+#include <cstring>
+
+ImageHandoverBuffer gImageBuffer[kHandoverCameras][kHandoverPositions][kHandoverSlots];
+uint8_t gImagePending[kHandoverCameras][kHandoverPositions][kHandoverSlots] = {};
+int gFirstFailRegion[kHandoverCameras][kHandoverPositions] = {};
+
+void ImageHandoverBuffer::FreeDeleter::operator()(uint8_t *p) const
+{
+    std::free(p);
+}
+
+bool ImageHandoverBuffer::allocate(std::size_t bytes)
+{
+    release();
+    if (bytes == 0)
+        return true;
+    m_bytes.reset(static_cast<uint8_t *>(std::calloc(bytes, 1)));
+    if (!m_bytes)
+        return false;
+    m_size = bytes;
+    return true;
+}
+
+void ImageHandoverBuffer::release()
+{
+    m_bytes.reset();
+    m_size = 0;
+}
+
+namespace {
+
+// Locks gImageMutex when main has made it; tests and tools may run without.
+class OptionalImageLock
+{
+public:
+    OptionalImageLock() : m_mutex(gImageMutex)
+    {
+        if (m_mutex)
+            m_mutex->lock();
+    }
+    ~OptionalImageLock()
+    {
+        if (m_mutex)
+            m_mutex->unlock();
+    }
+    OptionalImageLock(const OptionalImageLock &) = delete;
+    OptionalImageLock &operator=(const OptionalImageLock &) = delete;
+
+private:
+    QMutex *m_mutex;
+};
+
+void clearFlagsLocked()
+{
+    std::memset(gImagePending, 0, sizeof gImagePending);
+    std::memset(gFirstFailRegion, 0, sizeof gFirstFailRegion);
+}
+
+} // namespace
+
+namespace ImageHandover {
+
+void allocate(const std::vector<int> &pixelCounts, int detectCount)
+{
+    OptionalImageLock lock;
+    clearFlagsLocked();
+    for (int c = 0; c < kHandoverCameras; ++c) {
+        const bool cameraOpen = c < static_cast<int>(pixelCounts.size()) && pixelCounts[static_cast<std::size_t>(c)] > 0;
+        for (int d = 0; d < kHandoverPositions; ++d) {
+            for (int s = 0; s < kHandoverSlots; ++s) {
+                ImageHandoverBuffer &buffer = gImageBuffer[c][d][s];
+                if (cameraOpen && d < detectCount) {
+                    const std::size_t bytes = static_cast<std::size_t>(pixelCounts[static_cast<std::size_t>(c)]) * 4u;
+                    if (!buffer.allocate(bytes))
+                        qCritical("image hand-over: no memory for camera %d position %d", c, d);
+                } else {
+                    buffer.release();
+                }
+            }
+        }
+    }
+}
+
+void release()
+{
+    allocate({}, 0);
+}
+
+std::size_t allocatedBytes()
+{
+    OptionalImageLock lock;
+    std::size_t total = 0;
+    for (auto &camera : gImageBuffer)
+        for (auto &position : camera)
+            for (auto &slot : position)
+                total += slot.size();
+    return total;
+}
+
+} // namespace ImageHandover
+
+namespace {
+// Wakes the idle loop at once on stop() instead of at its next 100 ms pass.
+QMutex idleMutex;
+QWaitCondition idleWake;
+constexpr unsigned long kPassPauseMs = 100;
+} // namespace
+
+SaveFialImageThread::SaveFialImageThread(QObject *parent) : QThread(parent) {}
+
+SaveFialImageThread::~SaveFialImageThread()
+{
+    stop();
+}
+
+void SaveFialImageThread::stop()
+{
+    {
+        QMutexLocker lock(&idleMutex);
+        m_stopRequested = true;
+        idleWake.wakeAll();
+    }
+    wait();
+}
+
+void SaveFialImageThread::run()
+{
+    // Images are written here once the machine cycle hands them over; until
+    // then each pass only waits.
+    QMutexLocker lock(&idleMutex);
+    while (!m_stopRequested.load()) {
+        ++m_passes;
+        idleWake.wait(&idleMutex, kPassPauseMs);
+    }
+}

@@ -1,1 +1,0 @@
-// The records library; its parts each have their own file pair.

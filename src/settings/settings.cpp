@@ -1,1 +1,0 @@
-// The settings library; its parts each have their own file pair.

@@ -1,0 +1,193 @@
+#include "settings/paramgroups.h"
+
+#include "../records/logcapture.h"
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+#include "platform/syscmd/fakesyscmd.h"
+#include "workdir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class ParamGroupSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fillTextTable();
+        CurrentLanguage = 0;
+        current.paramGroupIndex = 0;
+        // Two groups, sorted "default", "mouldA"; the working set-up beside them.
+        ASSERT_TRUE(dir.write("paraGroup/default/PARAM.db", "factory"));
+        ASSERT_TRUE(dir.write("paraGroup/mouldA/PARAM.db", "A"));
+        ASSERT_TRUE(dir.write("paraGroup/mouldA/cammer11/template0.bmp", "A11"));
+        ASSERT_TRUE(dir.write("paraGroup/mouldA/cammer21/ignorepoint.bmp", "A21"));
+        ASSERT_TRUE(dir.write("paraGroup/mouldA/notes/readme.txt", "notes"));
+        ASSERT_TRUE(dir.write("PARAM.db", "old"));
+        ASSERT_TRUE(dir.write("cammer11/template0.bmp", "old11"));
+        ASSERT_TRUE(dir.write("cammer11/template5.bmp", "stale"));
+        ASSERT_TRUE(dir.write("cammer12/template0.bmp", "old12"));
+        ASSERT_TRUE(dir.write("cammer31/template0.bmp", "camera 3 is not in use"));
+    }
+
+    ParamGroupSwitcher::Actions recordingActions()
+    {
+        return {[this](const QString &text) { events.append("log: " + text); },
+                [this] {
+                    events.append("flush, PARAM.db " + QString::fromLatin1(readFile(dir.file("PARAM.db"))));
+                },
+                [this] {
+                    events.append("restart, PARAM.db " + QString::fromLatin1(readFile(dir.file("PARAM.db"))));
+                }};
+    }
+
+    void expectNothingChanged()
+    {
+        EXPECT_TRUE(events.isEmpty()) << events.join(" | ").toStdString();
+        EXPECT_EQ(current.paramGroupIndex, 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("sysadd.txt")));
+        EXPECT_EQ(readFile(dir.file("PARAM.db")), "old");
+        EXPECT_EQ(readFile(dir.file("cammer11/template5.bmp")), "stale");
+        EXPECT_FALSE(QFileInfo(dir.file("PARAM.db.staging")).isFile());
+    }
+
+    ScopedWorkDir dir;
+    SysParam current;
+    QStringList events;
+};
+
+TEST_F(ParamGroupSwitchTest, GroupListIsFoldersOnlyInCharacterOrder)
+{
+    ASSERT_TRUE(dir.write("paraGroup/b/PARAM.db", ""));
+    ASSERT_TRUE(dir.write("paraGroup/B/PARAM.db", ""));
+    ASSERT_TRUE(dir.write("paraGroup/Zeta/x", ""));
+    ASSERT_TRUE(dir.write("paraGroup/a file.txt", ""));
+    EXPECT_EQ(ParamGroups::groupNames(), (QStringList{"B", "Zeta", "b", "default", "mouldA"}));
+    ASSERT_TRUE(QDir(dir.file("paraGroup")).removeRecursively());
+    EXPECT_TRUE(ParamGroups::groupNames().isEmpty());
+}
+
+TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
+{
+    LogCapture capture;
+    ParamGroupSwitcher switcher(recordingActions());
+    EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::Switched);
+
+    EXPECT_EQ(events, (QStringList{"log: " + uiText(286).arg("mouldA"), "flush, PARAM.db old",
+                                   "restart, PARAM.db A"}));
+    EXPECT_EQ(current.paramGroupIndex, 1);
+    EXPECT_EQ(readFile(dir.file("sysadd.txt")), "1\n");
+    EXPECT_EQ(readFile(dir.file("PARAM.db")), "A");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("PARAM.db.staging")));
+    // Template folders of cameras 1-2 and positions 1-2 are the group's, nothing stale.
+    EXPECT_EQ(readFile(dir.file("cammer11/template0.bmp")), "A11");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("cammer11/template5.bmp")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("cammer12")));
+    EXPECT_EQ(readFile(dir.file("cammer21/ignorepoint.bmp")), "A21");
+    EXPECT_EQ(readFile(dir.file("notes/readme.txt")), "notes");
+    EXPECT_EQ(readFile(dir.file("cammer31/template0.bmp")), "camera 3 is not in use");
+    // The group itself is left as it was.
+    EXPECT_EQ(readFile(dir.file("paraGroup/mouldA/PARAM.db")), "A");
+    EXPECT_EQ(capture.count("info: paramgroup change to mouldA , index is 1"), 1);
+}
+
+TEST_F(ParamGroupSwitchTest, RefusalsChangeNothing)
+{
+    ASSERT_TRUE(dir.write("paraGroup/noParam/cammer11/template0.bmp", "x"));
+    // Groups now: default, mouldA, noParam.
+    struct Case
+    {
+        const char *name;
+        int index;
+        bool ngAlarm;
+        GroupSwitchOutcome outcome;
+        const char *logLine;
+    } cases[] = {
+        {"same group", 0, false, GroupSwitchOutcome::SameGroup, "info: paramgroup index is same , index is 0"},
+        {"NG alarm standing", 1, true, GroupSwitchOutcome::NgAlarmStanding, "warning: paramgroup change refused"},
+        {"past the list", 3, false, GroupSwitchOutcome::IndexOutOfList, "warning: paramgroup change refused"},
+        {"far past the list", 65535, false, GroupSwitchOutcome::IndexOutOfList, "warning: paramgroup change"},
+        {"negative", -1, false, GroupSwitchOutcome::IndexOutOfList, "warning: paramgroup change refused"},
+        {"folder without PARAM.db", 2, false, GroupSwitchOutcome::NoParamFile, "warning: paramgroup change"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        LogCapture capture;
+        ParamGroupSwitcher switcher(recordingActions());
+        EXPECT_EQ(switcher.switchToGroup(current, c.index, c.ngAlarm, 2, 2), c.outcome);
+        EXPECT_EQ(capture.count(c.logLine), 1) << capture.messages().join("\n").toStdString();
+        expectNothingChanged();
+    }
+}
+
+TEST_F(ParamGroupSwitchTest, AFailureBeforeTheSwitchLeavesTheSetUp)
+{
+    struct Case
+    {
+        const char *name;
+        const char *blockingFolder; // a folder where the switch must write a file
+        GroupSwitchOutcome outcome;
+    } cases[] = {
+        {"staging copy", "PARAM.db.staging", GroupSwitchOutcome::StagingFailed},
+        {"group index file", "sysadd.txt", GroupSwitchOutcome::IndexNotSaved},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        ASSERT_TRUE(QDir().mkpath(dir.file(c.blockingFolder)));
+        ParamGroupSwitcher switcher(recordingActions());
+        LogCapture capture;
+        EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), c.outcome);
+        EXPECT_GE(capture.count("error: "), 1);
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(current.paramGroupIndex, 0);
+        EXPECT_EQ(readFile(dir.file("PARAM.db")), "old");
+        EXPECT_EQ(readFile(dir.file("cammer11/template5.bmp")), "stale");
+        ASSERT_TRUE(QDir(dir.file(c.blockingFolder)).removeRecursively());
+    }
+}
+
+TEST_F(ParamGroupSwitchTest, NamesWithShellCharactersAreOnlyNames)
+{
+    const QString name = QStringLiteral("m & del x; $(reboot) 'q'");
+    ASSERT_TRUE(dir.write("paraGroup/" + name + "/PARAM.db", "quoted"));
+    SysCmd::ScopedFakeRunner fake;
+    const int index = ParamGroups::groupNames().indexOf(name);
+    ASSERT_GE(index, 0);
+    ParamGroupSwitcher switcher(recordingActions());
+    EXPECT_EQ(switcher.switchToGroup(current, index, false, 1, 2), GroupSwitchOutcome::Switched);
+    EXPECT_EQ(readFile(dir.file("PARAM.db")), "quoted");
+    EXPECT_TRUE(fake->calls().isEmpty());
+}
+
+TEST(ParamGroupRestartTest, DefaultRestartQuitsAndStartsTheProgramThroughTheCommandLayer)
+{
+    SysCmd::ScopedFakeRunner fake;
+    ParamGroups::restartProgram();
+    EXPECT_TRUE(ParamGroups::restartRequested());
+    EXPECT_TRUE(fake->calls().isEmpty());
+    ParamGroups::startNewInstance();
+    ASSERT_EQ(fake->calls().size(), 1);
+    EXPECT_EQ(fake->calls()[0].program, QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(fake->calls()[0].args.isEmpty());
+}
+
+TEST(ParamGroupNamesTest, TemplateFolderNames)
+{
+    EXPECT_EQ(ParamGroups::templateFolderName(1, 1), "cammer11");
+    EXPECT_EQ(ParamGroups::templateFolderName(8, 4), "cammer84");
+}
+
+} // namespace
