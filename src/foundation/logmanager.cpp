@@ -1,13 +1,19 @@
 #include "foundation/logmanager.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <string>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,12 +96,49 @@ void qtMessageToGlog(QtMsgType type, const QMessageLogContext &, const QString &
     }
 }
 
+namespace {
+// Read in a signal handler: an atomic int that is lock-free is safe there.
+std::atomic<int> crashDescriptor{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the crash writer reads the descriptor in a signal handler");
+} // namespace
+
 void glogFailureWriter(const char *data, size_t size)
 {
     if (!data || size == 0)
         return;
-    LOG(ERROR) << std::string(data, size);
+    int fd = crashDescriptor.load();
+    if (fd < 0)
+        fd = STDERR_FILENO;
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
 }
+
+namespace CrashLog {
+
+bool prepareCrashFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        qWarning().noquote() << "crash reports go to standard error: cannot open" << path << ":"
+                             << QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int previous = crashDescriptor.exchange(fd);
+    if (previous >= 0)
+        ::close(previous);
+    return true;
+}
+
+} // namespace CrashLog
 
 LogManager::LogManager(QObject *parent)
     : QObject(parent)
@@ -131,6 +174,7 @@ LogManager::LogManager(QObject *parent)
     if (!google::IsGoogleLoggingInitialized())
         google::InitGoogleLogging(programName.constData());
 
+    CrashLog::prepareCrashFile(QString::fromLatin1(CrashLog::kCrashFile));
     google::InstallFailureSignalHandler();
     google::InstallFailureWriter(&glogFailureWriter);
 }

@@ -38,5 +38,18 @@ QStringList pruneFolder(const QString &folder, int maxFiles);
 // The toolkit message handler: debug is dropped, info/warning/critical/fatal
 // become INFO/WARNING/ERROR/FATAL records (FATAL ends the process).
 void qtMessageToGlog(QtMsgType type, const QMessageLogContext &context, const QString &message);
-// glog's crash-report writer: each piece becomes one ERROR record.
+// glog's crash-report writer. glog calls it from its signal handler, where
+// the heap, Qt and glog's own locks may be the very thing that broke: it
+// only write(2)s the piece, byte for byte, to the crash file prepared
+// beforehand (standard error when none is). Async-signal-safe.
 void glogFailureWriter(const char *data, size_t size);
+
+namespace CrashLog {
+// Crash reports of every run are appended here, each headed by glog's
+// "*** Aborted at" line with its time and process.
+constexpr const char *kCrashFile = "./qmx_net/workspace/LOG/crash.log";
+// Opens path (created, appended to) for glogFailureWriter, replacing any
+// descriptor opened before. False when it cannot be opened: the writer then
+// uses standard error. Call before glog's failure handler is installed.
+bool prepareCrashFile(const QString &path);
+} // namespace CrashLog

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <glog/logging.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -180,4 +183,60 @@ TEST(LogManager, StartsGlogAfterTidyingAndRoutesMessagesBySeverity)
     const QByteArray errors = readAll(logFolder + "/" + errorLogs.first());
     EXPECT_TRUE(errors.contains("a critical line"));
     EXPECT_FALSE(errors.contains("a warning line"));
+    EXPECT_TRUE(all.contains("crash.log")) << "the crash file is open before any crash";
+}
+
+TEST(CrashWriter, PiecesLandByteForByteInThePreparedFile)
+{
+    ScopedWorkDir dir;
+    ASSERT_TRUE(CrashLog::prepareCrashFile(dir.file("crash.log")));
+    ASSERT_TRUE(dir.write("second.log", "kept\n"));
+
+    QByteArray big(1 << 20, 'x');
+    for (int i = 0; i < big.size(); i += 4096)
+        big[i] = char('a' + (i / 4096) % 26);
+    struct Piece { QByteArray bytes; };
+    const Piece pieces[] = {
+        {"*** Aborted at 1700000000 (unix time)\n"},
+        {QByteArray("with\0nul\n", 9)},
+        {big},
+        {""},
+    };
+    QByteArray expected;
+    for (const Piece &piece : pieces) {
+        glogFailureWriter(piece.bytes.constData(), static_cast<size_t>(piece.bytes.size()));
+        expected += piece.bytes;
+    }
+    glogFailureWriter(nullptr, 10);
+    EXPECT_EQ(readAll(dir.file("crash.log")), expected);
+
+    // A file prepared later takes over, appended to, and the first is left as it was.
+    ASSERT_TRUE(CrashLog::prepareCrashFile(dir.file("second.log")));
+    glogFailureWriter("SIGSEGV\n", 8);
+    EXPECT_EQ(readAll(dir.file("second.log")), "kept\nSIGSEGV\n");
+    EXPECT_EQ(readAll(dir.file("crash.log")).size(), expected.size());
+
+    EXPECT_FALSE(CrashLog::prepareCrashFile(dir.file("no/such/folder/crash.log")));
+    glogFailureWriter("after\n", 6);
+    EXPECT_EQ(readAll(dir.file("second.log")), "kept\nSIGSEGV\nafter\n") << "a failed prepare keeps the file before";
+}
+
+// The whole path a real crash takes: glog's signal handler calls the writer.
+TEST(CrashWriter, GlogSignalHandlerWritesTheReportIntoTheFile)
+{
+    // Forked, not re-run: the child must write into this test's folder.
+    testing::FLAGS_gtest_death_test_style = "fast";
+    ScopedWorkDir dir;
+    const QString path = dir.file("crash.log");
+    EXPECT_DEATH(
+        {
+            CrashLog::prepareCrashFile(path);
+            google::InstallFailureSignalHandler();
+            google::InstallFailureWriter(&glogFailureWriter);
+            std::raise(SIGSEGV);
+        },
+        "");
+    const QByteArray report = readAll(path);
+    EXPECT_TRUE(report.contains("SIGSEGV")) << report.toStdString();
+    EXPECT_TRUE(report.contains("*** Aborted at")) << report.toStdString();
 }
