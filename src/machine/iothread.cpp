@@ -5,11 +5,13 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSerialPort>
 
 #include <chrono>
+#include <mutex>
 #include <poll.h>
 
 QSerialPort *gIoPort = nullptr;
@@ -32,6 +34,19 @@ int32_t monotonicSeconds()
 }
 
 std::atomic<HeartbeatClock> sClock{&monotonicSeconds};
+
+// What the open port was opened on: the mapped path and the device it led to.
+// Written by openIoPort, read by ioPortMappingChanged; both run in the thread
+// that owns gIoPort, the mutex only keeps the hand-over to the IO thread plain.
+std::mutex sOpenedMutex;
+QString sOpenedPath;
+QString sOpenedDevice;
+
+// The device a path leads to through any links; empty when it leads nowhere.
+QString deviceBehind(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
 
 } // namespace
 
@@ -82,6 +97,11 @@ bool openIoPort()
             gIoPort->close();
     }
     if (ok) {
+        {
+            std::lock_guard<std::mutex> lock(sOpenedMutex);
+            sOpenedPath = device;
+            sOpenedDevice = deviceBehind(device);
+        }
         if (sOpenFailures.exchange(0) > 0)
             qInfo().noquote() << QStringLiteral("IO port %1 (%2) open again").arg(comPortName(number), device);
         else
@@ -96,6 +116,16 @@ bool openIoPort()
                                     .arg(failures);
     gIoPort->clearError();
     return false;
+}
+
+bool ioPortMappingChanged()
+{
+    if (!gIoPort || !gIoPort->isOpen())
+        return false;
+    const QString path = serialDevicePath(ioPortNumber());
+    const QString device = deviceBehind(path);
+    std::lock_guard<std::mutex> lock(sOpenedMutex);
+    return path != sOpenedPath || device != sOpenedDevice;
 }
 
 bool sendIoCommand(int command, int value)
@@ -240,6 +270,8 @@ void IOThread::run()
     heartbeat.store(heartbeatSeconds(), std::memory_order_relaxed);
     QElapsedTimer sinceReopen;
     bool reopenDue = true;
+    QElapsedTimer sinceMappingCheck;
+    sinceMappingCheck.start();
 
     while (!isInterruptionRequested()) {
         if (heartbeatStale()) {
@@ -269,6 +301,20 @@ void IOThread::run()
             m_reassembly.clear();
             reopenDue = false;
             sinceReopen.start();
+        }
+        if (sinceMappingCheck.elapsed() >= kMappingCheckIntervalMs) {
+            sinceMappingCheck.start();
+            if (ioPortMappingChanged()) {
+                // A port that opened while the board's link was missing is
+                // some other device; polling it would never find the board.
+                qWarning().noquote() << QStringLiteral("IO port %1 now maps to %2, reopening")
+                                            .arg(comPortName(ioPortNumber()), serialDevicePath(ioPortNumber()));
+                m_remaps.fetch_add(1);
+                gIoPort->close();
+                gIoPort->clearError();
+                m_reassembly.clear();
+                reopenDue = true;
+            }
         }
         if (!gIoPort || !gIoPort->isOpen()) {
             if (gIoPort && (reopenDue || sinceReopen.elapsed() >= kReopenIntervalMs)) {

@@ -6,7 +6,9 @@
 // itself once it is fresh again; before it goes silent it sends one
 // set-outputs frame that holds clamp and ejector (gHoldOutputWord), since a
 // hung GUI thread can no longer stop the machine on an NG result. A port that is not open (or whose line
-// dropped) is reopened about once a second, so a replugged adapter comes back.
+// dropped) is reopened about once a second, so a replugged adapter comes back;
+// an open port is also reopened when its "COM<n>" mapping has changed, so the
+// polls never stay on a stand-in UART once the board's link is back.
 #include "machine/ioframe.h"
 
 #include <QThread>
@@ -42,8 +44,13 @@ int ioPortNumber();
 
 // Creates gIoPort if needed, opens it on the device for "COM<n>" and sets
 // 115200 baud, 8N1, no flow control. Returns whether it is open; a failure is
-// logged once per failing streak.
+// logged once per failing streak. The device is looked up anew at every call.
 bool openIoPort();
+
+// True when gIoPort is open but "COM<n>" no longer maps to the device it was
+// opened on: the link now names another path, or the link now points
+// elsewhere or nowhere. IO thread (or before it starts).
+bool ioPortMappingChanged();
 
 // Builds one command frame from the low 8 bits of command and the low 16 bits
 // of value and writes its 6 bytes to gIoPort; write errors are not looked at.
@@ -80,6 +87,7 @@ public:
     static constexpr int kStaleSleepMs = 1000;
     static constexpr int kClosedSleepMs = 30;
     static constexpr int kReopenIntervalMs = 1000;
+    static constexpr int kMappingCheckIntervalMs = 1000;
 
     // The command that ends a pass, advancing the pass counter: 3 at pass 200
     // and 4 at pass 210 of every cycle of 210 passes, otherwise 2.
@@ -93,6 +101,8 @@ public:
     long long lineDrops() const { return m_lineDrops.load(); }
     // Command frames handed to the port.
     long long commandsSent() const { return m_commandsSent.load(); }
+    // Open ports closed because their "COM<n>" mapping changed.
+    long long remaps() const { return m_remaps.load(); }
     // Times the heartbeat went stale and the hold frame was due.
     long long holds() const { return m_holds.load(); }
 
@@ -125,5 +135,6 @@ private:
     std::atomic<long long> m_lineDrops{0};
     std::atomic<long long> m_commandsSent{0};
     std::atomic<long long> m_holds{0};
+    std::atomic<long long> m_remaps{0};
     bool m_holding = false; // IO thread only: the hold frame went out, silent since
 };

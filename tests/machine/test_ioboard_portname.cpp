@@ -47,3 +47,14 @@ TEST(IoBoardPortName, NumbersBelowOneHaveNoDevice)
     EXPECT_TRUE(serialDevicePath(0).isEmpty());
     EXPECT_TRUE(serialDevicePath(-5).isEmpty());
 }
+
+TEST(IoBoardPortName, TheUartPatternCanBeReplacedAndRestored)
+{
+    ScopedWorkDir work;
+    setUartDevicePattern(work.file("uart/ttyS%1"));
+    EXPECT_EQ(serialDevicePath(91), work.file("uart/ttyS90"));
+    ASSERT_TRUE(QFile::link(work.file("gone/pts"), work.file("COM91")));
+    EXPECT_EQ(serialDevicePath(91), work.file("COM91")) << "a link still wins";
+    setUartDevicePattern(QString());
+    EXPECT_EQ(serialDevicePath(92), QStringLiteral("/dev/ttyS91"));
+}

@@ -3,6 +3,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+
+namespace {
+
+std::mutex sPatternMutex;
+QString sUartPattern; // guarded by sPatternMutex; empty: the default
+
+QString uartPattern()
+{
+    std::lock_guard<std::mutex> lock(sPatternMutex);
+    return sUartPattern.isEmpty() ? QStringLiteral("/dev/ttyS%1") : sUartPattern;
+}
+
+} // namespace
+
 QString comPortName(int portNumber)
 {
     return QStringLiteral("COM%1").arg(portNumber);
@@ -18,5 +33,11 @@ QString serialDevicePath(int portNumber, const QString &workDir)
     const QFileInfo local(dir.absoluteFilePath(comPortName(portNumber)));
     if (local.isSymLink() || local.exists())
         return local.absoluteFilePath();
-    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+    return uartPattern().arg(portNumber - 1);
+}
+
+void setUartDevicePattern(const QString &pattern)
+{
+    std::lock_guard<std::mutex> lock(sPatternMutex);
+    sUartPattern = pattern;
 }

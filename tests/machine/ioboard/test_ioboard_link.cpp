@@ -6,9 +6,11 @@
 #include "ioboardsim.h"
 #include "machine/iothread.h"
 #include "foundation/sysparam.h"
+#include "platform/serial/serialportname.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,10 @@
 #include <functional>
 #include <memory>
 #include <random>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,12 +90,15 @@ protected:
         gSysParam = &params;
         sFakeNow.store(1000);
         setHeartbeatClock(&fakeClock);
+        // No test may reach a real UART of the machine it runs on.
+        setUartDevicePattern(work.file("no-uart/ttyS%1"));
     }
     void TearDown() override
     {
         port.reset();
         sim.stop();
         setHeartbeatClock(nullptr);
+        setUartDevicePattern(QString());
         gSysParam = nullptr;
         gIoMutex = nullptr;
     }
@@ -370,8 +379,6 @@ TEST_F(IoBoardLinkTest, HeartbeatUsesTheMonotonicClock)
 
 TEST_F(IoBoardLinkTest, APortThatFailsToOpenIsRetriedAndAReplugComesBack)
 {
-    if (QFile::exists(QStringLiteral("/dev/ttyS%1").arg(kPortNumber - 1)))
-        GTEST_SKIP() << "this machine has a UART for COM" << kPortNumber;
     // No board yet: the link must not crash, the inputs read 0.
     startLink();
     ASSERT_TRUE(waitUntil([&] { return port->ioThread->reopenAttempts() >= 2; }));
@@ -392,6 +399,76 @@ TEST_F(IoBoardLinkTest, APortThatFailsToOpenIsRetriedAndAReplugComesBack)
     startSim();
     ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 6); }));
     ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+}
+
+namespace {
+
+// A pseudo-terminal standing in for an unrelated on-board UART: it opens,
+// and whatever the link writes to it can be counted at its far end.
+class StandInUart
+{
+public:
+    bool open()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return false;
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_slave = QString::fromLocal8Bit(::ptsname(m_master));
+        return !m_slave.isEmpty();
+    }
+    ~StandInUart()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString slavePath() const { return m_slave; }
+    // Bytes the link has written since the last call.
+    long long drain()
+    {
+        char buffer[4096];
+        long long total = 0;
+        ssize_t n;
+        while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
+            total += n;
+        return total;
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+} // namespace
+
+TEST_F(IoBoardLinkTest, WhenTheBoardsLinkReturnsTheLinkLeavesTheStandInUartForIt)
+{
+    StandInUart uart;
+    ASSERT_TRUE(uart.open());
+    ASSERT_TRUE(QDir().mkpath(work.file("uart")));
+    setUartDevicePattern(work.file("uart/ttyS%1"));
+    ASSERT_TRUE(QFile::link(uart.slavePath(), work.file("uart/ttyS90")));
+
+    startSim();
+    startLink();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+
+    // The simulator restarts: its link is gone for a moment, and the link
+    // falls back to the UART, which opens.
+    sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return uart.drain() > 0; })) << "the fallback was never opened";
+
+    sim.setInputs(1 << 3);
+    startSim();
+    ASSERT_TRUE(waitUntil([&] { return tick.lastInputs == (1 << 3); })) << "the board was not found again";
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == 0x3FF; }));
+    EXPECT_GE(port->ioThread->remaps(), 1);
+
+    // From now on the polls go to the board only.
+    uart.drain();
+    const long long mark = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= mark + 30; }));
+    EXPECT_EQ(uart.drain(), 0);
 }
 
 TEST_F(IoBoardLinkTest, NoiseOnTheLineNeverChangesTheInputs)
