@@ -23,7 +23,9 @@ tipbox::tipbox(int buttons, QWidget *parent, int width, int height)
         }
         connect(ok, SIGNAL(clicked()), this, SLOT(acceptDialog()));
     }
-    setWindowFlags(kDialogWindowFlags);
+    // The window type keeps a box given a parent page a modal window of
+    // its own; without it the box would sink into the page as a child.
+    setWindowFlags(Qt::Dialog | kDialogWindowFlags);
 }
 
 void tipbox::setText(const QString &text)

@@ -16,7 +16,9 @@ Warnbox::Warnbox(QWidget *parent)
         QStringLiteral("QPushButton{background-color: red;border-image: url(:/Close.png);}"));
     m_closeButton->setGeometry(540, 0, 60, 60);
     connect(m_closeButton, SIGNAL(clicked()), this, SLOT(acceptDialog()));
-    setWindowFlags(kDialogWindowFlags);
+    // The window type keeps a box given a parent page a modal window of
+    // its own; without it the box would sink into the page as a child.
+    setWindowFlags(Qt::Dialog | kDialogWindowFlags);
 }
 
 void Warnbox::setText(const QString &text)

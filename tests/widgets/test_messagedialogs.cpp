@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 struct ScreenSize
@@ -144,6 +147,48 @@ TEST(Tipbox, OkAnswersOneCancelZero)
                 QTest::mouseClick(w->findChild<cancelbtn *>(), Qt::LeftButton);
         });
         EXPECT_EQ(box.exec(), expected);
+    }
+}
+
+// A caller may pass its page as parent; the dialog must still be a window
+// of its own, modal while exec() runs, not a child painted into the page.
+TEST(MessageDialogs, WithAParentTheyStayModalWindows)
+{
+    ScreenSize screen(1024, 768);
+    QWidget page;
+    page.resize(1024, 768);
+    page.show();
+    struct Case
+    {
+        const char *name;
+        std::function<QDialog *(QWidget *)> make;
+    };
+    const Case cases[] = {
+        {"Warnbox", [](QWidget *parent) { return new Warnbox(parent); }},
+        {"tipbox OK", [](QWidget *parent) { return new tipbox(1, parent, 600, 420); }},
+        {"tipbox OK and Cancel", [](QWidget *parent) { return new tipbox(2, parent, 600, 420); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> box(c.make(&page));
+        EXPECT_EQ(box->windowType(), Qt::Dialog);
+        EXPECT_TRUE(box->isWindow());
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(box->parentWidget(), &page);
+
+        QWidget *modal = nullptr;
+        bool windowWhileShown = false;
+        QDialog *raw = box.get();
+        // Ends the dialog whatever it turned out to be, so a fault cannot hang.
+        QTimer::singleShot(0, [&modal, &windowWhileShown, raw] {
+            modal = QApplication::activeModalWidget();
+            windowWhileShown = raw->isWindow() && raw->isVisible();
+            raw->done(7);
+        });
+        EXPECT_EQ(box->exec(), 7);
+        EXPECT_EQ(modal, raw) << "the dialog blocks the page while it asks";
+        EXPECT_TRUE(windowWhileShown);
     }
 }
 
