@@ -287,6 +287,11 @@ NumberKeyPad::NumberKeyPad(QWidget *parent)
     connect(m_confirmKey, &QPushButton::clicked, this, &NumberKeyPad::HideUpdate);
 }
 
+Edit *NumberKeyPad::targetEdit() const
+{
+    return m_targetEdit.data();
+}
+
 NumberKeyPad::~NumberKeyPad()
 {
     if (gpNumKeyPad == this)

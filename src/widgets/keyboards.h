@@ -103,7 +103,7 @@ public:
 
     // The next digit replaces the edit's text instead of extending it.
     bool replaceNext = true;
-    Edit *targetEdit() const { return m_targetEdit.data(); }
+    Edit *targetEdit() const;
     QButtonGroup *keyGroup() const { return m_keyGroup; }
     ColorButton *confirmKey() const { return m_confirmKey; }
     ColorButton *eraseKey() const { return m_eraseKey; }
