@@ -104,6 +104,11 @@ bool readTemplateFile(const QString &path, int width, int height, bool color, st
     const int bytesPerRow = width * (color ? 4 : 1);
     out.resize(size_t(bytesPerRow) * height);
     copyRows(image, bytesPerRow, out.data());
+    // Camera frames carry 0 in the fourth byte; the picture reader gives 255.
+    if (color) {
+        for (size_t i = 3; i < out.size(); i += 4)
+            out[i] = 0;
+    }
     return true;
 }
 
