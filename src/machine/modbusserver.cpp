@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,6 +20,20 @@ namespace {
 constexpr qint64 kReadChunk = 4096;
 constexpr qint64 kMaxPendingReplies = 64 * 1024;
 constexpr qint64 kSocketReadBuffer = 64 * 1024;
+// Idle connections and due summaries are looked at this often at most, and at
+// least a few times per idle time-out or log interval.
+constexpr int kMaxSweepMs = 1000;
+constexpr int kMinSweepMs = 10;
+
+QString peerOf(const QTcpSocket *socket)
+{
+    return QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
+}
+
+QString seconds(qint64 ms)
+{
+    return QString::number(ms / 1000.0, 'f', 1);
+}
 
 }  // namespace
 
@@ -28,7 +43,16 @@ ModbusServer::ModbusServer(quint16 port, const QHostAddress &address)
       port_(port),
       socketThreadPool_(new QThreadPool),
       readData_(modbus::kRegisterCount, 0),
-      writeData_(modbus::kRegisterCount, 0)
+      writeData_(modbus::kRegisterCount, 0),
+      idleTimeoutMs_(modbus::ConnectionLimits().idleTimeoutMs),
+      maxConnections_(modbus::ConnectionLimits().maxConnections),
+      logIntervalMs_(modbus::ConnectionLimits().logIntervalMs),
+      malformedLog_(QStringLiteral("modbus"), QStringLiteral("malformed headers"),
+                    modbus::ConnectionLimits().logIntervalMs),
+      idleLog_(QStringLiteral("modbus"), QStringLiteral("idle connections closed"),
+               modbus::ConnectionLimits().logIntervalMs),
+      capLog_(QStringLiteral("modbus"), QStringLiteral("connections closed at the connection cap"),
+              modbus::ConnectionLimits().logIntervalMs)
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     socketThreadPool_->setMaxThreadCount(1);
@@ -49,12 +73,70 @@ void ModbusServer::serverLoop(QSemaphore *listening)
     // returns while serving, so the pool thread cannot expire under it.
     QEventLoop loop;
     connect(this, &ModbusServer::readyToClose, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    clock_.start();
     const bool ok = createTcpServer();
     listening->release();
     if (!ok)
         return;
+    QTimer sweepTimer;
+    connect(&sweepTimer, &QTimer::timeout, &sweepTimer, [this, &sweepTimer] { sweep(&sweepTimer); });
+    sweepTimer.start(sweepIntervalMs());
     loop.exec();
+    sweepTimer.stop();
     tcpServer_.reset();
+}
+
+void ModbusServer::setLimits(const modbus::ConnectionLimits &limits)
+{
+    idleTimeoutMs_.store(qMax(1, limits.idleTimeoutMs));
+    maxConnections_.store(qMax(1, limits.maxConnections));
+    logIntervalMs_.store(qMax(1, limits.logIntervalMs));
+}
+
+modbus::ConnectionLimits ModbusServer::limits() const
+{
+    modbus::ConnectionLimits limits;
+    limits.idleTimeoutMs = idleTimeoutMs_.load();
+    limits.maxConnections = maxConnections_.load();
+    limits.logIntervalMs = logIntervalMs_.load();
+    return limits;
+}
+
+int ModbusServer::sweepIntervalMs() const
+{
+    const int shortest = qMin(idleTimeoutMs_.load(), logIntervalMs_.load());
+    return qBound(kMinSweepMs, shortest / 4, kMaxSweepMs);
+}
+
+void ModbusServer::log(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        qInfo().noquote() << line;
+}
+
+void ModbusServer::closeConnection(QTcpSocket *socket)
+{
+    connectionTable_.remove(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ModbusServer::sweep(QTimer *timer)
+{
+    const qint64 now = clock_.elapsed();
+    const int interval = logIntervalMs_.load();
+    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_})
+        limited->setInterval(interval);
+    const int idleMs = idleTimeoutMs_.load();
+    for (const void *id : connectionTable_.idle(now, idleMs)) {
+        QTcpSocket *socket = static_cast<QTcpSocket *>(const_cast<void *>(id));
+        log(idleLog_.record(now, QStringLiteral("modbus: connection from %1 silent for %2 s, closed")
+                                     .arg(peerOf(socket), seconds(connectionTable_.silentFor(id, now)))));
+        closeConnection(socket);
+    }
+    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_})
+        log(limited->flush(now));
+    timer->setInterval(sweepIntervalMs());
 }
 
 bool ModbusServer::createTcpServer()
@@ -80,15 +162,34 @@ void ModbusServer::onNewConnection()
         qDebug().noquote() << QString("connect ip: %1, port:%2")
                                   .arg(socket->peerAddress().toString())
                                   .arg(socket->peerPort());
+        // The PLC must always get in: at the cap the connection silent longest
+        // (most likely a dead or idle peer) makes room.
+        const qint64 now = clock_.elapsed();
+        while (connectionTable_.size() >= maxConnections_.load()) {
+            const void *id = connectionTable_.longestIdle();
+            QTcpSocket *oldest = static_cast<QTcpSocket *>(const_cast<void *>(id));
+            log(capLog_.record(now, QStringLiteral("modbus: %1 connections open, closing the one from %2 "
+                                                   "silent for %3 s")
+                                        .arg(connectionTable_.size())
+                                        .arg(peerOf(oldest), seconds(connectionTable_.silentFor(id, now)))));
+            closeConnection(oldest);
+        }
+        connectionTable_.add(socket, now);
         ++connections_;
-        connect(socket, &QObject::destroyed, [this] { --connections_; });
+        connect(socket, &QObject::destroyed, [this, socket] {
+            --connections_;
+            connectionTable_.remove(socket);
+        });
         socket->setReadBufferSize(kSocketReadBuffer);
         // A PLC switched off without closing its connection is found by the
         // system's keep-alive probes, and its socket is then deleted.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         auto framer = std::make_shared<modbus::ModbusFramer>();
         auto serve = [this, socket, framer] { onReadyRead(socket, *framer); };
-        connect(socket, &QTcpSocket::readyRead, socket, serve);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, serve] {
+            connectionTable_.touch(socket, clock_.elapsed());
+            serve();
+        });
         connect(socket, &QTcpSocket::bytesWritten, socket, serve);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->state() != QAbstractSocket::ConnectedState)
@@ -102,11 +203,12 @@ void ModbusServer::onReadyRead(QTcpSocket *socket, modbus::ModbusFramer &framer)
         QByteArray adu;
         const modbus::ModbusFramer::Status status = framer.next(&adu);
         if (status == modbus::ModbusFramer::Malformed) {
-            // Once a header is wrong no later byte can be trusted to start a request.
-            qInfo().noquote() << QString("modbus: malformed header from %1, connection closed")
-                                     .arg(socket->peerAddress().toString());
-            socket->abort();
-            socket->deleteLater();
+            // Once a header is wrong no later byte can be trusted to start a
+            // request. A flood of such connections must not flood the log.
+            log(malformedLog_.record(clock_.elapsed(),
+                                     QString("modbus: malformed header from %1, connection closed")
+                                         .arg(socket->peerAddress().toString())));
+            closeConnection(socket);
             return;
         }
         if (status == modbus::ModbusFramer::NeedMore) {

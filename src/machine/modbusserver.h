@@ -3,6 +3,14 @@
 // counters (function 3, read bank) and gives commands (function 16, write bank)
 // for unit 1. The network work runs in a thread of its own; the GUI thread only
 // sets and reads registers. 32-bit values take two registers, high word first.
+//
+// Hostile or idle clients cannot lock the PLC out: a connection silent for
+// longer than the idle time-out is closed, at the connection cap the longest
+// silent connection is closed before a new one is served, and the log lines a
+// client can provoke at will are rate-limited (modbus::ConnectionLimits).
+#include "machine/modbusconnections.h"
+
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -10,12 +18,14 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 class QTcpServer;
 class QTcpSocket;
 class QSemaphore;
 class QThreadPool;
+class QTimer;
 namespace modbus {
 class ModbusFramer;
 }
@@ -65,6 +75,11 @@ public:
     // Client connections currently open; a socket counts until it is deleted.
     int connectionCount() const { return connections_.load(); }
 
+    // Thread-safe; applies from the next connection or sweep (at most a
+    // second later) on.
+    void setLimits(const modbus::ConnectionLimits &limits);
+    modbus::ConnectionLimits limits() const;
+
 signals:
     // Indices of the write registers one request has written, increasing.
     void sigWriteChange(QList<int> chg_WriteData_index);
@@ -76,6 +91,10 @@ private:
     bool createTcpServer();
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket, modbus::ModbusFramer &framer);
+    void sweep(QTimer *timer);
+    int sweepIntervalMs() const;
+    void closeConnection(QTcpSocket *socket);
+    void log(const QStringList &lines);
 
     QHostAddress address_;
     quint16 port_ = 502;
@@ -90,4 +109,13 @@ private:
     QVector<quint16> writeData_;
     std::atomic<quint16> boundPort_{0};
     std::atomic<int> connections_{0};
+    std::atomic<int> idleTimeoutMs_;
+    std::atomic<int> maxConnections_;
+    std::atomic<int> logIntervalMs_;
+    // Server thread only.
+    QElapsedTimer clock_;
+    modbus::ConnectionTable connectionTable_;
+    modbus::RateLimitedLog malformedLog_;
+    modbus::RateLimitedLog idleLog_;
+    modbus::RateLimitedLog capLog_;
 };

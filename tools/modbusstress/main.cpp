@@ -153,6 +153,11 @@ int stress(int clients, int cycles)
         std::fprintf(stderr, "modbusstress: server did not listen\n");
         return 1;
     }
+    // The load runs more clients at once than a line ever has; none of them
+    // may be closed to make room for another.
+    modbus::ConnectionLimits limits;
+    limits.maxConnections = std::max(limits.maxConnections, clients);
+    server.setLimits(limits);
     for (int reg = kPatternStart; reg < kPatternStart + kPatternCount; ++reg)
         server.setReadData(reg, pattern(reg));
 

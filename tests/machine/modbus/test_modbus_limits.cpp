@@ -1,0 +1,241 @@
+// The Modbus server under idle and hostile clients, on loopback with real
+// sockets: idle connections are closed, at the connection cap the longest
+// silent one makes room, and a flood of malformed headers logs a few lines.
+// Small limits are set by the tests; waits are bounded, nothing is timed.
+#include "machine/modbusserver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Collects the log lines of every thread while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_instance = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_instance = nullptr;
+    }
+    int count(const QString &part) const
+    {
+        QMutexLocker lock(&m_mutex);
+        int n = 0;
+        for (const QString &line : m_lines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (!s_instance)
+            return;
+        QMutexLocker lock(&s_instance->m_mutex);
+        s_instance->m_lines.append(message);
+    }
+    static LogCapture *s_instance;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+LogCapture *LogCapture::s_instance = nullptr;
+
+class ModbusLimitsTest : public ::testing::Test
+{
+protected:
+    void start(const modbus::ConnectionLimits &limits)
+    {
+        server = std::make_unique<ModbusServer>(0, QHostAddress::LocalHost);
+        ASSERT_TRUE(server->isListening());
+        server->setLimits(limits);
+        port = server->serverPort();
+    }
+    std::unique_ptr<QTcpSocket> connectRaw()
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        if (!socket->waitForConnected(kWaitMs))
+            return nullptr;
+        return socket;
+    }
+    // One read of register 0 answered in full on this connection.
+    static bool served(QTcpSocket *socket, quint16 transaction = 1)
+    {
+        QByteArray request = hex("00 00 00 00 00 06 01 03 00 00 00 01");
+        request[0] = char(transaction >> 8);
+        request[1] = char(transaction & 0xff);
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->write(request) != request.size())
+            return false;
+        QByteArray reply;
+        QElapsedTimer timer;
+        timer.start();
+        while (reply.size() < 11 && timer.elapsed() < kWaitMs) {
+            if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50)) {
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    return false;
+                continue;
+            }
+            reply += socket->readAll();
+        }
+        return reply.size() == 11 && reply.left(2) == request.left(2);
+    }
+    static bool closedByServer(QTcpSocket *socket, int timeoutMs = kWaitMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (socket->state() == QAbstractSocket::ConnectedState) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            socket->waitForDisconnected(50);
+        }
+        return true;
+    }
+
+    std::unique_ptr<ModbusServer> server;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(ModbusLimitsTest, DefaultsSuitAPlcIntegrator)
+{
+    const modbus::ConnectionLimits defaults;
+    EXPECT_EQ(defaults.idleTimeoutMs, 600000);
+    EXPECT_EQ(defaults.maxConnections, 64);
+    start(defaults);
+    EXPECT_EQ(server->limits().idleTimeoutMs, 600000);
+    EXPECT_EQ(server->limits().maxConnections, 64);
+}
+
+TEST_F(ModbusLimitsTest, ASilentConnectionIsClosedWhileAPollingOneStays)
+{
+    modbus::ConnectionLimits limits;
+    limits.idleTimeoutMs = 1500;
+    start(limits);
+    auto silent = connectRaw();
+    auto polling = connectRaw();
+    ASSERT_TRUE(silent && polling);
+    ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 2; }));
+
+    QElapsedTimer timer;
+    timer.start();
+    quint16 transaction = 0;
+    while (silent->state() == QAbstractSocket::ConnectedState && timer.elapsed() < kWaitMs) {
+        ASSERT_TRUE(served(polling.get(), ++transaction)) << "poll " << transaction;
+        silent->waitForDisconnected(100);
+    }
+    EXPECT_TRUE(closedByServer(silent.get(), 0));
+    EXPECT_TRUE(served(polling.get(), ++transaction));
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() == 1; }));
+}
+
+TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
+{
+    LogCapture log;
+    modbus::ConnectionLimits limits;
+    limits.maxConnections = 3;
+    start(limits);
+    auto a = connectRaw();
+    auto b = connectRaw();
+    auto c = connectRaw();
+    ASSERT_TRUE(a && b && c);
+    ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 3; }));
+    ASSERT_TRUE(served(a.get())); // a spoke last: b has been silent longest
+
+    auto d = connectRaw();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(closedByServer(b.get()));
+    EXPECT_TRUE(served(d.get()));
+    EXPECT_TRUE(served(a.get()));
+    EXPECT_TRUE(served(c.get()));
+
+    // A hundred idle clients more: the cap holds and a new client is served.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(connectRaw());
+        ASSERT_TRUE(idle.back());
+    }
+    auto plc = connectRaw();
+    ASSERT_TRUE(plc);
+    EXPECT_TRUE(served(plc.get()));
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() <= 3; })) << server->connectionCount();
+    EXPECT_EQ(log.count(QStringLiteral("connections open, closing the one from")), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ModbusLimitsTest, AFloodOfMalformedHeadersLogsOneLineThenOneSummary)
+{
+    LogCapture log;
+    const int flood = 200;
+    modbus::ConnectionLimits limits; // a minute per summary
+    limits.maxConnections = 2 * flood; // none closed at the cap before it is read
+    start(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < flood; ++i) {
+        sockets.push_back(connectRaw());
+        ASSERT_TRUE(sockets.back());
+        sockets.back()->write(hex("00 01 00 01 00 06 01 03 00 00 00 01")); // protocol id 1
+        sockets.back()->flush();
+    }
+    for (auto &socket : sockets)
+        ASSERT_TRUE(closedByServer(socket.get()));
+    ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 0; }));
+    EXPECT_EQ(log.count(QStringLiteral("malformed header from")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("malformed headers in the last")), 0) << "the minute is not over";
+
+    // Shortening the interval ends the window at the next sweep.
+    modbus::ConnectionLimits shorter = limits;
+    shorter.logIntervalMs = 100;
+    server->setLimits(shorter);
+    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("malformed headers in the last")) == 1; }));
+    EXPECT_EQ(log.count(QStringLiteral("modbus: 200 malformed headers in the last")), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    // After a quiet interval the next one is logged in full again.
+    auto late = connectRaw();
+    ASSERT_TRUE(late);
+    late->write(hex("00 01 00 00 00 01 01"));
+    ASSERT_TRUE(closedByServer(late.get()));
+    EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("malformed header from")) == 2; }));
+}
