@@ -129,4 +129,7 @@ public:
     virtual std::unique_ptr<CameraInterface> create(const CameraInfo &info) = 0;
     virtual int cameraKind() const = 0;
     virtual bool isOnline() const = 0;
+    // Frames the device delivered that could not be used (another size or
+    // format, cut short) since the driver was made.
+    virtual int64_t droppedFrameCount() const { return 0; }
 };

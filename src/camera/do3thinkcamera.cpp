@@ -96,6 +96,7 @@ bool Do3thinkCamera::open()
 
 void Do3thinkCamera::close()
 {
+    streamStopped();
     if (handleOpen)
         dvpClose(sdkHandle);
     handleOpen = false;
@@ -111,17 +112,18 @@ bool Do3thinkCamera::startGrabbing()
         return false;
     bool valid = false;
     int state = DVP_STREAM_STOPPED;
-    if (dvpIsValid(sdkHandle, &valid) != DVP_STATUS_OK || !valid)
-        return false;
-    if (dvpGetStreamState(sdkHandle, &state) != DVP_STATUS_OK)
-        return false;
-    if (state == DVP_STREAM_STOPPED)
-        dvpStart(sdkHandle);
-    return true;
+    int code = dvpIsValid(sdkHandle, &valid);
+    if (code != DVP_STATUS_OK || !valid)
+        return streamStartResult(false, code);
+    code = dvpGetStreamState(sdkHandle, &state);
+    if (code == DVP_STATUS_OK && state == DVP_STREAM_STOPPED)
+        code = dvpStart(sdkHandle);
+    return streamStartResult(code == DVP_STATUS_OK, code);
 }
 
 void Do3thinkCamera::stopGrabbing()
 {
+    streamStopped();
     if (!handleOpen)
         return;
     bool valid = false;
@@ -140,15 +142,23 @@ int Do3thinkCamera::streamCallback(dvpHandle, int, void *context, DvpFrame *fram
 
 void Do3thinkCamera::onFrame(const DvpFrame &frame, const uint8_t *data)
 {
-    if (++skipCounter <= frameRateLevel.load())
+    if (++skipCounter <= frameRateLevel.load()) {
+        streamWatch.frameSkipped();
         return;
+    }
     skipCounter = 0;
     const bool colourFrame = frame.format == DVP_FORMAT_RGB24;
     const size_t needed = size_t(pixelCount) * (colourFrame ? 3 : 1);
     // Frames of another size, or shorter than they claim, would be read or
     // written past a buffer.
-    if (!frameMatches(frame.width, frame.height) || frame.bytes < needed)
+    if (!frameMatches(frame.width, frame.height)) {
+        dropFrame(FrameDrop::WrongSize, frame.width, frame.height, frame.bytes);
         return;
+    }
+    if (frame.bytes < needed) {
+        dropFrame(FrameDrop::ShortFrame, frame.width, frame.height, frame.bytes);
+        return;
+    }
     storePixels(data, colourFrame, conversionBuffer);
 }
 
@@ -204,6 +214,7 @@ void Do3thinkCamera::setTriggerMode(bool on)
 {
     if (!handleOpen)
         return;
+    triggerModeChanged(on);
     dvpSetTriggerState(sdkHandle, on);
     dvpSetTriggerSource(sdkHandle, DVP_TRIGGER_SOURCE_LINE1);
 }

@@ -152,6 +152,7 @@ bool HikCamera::open()
 
 void HikCamera::close()
 {
+    streamStopped();
     if (!sdkHandle)
         return;
     MV_CC_CloseDevice(sdkHandle);
@@ -161,11 +162,15 @@ void HikCamera::close()
 
 bool HikCamera::startGrabbing()
 {
-    return sdkHandle && MV_CC_StartGrabbing(sdkHandle) == MV_OK;
+    if (!sdkHandle)
+        return false;
+    const int code = MV_CC_StartGrabbing(sdkHandle);
+    return streamStartResult(code == MV_OK, code);
 }
 
 void HikCamera::stopGrabbing()
 {
+    streamStopped();
     if (sdkHandle)
         MV_CC_StopGrabbing(sdkHandle);
 }
@@ -199,8 +204,14 @@ void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
     // (nor the camera view's); a real sensor changes size only through us.
     // One shorter than its size (a transfer cut short, or empty) would leave
     // the tail of an older frame in the output; a longer one is cut.
-    if (!frameMatches(info.width, info.height) || info.frameLength < unsigned(pixelCount))
+    if (!frameMatches(info.width, info.height)) {
+        dropFrame(FrameDrop::WrongSize, info.width, info.height, info.frameLength);
         return;
+    }
+    if (info.frameLength < unsigned(pixelCount)) {
+        dropFrame(FrameDrop::ShortFrame, info.width, info.height, info.frameLength);
+        return;
+    }
     if (info.pixelType == MV_PIXEL_MONO8) {
         // Grey as it is; in colour mode (a mono sensor) spread over b, g, r.
         storePixels(data, false, conversionBuffer);
@@ -210,7 +221,7 @@ void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
     // mode; in grey mode to grey, as its bytes copied would be a picture of
     // mixed channels. The conversion writes its own buffer, so a failed one
     // leaves the stored frame whole.
-    std::lock_guard<std::mutex> lock(*frameMutex);
+    std::unique_lock<std::mutex> lock(*frameMutex);
     rgbConvertRequest = MvPixelConvertParam{};
     rgbConvertRequest.width = static_cast<unsigned short>(frameWidth);
     rgbConvertRequest.height = static_cast<unsigned short>(frameHeight);
@@ -220,15 +231,17 @@ void HikCamera::onFrame(const unsigned char *data, const MvFrameInfo &info)
     rgbConvertRequest.dstPixelType = bufferColorMode ? MV_PIXEL_RGB8 : MV_PIXEL_MONO8;
     rgbConvertRequest.dstBuffer = conversionBuffer.data();
     rgbConvertRequest.dstBufferSize = unsigned(conversionBuffer.size());
-    if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK)
+    if (MV_CC_ConvertPixelType(sdkHandle, &rgbConvertRequest) != MV_OK) {
+        lock.unlock();
+        dropFrame(FrameDrop::ProcessingFailed, info.width, info.height, info.frameLength);
         return;
+    }
     if (!bufferColorMode) {
         storeFrameLocked(conversionBuffer.data());
         return;
     }
     rgb24ToRgb32(outputBuffer.data(), conversionBuffer.data(), frameWidth, frameHeight);
-    ++frameCount;
-    newFrame = true;
+    frameStoredLocked();
 }
 
 void HikCamera::exceptionCallback(unsigned messageType, void *user)
@@ -276,6 +289,7 @@ void HikCamera::setTriggerMode(bool on)
 {
     if (!sdkHandle)
         return;
+    triggerModeChanged(on);
     if (on) {
         MV_CC_SetEnumValue(sdkHandle, "TriggerMode", 1);
         MV_CC_SetEnumValue(sdkHandle, "TriggerSource", 0);

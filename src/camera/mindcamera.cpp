@@ -143,18 +143,20 @@ void MindCamera::close()
     // closed handle is harmless.
     CameraSetCallbackFunction(sdkHandle, nullptr, nullptr, nullptr);
     sdkHandle = 0;
+    streamStopped();
 }
 
 bool MindCamera::startGrabbing()
 {
     if (sdkHandle < 1)
         return false;
-    CameraPlay(sdkHandle);
-    return true;
+    const int code = CameraPlay(sdkHandle);
+    return streamStartResult(code == CAMERA_STATUS_SUCCESS, code);
 }
 
 void MindCamera::stopGrabbing()
 {
+    streamStopped();
     if (sdkHandle > 0)
         CameraStop(sdkHandle);
 }
@@ -183,10 +185,14 @@ void MindCamera::onFrame(unsigned char *raw, MindFrameHead &head)
 {
     // The processor writes width x height pixels of up to 3 bytes into
     // ispBuffer: a frame of another size would overrun it.
-    if (!frameMatches(head.width, head.height))
+    if (!frameMatches(head.width, head.height)) {
+        dropFrame(FrameDrop::WrongSize, head.width, head.height, head.bytes);
         return;
-    if (CameraImageProcess(sdkHandle, raw, ispBuffer.data(), &head) != CAMERA_STATUS_SUCCESS)
+    }
+    if (CameraImageProcess(sdkHandle, raw, ispBuffer.data(), &head) != CAMERA_STATUS_SUCCESS) {
+        dropFrame(FrameDrop::ProcessingFailed, head.width, head.height, head.bytes);
         return;
+    }
     // The head names the sensor's raw format, not the processor's output:
     // the output format is the one setUpOutputFormat chose.
     storePixels(ispBuffer.data(), colorSensor && bufferColorMode, conversionBuffer);
@@ -285,8 +291,10 @@ void MindCamera::setFrameRateLevel(int level)
 
 void MindCamera::setTriggerMode(bool on)
 {
-    if (sdkHandle > 0)
-        CameraSetTriggerMode(sdkHandle, on ? MIND_TRIGGER_EXTERNAL : MIND_TRIGGER_CONTINUOUS);
+    if (sdkHandle < 1)
+        return;
+    triggerModeChanged(on);
+    CameraSetTriggerMode(sdkHandle, on ? MIND_TRIGGER_EXTERNAL : MIND_TRIGGER_CONTINUOUS);
 }
 
 void MindCamera::loadDefaults(SysParam &params, int camera)

@@ -7,7 +7,13 @@
 // The camera view sizes its buffers once, from the first open; so a later
 // open (reconnect) that finds another size, or a colour wish changed since,
 // fails instead of handing out frames of another length.
+//
+// Online means: the SDK has not reported the device lost, and while frames
+// are due they come usable (StreamWatch); a stream that never started or
+// whose frames all misfit is lost too, so the view's connection watch
+// releases and reconnects it.
 #include "camera/camerainterface.h"
+#include "camera/streamwatch.h"
 
 #include <atomic>
 #include <memory>
@@ -29,7 +35,8 @@ public:
     void setColorMode(bool color) override { colorMode = color; }
     void size(int &width, int &height) const override;
     QString name() const override { return deviceName; }
-    bool isOnline() const override { return online.load(); }
+    bool isOnline() const override;
+    int64_t droppedFrameCount() const override { return streamWatch.droppedFrames(); }
     int cameraKind() const override { return CAMERA_VISIBLE; }
     void release() override;
     // Offline until the device is found again, opened and streaming.
@@ -53,6 +60,9 @@ public:
     bool isPrototype() const { return !frameMutex; }
     // Bytes that grabFrame copies (0 before open).
     int outputLength() const { return frameLength; }
+    // Replaces the monotonic clock of the stream watch and the log limits;
+    // only before open.
+    void setMonotonicClock(MonotonicClock clock) { streamWatch.setClock(std::move(clock)); }
 
 protected:
     // Open step: takes the device's frame size and sizes pixelCount,
@@ -63,6 +73,17 @@ protected:
     void storeFrameLocked(const uint8_t *source);
     // Takes frameMutex and stores.
     void storeFrame(const uint8_t *source);
+    // With frameMutex held, after the output buffer got a whole new frame.
+    void frameStoredLocked();
+    // Callback thread: a delivered frame is not used; counted, and logged
+    // when it is the first of its reason for a while.
+    void dropFrame(FrameDrop reason, int width, int height, size_t bytes);
+    // startGrabbing and stopGrabbing (and close) of every make report here.
+    // A start that failed is logged with the SDK's code, once per run of
+    // failures and then now and then.
+    bool streamStartResult(bool started, int code);
+    void streamStopped() { streamWatch.stopped(); }
+    void triggerModeChanged(bool on) { streamWatch.setTriggered(on); }
     // Whether a delivered frame fits the buffers the driver was opened with.
     bool frameMatches(int width, int height) const { return width == frameWidth && height == frameHeight; }
     // Callback thread, for a frame of the opened size: pixels holds 3 bytes
@@ -98,4 +119,8 @@ protected:
     std::atomic<bool> online{true};    // written by the SDK's connection thread
     std::unique_ptr<std::mutex> frameMutex;
     bool geometryFixed = false;
+    mutable StreamWatch streamWatch;
+    mutable LogRateLimit lossLog{StreamWatch::kRepeatLogMs};
+    LogRateLimit refusedGeometryLog{StreamWatch::kRepeatLogMs};
+    LogRateLimit startFailureLog{StreamWatch::kRepeatLogMs};
 };

@@ -1,4 +1,5 @@
 #include "camerafixture.h"
+#include "streamhealthchecks.h"
 #include "camera/do3thinkcamera.h"
 
 #include "platform/dvpsdk/dvpcameraapi.h"
@@ -144,6 +145,21 @@ TEST_F(Do3thinkCameraTest, AClosedCameraNeverDrivesTheHandleOfAnother)
 TEST_F(Do3thinkCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
     checkReconnectWithAnotherSizeOrColourModeFails(prototype, kDo3thinkMake);
+}
+
+TEST_F(Do3thinkCameraTest, UnusableFramesLoseTheCamera)
+{
+    checkUnusableFramesLoseTheCamera(prototype, kDo3thinkMake);
+}
+
+TEST_F(Do3thinkCameraTest, SilentStreamLosesTheCamera)
+{
+    checkSilentStreamLosesTheCamera(prototype, kDo3thinkMake);
+}
+
+TEST_F(Do3thinkCameraTest, FailedStartIsReported)
+{
+    checkFailedStartIsReported(prototype, kDo3thinkMake);
 }
 
 } // namespace

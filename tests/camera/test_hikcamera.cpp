@@ -1,4 +1,5 @@
 #include "camerafixture.h"
+#include "streamhealthchecks.h"
 #include "camera/hikcamera.h"
 
 #include <cstring>
@@ -285,6 +286,21 @@ TEST_F(HikCameraTest, PrototypeNeverOpens)
 TEST_F(HikCameraTest, ReconnectWithAnotherSizeOrColourModeFails)
 {
     checkReconnectWithAnotherSizeOrColourModeFails(prototype, kHikMake);
+}
+
+TEST_F(HikCameraTest, UnusableFramesLoseTheCamera)
+{
+    checkUnusableFramesLoseTheCamera(prototype, kHikMake);
+}
+
+TEST_F(HikCameraTest, SilentStreamLosesTheCamera)
+{
+    checkSilentStreamLosesTheCamera(prototype, kHikMake);
+}
+
+TEST_F(HikCameraTest, FailedStartIsReported)
+{
+    checkFailedStartIsReported(prototype, kHikMake);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "camerafixture.h"
+#include "streamhealthchecks.h"
 #include "camera/mindcamera.h"
 
 #include <QJsonObject>
@@ -172,6 +173,21 @@ TEST_F(MindCameraTest, FailedInitIsAFailedOpen)
     device->failNextOpens(1);
     EXPECT_FALSE(openFirst(prototype, false));
     EXPECT_EQ(mindsim::openHandleCount(), 0);
+}
+
+TEST_F(MindCameraTest, UnusableFramesLoseTheCamera)
+{
+    checkUnusableFramesLoseTheCamera(prototype, kMindMake);
+}
+
+TEST_F(MindCameraTest, SilentStreamLosesTheCamera)
+{
+    checkSilentStreamLosesTheCamera(prototype, kMindMake);
+}
+
+TEST_F(MindCameraTest, FailedStartIsReported)
+{
+    checkFailedStartIsReported(prototype, kMindMake);
 }
 
 } // namespace

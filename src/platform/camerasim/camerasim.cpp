@@ -251,8 +251,15 @@ void Device::setLossSink(std::function<void()> sink)
 
 bool Device::startStream()
 {
-    if (!isOpen())
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (!m_open)
+            return false;
+        if (m_failStarts > 0) {
+            --m_failStarts;
+            return false;
+        }
+    }
     std::lock_guard<std::mutex> lock(m_sinkMutex);
     m_streaming = true;
     return true;
@@ -464,6 +471,12 @@ void Device::failNextOpens(int count)
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_failOpens = count;
+}
+
+void Device::failNextStarts(int count)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_failStarts = count;
 }
 
 void Device::failNextHandles(int count)

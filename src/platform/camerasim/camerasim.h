@@ -141,6 +141,8 @@ public:
 
     // ---- control: failures
     void failNextOpens(int count);
+    // The next count stream starts fail (the SDK's start call reports it).
+    void failNextStarts(int count);
     void failNextHandles(int count);
     bool takeHandleFailure();
     void setEnumerationFailure(bool fail);
@@ -166,6 +168,7 @@ private:
     std::function<void()> m_lossSink;
     uint64_t m_generated = 0;
     int m_failOpens = 0;
+    int m_failStarts = 0;
     int m_failHandles = 0;
     bool m_failEnumeration = false;
 

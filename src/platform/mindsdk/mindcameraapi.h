@@ -105,8 +105,9 @@ int CameraSetTriggerMode(int handle, int mode);
 int CameraSetOnceWB(int handle);
 int CameraSetWbMode(int handle, bool automatic);
 int CameraLoadParameter(int handle, int parameterSet);
-// Processes a raw frame (head describes it) into the output format; head is
-// updated to describe the output. out must hold width x height x 3 bytes.
+// Processes a raw frame (head describes it) into the output format set by
+// CameraSetIspOutFormat; head keeps describing the raw frame. out must hold
+// width x height x 3 bytes.
 int CameraImageProcess(int handle, const unsigned char *raw, unsigned char *out, MindFrameHead *head);
 int CameraPlay(int handle);
 int CameraStop(int handle);
