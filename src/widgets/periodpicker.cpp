@@ -350,12 +350,10 @@ void FromTimeToTime::openPicker()
 {
     const QPoint at = mapToGlobal(QPoint(0, height()));
     QPointer<DateTimeWidget> picker(new DateTimeWidget(nullptr));
-    picker->fromCalendar()->setSelectedDate(startTime.date());
-    picker->fromCalendar()->setDate();
+    picker->fromCalendar()->selectDate(startTime.date());
     picker->addFromDate(startTime.date());
     picker->startTimeField()->addTime(startTime.time());
-    picker->toCalendar()->setSelectedDate(endTime.date());
-    picker->toCalendar()->setDate();
+    picker->toCalendar()->selectDate(endTime.date());
     picker->addToDate(endTime.date());
     picker->endTimeField()->addTime(endTime.time());
     gOpenPeriodPicker = picker.data();

@@ -92,7 +92,7 @@ public:
     CalendarWidget *calendar() const { return m_calendar; }
     _EditDateTime *dateField() const { return m_dateField; }
     _EditDateTime *timeField() const { return m_timeField; }
-    QDateTime result() const { return m_result; }
+    QDateTime moment() const { return m_result; }
 
 public slots:
     void addDate(const QDate &date);

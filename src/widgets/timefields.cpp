@@ -118,6 +118,17 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
 }
 
+void CalendarWidget::selectDate(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    m_selecting = true;
+    setSelectedDate(date);
+    m_selecting = false;
+    m_date = selectedDate();
+    showStoredDate();
+}
+
 void CalendarWidget::showStoredDate()
 {
     m_dateLabel->setText(m_date.toString(QStringLiteral("yyyy年MM月dd日")));
@@ -131,6 +142,10 @@ void CalendarWidget::setDate()
 
 void CalendarWidget::setNextDate()
 {
+    // The page change of a preset selection keeps the preset date; only
+    // paging carries the stored day over.
+    if (m_selecting)
+        return;
     const int day = m_date.isValid() ? m_date.day() : 1;
     const QDate first(yearShown(), monthShown(), 1);
     const QDate date(yearShown(), monthShown(), qMin(day, first.daysInMonth()));

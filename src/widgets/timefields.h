@@ -28,6 +28,9 @@ public:
     explicit CalendarWidget(QWidget *parent = nullptr);
 
     QDate storedDate() const { return m_date; }
+    // Selects and stores date (a preset); the page follows without carrying
+    // the old day over. An invalid date changes nothing.
+    void selectDate(const QDate &date);
     QLabel *dateLabel() const { return m_dateLabel; }
     QToolButton *prevButton() const { return m_prevButton; }
     QToolButton *nextButton() const { return m_nextButton; }
@@ -41,6 +44,7 @@ private:
     void showStoredDate();
 
     QDate m_date;
+    bool m_selecting = false;
     QLabel *m_dateLabel;
     QToolButton *m_prevButton;
     QToolButton *m_nextButton;
