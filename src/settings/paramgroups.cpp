@@ -30,15 +30,19 @@ std::atomic<bool> restartWanted{false};
 bool copyTree(const QString &from, const QString &to, const QString &skip)
 {
     bool ok = true;
-    const QDir source(from);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+    const QDir source(QFileInfo(from).absoluteFilePath());
+    const QDir destination(QFileInfo(to).absoluteFilePath());
+    QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = source.relativeFilePath(path);
         if (relative == skip)
             continue;
-        const QString target = QDir(to).filePath(relative);
+        const QString target = destination.filePath(relative);
+        // Replacing a file by itself would delete it before the copy.
+        if (QFileInfo(target).canonicalFilePath() == it.fileInfo().canonicalFilePath())
+            continue;
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target)) {
                 qCritical().noquote() << "parameter group: cannot make" << target;
