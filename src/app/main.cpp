@@ -1,3 +1,4 @@
+#include "app/virtualcameras.h"
 #include "widgets/dialoghandlers.h"
 #include "foundation/globals.h"
 #include "widgets/uipixmaps.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/taskmanager.h"
 #include "mainwindow/temperaturechartdata.h"
 #include "foundation/texttable.h"
+#include "machine/controlport.h"
 
 #include <QDebug>
 #include <QList>
@@ -41,15 +43,28 @@ int main(int argc, char *argv[])
     installDialogHandlers();
     loadUiPixmaps();
 
+    plugVirtualCamerasFromEnvironment();
     TemperatureChartData *results = TemperatureChartData::instance();
     results->openDatabases();
-    gMainWindow = new MoJuWizard(nullptr);
+    auto *window = new MoJuWizard(nullptr);
+    gMainWindow = window;
+    if (!window->startupComplete()) {
+        // The databases are closed and the machine restarts: running on
+        // would write into closed files.
+        qInfo() << "start-up ended early; the application exits";
+        delete window;
+        return 0;
+    }
     results->setRegularInterval(gSysParam->regularTime);
-    gMainWindow->showFullScreen();
+    gControlPort->startIoThread();
+    window->showFullScreen();
     TaskManager::instance(nullptr)->StartLoop();
     qInfo() << "start-up done";
 
     const int code = gApplication->exec();
+    // The IO, Modbus and image threads end with the window, before the
+    // process tears its globals down under them.
+    delete window;
     qInfo() << "application exits with" << code;
     return code;
 }

@@ -1,169 +1,279 @@
 #include "mainwindow/mojuwizard.h"
 
-#include "widgets/dialogpaint.h"
-#include "foundation/dialogseam.h"
+#include "camera/camerainterface.h"
 #include "foundation/globals.h"
-#include "widgets/uipixmaps.h"
-#include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
-#include "foundation/texttable.h"
-#include "widgets/warnbox.h"
+#include "machine/controlport.h"
+#include "machine/modbusserver.h"
+#include "mainwindow/cameras/cameraserials.h"
+#include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/mainglobals.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/temperaturechartdata.h"
+#include "records/counters.h"
+#include "records/imagehandover.h"
+#include "records/modbuslink.h"
+#include "records/operationlog.h"
+#include "settings/paramgroups.h"
 
-#include <QApplication>
+#include <algorithm>
+
 #include <QDebug>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
-#include <QScreen>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QVBoxLayout>
-
-Warnbox *gInitBox = nullptr;
-
-namespace {
-
-const char *const kFactoryFolder = "./paraGroup/default/";
-
-bool copyFactoryFile(const QString &name)
-{
-    QFile::remove(QStringLiteral("./") + name);
-    const bool copied = QFile::copy(QString::fromLatin1(kFactoryFolder) + name, QStringLiteral("./") + name);
-    if (!copied)
-        qCritical().noquote() << "cannot copy the factory" << name;
-    // Factory files may be installed read-only; the working copy is written.
-    QFile::setPermissions(QStringLiteral("./") + name,
-                          QFile::permissions(QStringLiteral("./") + name) | QFile::WriteOwner);
-    return copied;
-}
-
-enum class IfMissing { Create, Refuse };
-
-// SQLite creates a missing file empty. A parameter file made that way has no
-// table, and the next start would take it for a good one and never warn
-// again, so parameter files are opened only when they exist.
-QSqlDatabase openSqlite(const QString &connection, const QString &file, IfMissing ifMissing)
-{
-    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
-                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.close();
-    db.setDatabaseName(file);
-    if (ifMissing == IfMissing::Refuse && !QFile::exists(file)) {
-        qCritical().noquote() << "cannot open" << file << ": the file is missing";
-        return db;
-    }
-    if (!db.open())
-        qCritical().noquote() << "cannot open" << file << db.lastError().text();
-    return db;
-}
-
-} // namespace
+#include <QTimer>
 
 MoJuWizard::MoJuWizard(QWidget *parent)
     : QWidget(parent)
 {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1920, 1080);
-    gScreenWidth = screen.width();
-    gScreenHeight = screen.height();
-
-    gInitBox = new Warnbox;
-    gInitBox->setText(QStringLiteral("系统正在初始化，请稍后......"));
-    setPopupWindowFlags(gInitBox, false);
-
+    setObjectName(QStringLiteral("MoJuWizard"));
     setScreenOffWriter([this](int value) { screenOff = value; });
-
-    openParameterDatabases();
-
-    gSysParam = new SysParam;
-    loadSysParam(gSysParam, &firstSideActive);
-    gSysParamEdit = new SysParam;
-
-    buildView();
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closeDatabases(); });
-    gInitBox->hide();
+    setWidgetHost(this);
+    m_startupComplete = Startup::run(*this);
 }
 
 MoJuWizard::~MoJuWizard()
 {
-    // setBacklight must not write into a window that is gone.
+    releaseParts();
+}
+
+void MoJuWizard::releaseParts()
+{
+    // Nothing may call into a window that is going: the back-light writer,
+    // the widget host, the IO link's signals and the views' host pointer.
     setScreenOffWriter(nullptr);
-}
-
-void MoJuWizard::openParameterDatabases()
-{
-    if (!QFile::exists(QStringLiteral("PARAM.db"))) {
-        DialogSeam::warn(QStringLiteral("系统参数文件错误，请还原\n参数组或联系供应商！"));
-        copyFactoryFile(QStringLiteral("PARAM.db"));
-    }
-    QSqlDatabase param = openSqlite(QString::fromLatin1(SettingsStore::kParamConnection), QStringLiteral("PARAM.db"),
-                                    IfMissing::Refuse);
-    paramQuery = std::make_unique<QSqlQuery>(param);
-    openSqlite(QStringLiteral("dbRecord"), QStringLiteral("RECORD.db"), IfMissing::Create);
-
-    // A missing "SN.db" is as broken as one that does not open.
-    const QString serialConnection = QString::fromLatin1(SettingsStore::kSerialConnection);
-    if (!openSqlite(serialConnection, QStringLiteral("SN.db"), IfMissing::Refuse).isOpen()) {
-        DialogSeam::warn(uiText(160));
-        QSqlDatabase::database(serialConnection, false).close();
-        copyFactoryFile(QStringLiteral("SN.db"));
-        openSqlite(serialConnection, QStringLiteral("SN.db"), IfMissing::Refuse);
-    }
-    serialQuery = std::make_unique<QSqlQuery>(QSqlDatabase::database(serialConnection, false));
-}
-
-void MoJuWizard::closeDatabases()
-{
+    if (&widgetHost() == static_cast<WidgetHost *>(this))
+        setWidgetHost(nullptr);
+    if (m_controlPort)
+        m_controlPort->disconnect(this);
+    if (modbusServer)
+        modbusServer->disconnect(this);
+    if (m_saveImageThread)
+        m_saveImageThread->stop();
+    if (gSaveImageThread == m_saveImageThread.get())
+        gSaveImageThread = nullptr;
+    delete cameraBox;
+    cameraBox = nullptr;
+    std::fill(std::begin(cameraViews), std::end(cameraViews), nullptr);
+    ImageHandover::release();
+    m_modbusLink.reset();
+    modbusServer.reset();
+    m_controlPort.reset();
+    m_operationLog.reset();
     paramQuery.reset();
     serialQuery.reset();
-    for (const char *name : {SettingsStore::kParamConnection, "dbRecord", SettingsStore::kSerialConnection}) {
-        if (QSqlDatabase::contains(QString::fromLatin1(name)))
-            QSqlDatabase::database(QString::fromLatin1(name), false).close();
+    // The files stay consistent on disk; a later window opens them afresh.
+    for (QSqlDatabase *db : {&dbT, &dbIn, &dbRecord})
+        db->close();
+    if (gMainWindow == this)
+        gMainWindow = nullptr;
+}
+
+QSize MoJuWizard::screenSize() const
+{
+    return QSize(gScreenWidth, gScreenHeight);
+}
+
+CammerWidget *MoJuWizard::cameraView(int camera) const
+{
+    return camera >= 0 && camera < kMaxCameras ? cameraViews[camera] : nullptr;
+}
+
+// ---- DetectHost and the camera views' host
+
+void MoJuWizard::InsertRecord(const QString &text)
+{
+    if (!m_operationLog) {
+        qWarning().noquote() << "operation log not open yet, line dropped:" << text;
+        return;
+    }
+    m_operationLog->InsertRecord(text, AccessLevel);
+}
+
+void MoJuWizard::AppendModbusValue(int value)
+{
+    if (m_modbusLink)
+        m_modbusLink->AppendModbusValue(value);
+}
+
+ResultRecord MoJuWizard::currentRecord()
+{
+    return TemperatureChartData::instance()->currentRecord;
+}
+
+void MoJuWizard::handOverResult(const ResultRecord &record)
+{
+    // The live curves and the stored row must both see this record, so the
+    // three calls follow each other with nothing in between.
+    TemperatureChartData *results = TemperatureChartData::instance();
+    results->setCurrentRecord(record);
+    results->appendLiveSeries();
+    results->insertResult();
+}
+
+ViewZoom MoJuWizard::viewZoom() const
+{
+    ViewZoom zoom;
+    zoom.offsetX = offsetX;
+    zoom.offsetY = offsetY;
+    zoom.factorX = zoomX;
+    zoom.factorY = zoomY;
+    zoom.mode = zoomMode;
+    return zoom;
+}
+
+// ---- records
+
+bool MoJuWizard::CreateRecordDb()
+{
+    return OperationLog::CreateRecordDb();
+}
+
+void MoJuWizard::FLushAll()
+{
+    closeAllDatabases(500);
+}
+
+void MoJuWizard::CountWrite()
+{
+    Counters::CountWrite();
+}
+
+void MoJuWizard::PublishCounters()
+{
+    if (m_modbusLink)
+        m_modbusLink->PublishCounters();
+}
+
+void MoJuWizard::PublishModbusValues()
+{
+    if (m_modbusLink)
+        m_modbusLink->PublishModbusValues();
+}
+
+void MoJuWizard::SlotCheckDate()
+{
+    if (!m_operationLog)
+        return;
+    m_operationLog->SlotCheckDate();
+    recordDate = m_operationLog->recordDate();
+}
+
+void MoJuWizard::SlotModbusDataChange(QList<int> chg_WriteData_index)
+{
+    if (m_modbusLink)
+        m_modbusLink->SlotModbusDataChange(chg_WriteData_index);
+}
+
+void MoJuWizard::switchParamGroup(int index)
+{
+    if (!m_groupSwitcher)
+        return;
+    m_groupSwitcher->switchToGroup(*gSysParam, index, viewMode == ViewNgAlarm, gCameraCount, gDetectCount);
+}
+
+// ---- cameras
+
+bool MoJuWizard::clearCameraSerials()
+{
+    const QList<QByteArray> serials = cameraBox ? cameraBox->serialTexts() : QList<QByteArray>();
+    // Clearing files no camera, so no camera order is needed.
+    return saveCameraSerials(true, serials, nullptr, [this](const QString &text) { InsertRecord(text); });
+}
+
+void MoJuWizard::RestartCameras()
+{
+    for (CammerWidget *view : cameraViews) {
+        if (view)
+            view->RestartGrabbing();
     }
 }
 
-void MoJuWizard::buildView()
+void MoJuWizard::CloseCameras()
 {
-    setObjectName(QStringLiteral("MoJuWizard"));
-    setGeometry(0, 0, gScreenWidth, gScreenHeight);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 90, 40, 40);
-    layout->setSpacing(24);
-
-    QFont font(QStringLiteral("SimHei"), 22);
-    auto *status = new QLabel(uiText(150).arg(0), this);
-    status->setObjectName(QStringLiteral("statusText"));
-    status->setFont(font);
-    status->setStyleSheet(QStringLiteral("color: white;"));
-    layout->addWidget(status);
-
-    for (int entry : {136, 128, 154}) {
-        auto *button = new QPushButton(uiText(entry), this);
-        button->setFont(QFont(QStringLiteral("SimHei"), 18));
-        button->setFixedSize(260, 70);
-        button->setStyleSheet(QStringLiteral("QPushButton{background-color: #2687F2;color: #FFFFFF;border-radius: 4px;}"));
-        layout->addWidget(button);
+    for (CammerWidget *view : cameraViews) {
+        if (view)
+            view->CloseCamera();
     }
-    layout->addStretch();
 }
 
-void MoJuWizard::paintEvent(QPaintEvent *)
+void MoJuWizard::SlotManualTrig(int position)
 {
-    QPainter painter(this);
-    if (gUiPixmaps[0] && !gUiPixmaps[0]->isNull())
-        painter.drawPixmap(rect(), *gUiPixmaps[0]);
-    else
-        painter.fillRect(rect(), QColor(QStringLiteral("#262E34")));
-    if (gUiPixmaps[1] && !gUiPixmaps[1]->isNull())
-        painter.drawPixmap(0, 0, width(), 60, *gUiPixmaps[1]);
-    else
-        painter.fillRect(0, 0, width(), 60, QColor(QStringLiteral("#353D45")));
-    painter.setPen(Qt::white);
-    painter.setFont(QFont(QStringLiteral("SimHei"), 18));
-    painter.drawText(QRect(20, 0, width() - 40, 60), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("MouldMonitor 17.4.0.19"));
+    Q_UNUSED(position);
+    for (CammerWidget *view : cameraViews) {
+        if (view && view->isSimulated && view->isOpen && view->driver)
+            view->driver->manualTrigger();
+    }
+}
+
+// ---- operator (the operator actions come with the camera screen)
+
+int MoJuWizard::CheckOperatorLevel()
+{
+    if (gSysParam && gSysParam->passwordEnabled == 0)
+        return 2;
+    return AccessLevel;
+}
+
+bool MoJuWizard::CheckAdminLevel()
+{
+    return AccessLevel == 2;
+}
+
+void MoJuWizard::SetViewMode(int mode)
+{
+    viewMode = mode;
+}
+
+void MoJuWizard::ChangeCammer()
+{
+    offsetX = offsetY = 0;
+    zoomX = zoomY = 1.0;
+    qInfo() << "MoJuWizard::ChangeCammer";
+}
+
+void MoJuWizard::SlotAdjustArea()
+{
+    qInfo() << "MoJuWizard::SlotAdjustArea: the region editor is not built yet";
+}
+
+void MoJuWizard::SlotSystemPara()
+{
+    qInfo() << "MoJuWizard::SlotSystemPara: the settings dialog is not built yet";
+}
+
+void MoJuWizard::SlotShowStatisticsWidget()
+{
+    qInfo() << "MoJuWizard::SlotShowStatisticsWidget: the statistics dialog is not built yet";
+}
+
+void MoJuWizard::SlotTemperatureChart()
+{
+    qInfo() << "MoJuWizard::SlotTemperatureChart: the temperature chart is not built yet";
+}
+
+void MoJuWizard::SlotDrawHint()
+{
+    if (drawHintTimer)
+        drawHintTimer->stop();
+    update();
+}
+
+void MoJuWizard::TimerLogout()
+{
+    if (logoutTimer)
+        logoutTimer->stop();
+    AccessLevel = 0;
+}
+
+void MoJuWizard::TimerLCD()
+{
+    if (lcdTimer)
+        lcdTimer->stop();
+    qInfo() << "MoJuWizard::TimerLCD: the screen-off action comes with the operator actions";
+}
+
+void MoJuWizard::ShowCameraReport()
+{
+    qInfo() << "MoJuWizard::ShowCameraReport: the report panel is not built yet";
 }

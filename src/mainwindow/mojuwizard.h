@@ -1,34 +1,237 @@
 #pragma once
-// Start-up stand-in of the main window: records the screen size, makes sure
-// the parameter databases are there, opens them, loads the settings and shows
-// a full-screen window in the stored language. The cameras, the cycle, the IO
-// board and the dock come with the real main window.
+// The main window: a frame that builds the running system (startup.h runs the
+// steps in order), owns its parts and wires them together. The operation
+// log, the counters, the Modbus registers, the camera views and the IO link
+// live in their own classes; the slots here keep the names the rest of the
+// system calls and forward to them. The machine-cycle slots (Run, TimerUp,
+// CheckNG ...) are small stand-ins until the cycle is built: the timers and
+// connections that drive them exist already.
+#include "detect/detecthost.h"
+#include "mainwindow/cameras/cameraviewhost.h"
+#include "widgets/widgethost.h"
+
+#include <QDir>
+#include <QList>
+#include <QRgb>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
-class Warnbox;
+class CameraWgtBox;
+class CammerWidget;
+class ControlPort;
+class ModbusLink;
+class ModbusServer;
+class OperationLog;
+class ParamGroupSwitcher;
+class QTimer;
+class SaveFialImageThread;
+class SettingsPreparation;
 
-extern Warnbox *gInitBox;
+constexpr int kMaxCameras = 8;
+constexpr int kMaxPositions = 8;
 
-class MoJuWizard : public QWidget
+// RunState: 1 detecting, 2 sampling templates, 3 stopped.
+enum RunState : int { RunDetecting = 1, RunSampling = 2, RunStopped = 3 };
+// ViewMode: 0 normal, 1 result on display, 2 NG alarm standing, 3 editing or browsing.
+enum ViewMode : int { ViewNormal = 0, ViewResult = 1, ViewNgAlarm = 2, ViewEditing = 3 };
+// DetectPhase: 1 a delay counts, 2 detection done, 3 waiting for the trigger.
+enum DetectPhase : int { PhaseCounting = 1, PhaseDone = 2, PhaseWaiting = 3 };
+
+class MoJuWizard : public QWidget, public DetectHost, public CameraViewHost, public WidgetHost
 {
     Q_OBJECT
+    friend struct StartupAccess;
+
 public:
     explicit MoJuWizard(QWidget *parent = nullptr);
     ~MoJuWizard() override;
 
-    int screenOff = 0;
-    int firstSideActive = 1;
-    int AccessLevel = 0;
-    std::unique_ptr<QSqlQuery> paramQuery;
-    std::unique_ptr<QSqlQuery> serialQuery;
+    // False when start-up ended early (the operator agreed to clear the
+    // camera serials and the machine restarts): main then ends the program
+    // instead of running on with closed databases.
+    bool startupComplete() const { return m_startupComplete; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // ---- DetectHost and CameraViewHost
+    void InsertRecord(const QString &text) override;
+    DetectHost *detectHost() override { return this; }
+    ViewZoom viewZoom() const override;
+    void AppendModbusValue(int value) override;
+    int currentDetect() const override { return curDetect; }
+    ResultRecord currentRecord() override;
+    void handOverResult(const ResultRecord &record) override;
+
+    // ---- WidgetHost
+    int accessLevel() const override { return AccessLevel; }
+    void setAccessLevel(int level) override { AccessLevel = level; }
+    QSize screenSize() const override;
+    QWidget *keyboardParent() const override { return const_cast<MoJuWizard *>(this); }
+    // The edit the on-screen keyboards type into; null when none.
+    Edit *currentEdit() const { return focusedEdit(); }
+
+    // ---- records
+    static bool CreateRecordDb();
+    void FLushAll();
+    void CountWrite();
+    void PublishCounters();
+    void PublishModbusValues();
+
+    // ---- operator
+    int CheckOperatorLevel();
+    bool CheckAdminLevel();
+    void RestartCameras();
+    void CloseCameras();
+    // Every saved camera serial := "0" (the camera-count question).
+    bool clearCameraSerials();
+    // Register 1 of a Modbus client: the switch to parameter group index.
+    void switchParamGroup(int index);
+
+    // The parts, for the other subsystems and tests.
+    CammerWidget *cameraView(int camera) const;
+    ModbusServer *modbus() const { return modbusServer.get(); }
+    ModbusLink *modbusLink() const { return m_modbusLink.get(); }
+    OperationLog *operationLog() const { return m_operationLog.get(); }
+    // Ticks of Run so far and input-word changes it has seen.
+    long long runTicks() const { return m_runTicks; }
+    long long inputChangesSeen() const { return m_inputChangesSeen; }
+
+public slots:
+    // ---- cycle (stand-ins until the cycle is built)
+    void Run();
+    void TimerCheckInput0();
+    void TimerCheckInput1();
+    void TimerCheckInput2();
+    void TimerCheckInput3();
+    void TimerCheckInput4();
+    void TimerCheckInput5();
+    void TimerCheckInput6();
+    void TimerCheckInput7();
+    void TimerUp(int position);
+    void RunAlgorithm(int camera, int position);
+    void ResetRun();
+    void TimerShow();
+    void BackTrain();
+    void SlotReTrain();
+    void CheckNG(bool isClearNG);
+    void OutTimerOutNG();
+    void OutTimerNotAllowClose();
+    void OutTimerNotAllowThimble();
+    void InCheck();
+    void StartDetect();
+    void StopDetect();
+    void SetStopDetect();
+    void SlotStartStop();
+
+    // ---- records
+    void SlotCheckDate();
+    void SlotModbusDataChange(QList<int> chg_WriteData_index);
+
+    // ---- operator
+    void SetViewMode(int mode);
+    void ChangeCammer();
+    void SlotManualTrig(int position);
+    void SlotAdjustArea();
+    void SlotSystemPara();
+    void SlotShowStatisticsWidget();
+    void SlotTemperatureChart();
+    void SlotDrawHint();
+    void TimerLogout();
+    void TimerLCD();
+    void ShowCameraReport();
+
+public:
+    // ---- child objects
+    CameraWgtBox *cameraBox = nullptr;
+    CammerWidget *cameraViews[kMaxCameras] = {};
+    std::unique_ptr<ModbusServer> modbusServer;
+
+    // ---- view and folders
+    int shownCamera = 0;
+    bool timeoutShown = false;
+    // [camera][position][0 NG, 1 OK]
+    QDir alarmDirs[kMaxCameras][kMaxPositions][2];
+    QDir statisticsDir;
+    QDir recordDir;
+    QString recordDate;
+
+    // ---- timers (children of the window)
+    QTimer *runTimer = nullptr;
+    QTimer *showTimer = nullptr;
+    QTimer *inCheckTimer = nullptr;
+    QTimer *drawHintTimer = nullptr;
+    QTimer *checkInputTimers[kMaxPositions] = {};
+    QTimer *countdownTimers[kMaxPositions] = {};
+    float remaining[kMaxPositions] = {};
+    QTimer *ngPulseTimer = nullptr;
+    QTimer *productSignalTimers[kMaxPositions] = {};
+    QTimer *outNgTimer = nullptr;
+    QTimer *notAllowCloseTimer = nullptr;
+    QTimer *notAllowThimbleTimer = nullptr;
+    QTimer *logoutTimer = nullptr;
+    QTimer *checkDateTimer = nullptr;
+    QTimer *lcdTimer = nullptr;
+
+    // ---- cycle state
+    int screenOff = 0;
+    int manualDetect = 0;
+    int armedMask[2] = {0, 0};
+    int imageState[kMaxCameras][kMaxPositions] = {};
+    QVector<QRgb> greyTable;
+    int curDetect = 0;
+    int shownDetect = 0;
+    int editDetect = 0;
+    int runState = RunDetecting;
+    int viewMode = ViewNormal;
+    int detectPhase = PhaseWaiting;
+    int AccessLevel = 0;
+    // The active side of machine modes 1 and 2: 1 runs positions 0 and 1,
+    // 0 runs positions 2 and 3.
+    int firstSideActive = 1;
+    int forcedDetect = -1;
+    int doorTriggered = 0;
+    bool saveRawFrames = false;
+    bool roiOutputLatch[10] = {};
+    int reDetectBudget[2] = {0, 0};
+    int reDetectPending = 0;
+    QSqlDatabase dbRecord;
+    QSqlDatabase dbIn;
+    std::unique_ptr<QSqlQuery> paramQuery;
+    QSqlDatabase dbT;
+    std::unique_ptr<QSqlQuery> serialQuery;
+    int cycleTime = 0;
+    int lastCycleStart = 0;
+    bool ngThisCycle[kMaxCameras] = {};
+    int forcedInput = -1;
+    bool manualRun = false;
+    bool inputLatch[kMaxPositions] = {};
+    bool anyCameraNg = false;
+    bool camerasOkShown = true;
+
+    // ---- zoom state of the camera views
+    double offsetX = 0;
+    double offsetY = 0;
+    double zoomX = 1.0;
+    double zoomY = 1.0;
+    int zoomMode = 0;
+    int pixelX = 0;
+    int pixelY = 0;
+    int pixelValue = 0;
 
 private:
-    void openParameterDatabases();
-    void buildView();
-    void closeDatabases();
+    void checkInput(int input);
+    void releaseParts();
+
+    bool m_startupComplete = false;
+    std::unique_ptr<ControlPort> m_controlPort;
+    std::unique_ptr<OperationLog> m_operationLog;
+    std::unique_ptr<ModbusLink> m_modbusLink;
+    std::unique_ptr<ParamGroupSwitcher> m_groupSwitcher;
+    std::unique_ptr<SettingsPreparation> m_settingsResources;
+    std::unique_ptr<SaveFialImageThread> m_saveImageThread;
+    long long m_runTicks = 0;
+    long long m_inputChangesSeen = 0;
+    int m_lastInputWord = 0;
 };

@@ -15,7 +15,8 @@ TaskManager::TaskManager(QObject *parent)
     : QObject(parent)
     , m_timer(new QTimer(this))
 {
-    connect(m_timer, SIGNAL(timeout()), this, SLOT(Repaint()));
+    // Queued: a repaint never runs inside whatever the timer interrupted.
+    connect(m_timer, &QTimer::timeout, this, &TaskManager::SlotLoopShowTask, Qt::QueuedConnection);
 }
 
 void TaskManager::StartLoop()
@@ -28,11 +29,11 @@ bool TaskManager::isRunning() const
     return m_timer->isActive();
 }
 
-void TaskManager::Repaint()
+void TaskManager::SlotLoopShowTask()
 {
     if (!gMainWindow)
         return;
-    // The dock's status text and the camera panel titles arrive with the
-    // main window; until then there is nothing to repaint.
     ++m_ticks;
+    // The dock's status text and the panel title bars that this repaints
+    // come with the camera screen.
 }

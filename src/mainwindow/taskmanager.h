@@ -12,10 +12,11 @@ public:
     static TaskManager *instance(QObject *parent = nullptr);
     void StartLoop();
     bool isRunning() const;
+    // Passes of SlotLoopShowTask that found the main window.
     int ticks() const { return m_ticks; }
 
-private slots:
-    void Repaint();
+public slots:
+    void SlotLoopShowTask();
 
 private:
     explicit TaskManager(QObject *parent);

@@ -17,3 +17,18 @@ void TemperatureChartData::setRegularInterval(int minutes)
 {
     m_minutes = minutes;
 }
+
+void TemperatureChartData::setCurrentRecord(const ResultRecord &record)
+{
+    currentRecord = record;
+}
+
+void TemperatureChartData::appendLiveSeries()
+{
+    m_liveSeriesEntries += currentRecord.roi_result.size();
+}
+
+void TemperatureChartData::insertResult()
+{
+    ++m_queuedInserts;
+}

@@ -1,4 +1,4 @@
-#include "workdir.h"
+#include "program.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,73 +9,17 @@
 
 #include <csignal>
 
-namespace {
-
-QByteArray infoLog(const QString &folder)
-{
-    const QStringList logs = QDir(folder).entryList({"log*.log"}, QDir::Files);
-    if (logs.isEmpty())
-        return {};
-    QFile f(folder + "/" + logs.first());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// mouldmonitor started in dir. Its signal handling is in place before the
-// version line is logged, so a test may signal it once that line is there.
-class Program
-{
-public:
-    explicit Program(const ScopedWorkDir &dir)
-    {
-        m_process.setWorkingDirectory(dir.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QString::fromUtf8(MOULDMONITOR_BINARY), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool waitForLog(const QString &folder, const QByteArray &text)
-    {
-        for (int i = 0; i < 300 && m_process.state() != QProcess::NotRunning; ++i) {
-            // Only a log of this run: an earlier one is renamed at start-up.
-            if (QDir(folder).exists() && !QDir(folder).entryList({"glog_*.txt"}).isEmpty() == m_expectRenamed
-                && infoLog(folder).contains(text))
-                return true;
-            QThread::msleep(50);
-        }
-        return infoLog(folder).contains(text);
-    }
-    QProcess &process() { return m_process; }
-    void expectRenamedLog(bool renamed) { m_expectRenamed = renamed; }
-
-private:
-    QProcess m_process;
-    bool m_expectRenamed = false;
-};
-
-void copyFactory(const ScopedWorkDir &dir)
-{
-    QDir().mkpath(dir.file("paraGroup/default"));
-    for (const char *name : {"PARAM.db", "SN.db"})
-        ASSERT_TRUE(QFile::copy(QString(FACTORY_DIR) + "/" + name, dir.file(QString("paraGroup/default/") + name)));
-}
-
-} // namespace
+using testapp::copyFactory;
+using testapp::infoLog;
+using testapp::Program;
 
 TEST(Startup, MissingParamDbIsReplacedAndTheFirstRecordIsTheVersion)
 {
     ScopedWorkDir dir; // no ./images, no PARAM.db, no SN.db
     copyFactory(dir);
     Program program(dir);
-    const QString logFolder = dir.file("qmx_net/workspace/LOG");
-    ASSERT_TRUE(program.waitForLog(logFolder, "start-up done"));
+    const QString logFolder = program.logFolder();
+    ASSERT_TRUE(program.waitForLog("start-up done"));
     EXPECT_TRUE(infoLog(logFolder).contains("系统参数文件错误，请还原\n参数组或联系供应商！"));
     EXPECT_TRUE(QFile::exists(dir.file("PARAM.db")));
     EXPECT_TRUE(QFile::exists(dir.file("SN.db")));
@@ -105,7 +49,7 @@ TEST(Startup, SecondRunKeepsTheParameterFilesAndRenamesTheFirstLog)
         // The second run must first have renamed the first run's log, or
         // the line found would be the old one.
         program.expectRenamedLog(run == 1);
-        ASSERT_TRUE(program.waitForLog(logFolder, "start-up done"));
+        ASSERT_TRUE(program.waitForLog("start-up done"));
         ::kill(program.process().processId(), SIGINT);
         ASSERT_TRUE(program.process().waitForFinished(20000));
         EXPECT_EQ(program.process().exitCode(), 0);

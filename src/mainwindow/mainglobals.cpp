@@ -1,0 +1,14 @@
+#include "mainwindow/mainglobals.h"
+
+int gCameraCount = 0;
+bool gSimulatedCamera = false;
+
+int gStatisticsEnabled = 0;
+int gNgImageKeep = 0;
+int gOkImageKeep = 0;
+int gComPort = 0;
+int gShowVersionQ = 1;
+
+Warnbox *gInitBox = nullptr;
+tipbox *gTipBox = nullptr;
+SaveFialImageThread *gSaveImageThread = nullptr;
