@@ -24,6 +24,7 @@ constexpr int kTextGroupRestored = 286;
 constexpr int kStartWaitMs = 1000;
 
 std::atomic<bool> restartWanted{false};
+std::atomic<bool> newInstanceStarted{false};
 
 // Copies every file below from into the same place below to, replacing files
 // that exist; skip names a top-level file of from that is not copied.
@@ -95,6 +96,7 @@ void restartProgram()
     qInfo() << "restart requested";
     restartWanted = true;
     QCoreApplication::quit();
+    startNewInstance();
 }
 
 bool restartRequested()
@@ -104,6 +106,8 @@ bool restartRequested()
 
 void startNewInstance()
 {
+    if (newInstanceStarted.exchange(true))
+        return;
     SysCmd::run(QCoreApplication::applicationFilePath(), {}, kStartWaitMs);
 }
 

@@ -25,16 +25,16 @@ QStringList groupNames();
 // The template folder of camera i and position j, both counted from 1.
 QString templateFolderName(int camera, int position);
 
-// The default restart action: marks the restart as wanted and quits the
-// event loop. The new instance is started by main once this one has closed
-// its ports and files (startNewInstance), so it never finds the Modbus port
-// or the IO board still taken.
+// The default restart action: marks the restart as wanted, quits the event
+// loop and starts the new instance (startNewInstance). The new instance
+// needs far longer to reach its Modbus listen and the IO board than this one
+// needs to leave its loop and exit.
 void restartProgram();
 // Whether restartProgram ran in this process.
 bool restartRequested();
 // Starts the program's own executable again, without arguments, through the
 // system-command layer (a build that does not execute commands only logs
-// it), and leaves it running.
+// it), and leaves it running. Only the first call in a process starts one.
 void startNewInstance();
 } // namespace ParamGroups
 

@@ -175,13 +175,16 @@ TEST_F(ParamGroupSwitchTest, NamesWithShellCharactersAreOnlyNames)
 TEST(ParamGroupRestartTest, DefaultRestartQuitsAndStartsTheProgramThroughTheCommandLayer)
 {
     SysCmd::ScopedFakeRunner fake;
+    EXPECT_FALSE(ParamGroups::restartRequested());
     ParamGroups::restartProgram();
     EXPECT_TRUE(ParamGroups::restartRequested());
-    EXPECT_TRUE(fake->calls().isEmpty());
-    ParamGroups::startNewInstance();
     ASSERT_EQ(fake->calls().size(), 1);
     EXPECT_EQ(fake->calls()[0].program, QCoreApplication::applicationFilePath());
     EXPECT_TRUE(fake->calls()[0].args.isEmpty());
+    // One new instance, however often it is asked for.
+    ParamGroups::startNewInstance();
+    ParamGroups::restartProgram();
+    EXPECT_EQ(fake->calls().size(), 1);
 }
 
 TEST(ParamGroupNamesTest, TemplateFolderNames)
