@@ -103,6 +103,19 @@ TEST_F(OperationLogTest, RowsKeepEveryTextAndNameTheLevel)
     }
 }
 
+TEST_F(OperationLogTest, LevelNames)
+{
+    const struct
+    {
+        int level;
+        const char *name;
+    } cases[] = {{2, "高级用户"}, {1, "初级用户"}, {0, "未登录"}, {3, "未登录"}, {-1, "未登录"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(OperationLog::accessLevelName(c.level), QString::fromUtf8(c.name));
+    }
+}
+
 TEST_F(OperationLogTest, LevelNameFollowsTheLanguage)
 {
     CurrentLanguage = 1;
@@ -197,7 +210,9 @@ TEST_F(OperationLogTest, MidnightMovesTheDayAndStartsAFreshFile)
     const QList<Row> old = readRows(archived);
     ASSERT_EQ(old.size(), 2);
     EXPECT_EQ(old[1].text, "evening");
-    EXPECT_EQ(readRows(dir.file("RECORD.db")).size(), 1);
+    const QList<Row> fresh = readRows(dir.file("RECORD.db"));
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(fresh[0].level, "auto");
     EXPECT_EQ(readFile(dir.file("time.txt")), "2026-12-12");
     EXPECT_EQ(log.recordDate(), "2026-12-12");
 
