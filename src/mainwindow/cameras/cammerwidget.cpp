@@ -70,11 +70,15 @@ void CammerWidget::refreshDisplayBuffer()
     if (!displayChanged || displayImage.isNull() || displayFrame.size() != size_t(frameBytes))
         return;
     displayChanged = false;
+    auto *pixels = reinterpret_cast<uint32_t *>(displayBuffer.data());
     if (isColor)
-        std::memcpy(displayBuffer.data(), displayFrame.data(), size_t(frameBytes));
+        std::memcpy(pixels, displayFrame.data(), size_t(frameBytes));
     else
-        grayToRgb32(displayFrame.data(), reinterpret_cast<uint32_t *>(displayBuffer.data()), imageWidth,
-                    imageHeight);
+        grayToRgb32(displayFrame.data(), pixels, imageWidth, imageHeight);
+    // Frames carry 0 in the fourth byte; an RGB32 picture must read opaque,
+    // or the scaled drawing passes the 0 on as transparency.
+    for (int i = 0; i < pixelCount; ++i)
+        pixels[i] |= 0xFF000000u;
 }
 
 void CammerWidget::paintEvent(QPaintEvent *)
