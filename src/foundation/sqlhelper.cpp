@@ -6,36 +6,40 @@
 
 namespace {
 
+// connection is empty where only the query is known: a query does not say
+// which connection it runs on, and looking it up by name from a thread that
+// does not own that connection makes Qt log a warning of its own.
 void logFailure(const char *who, const QString &connection, const QString &statement, const QString &error)
 {
-    qCritical().noquote() << QStringLiteral("%1: statement on %2 failed: %3 -- %4")
-                                 .arg(QLatin1String(who), connection, statement, error);
+    const QString where = connection.isEmpty() ? QString() : QStringLiteral(" on %1").arg(connection);
+    qCritical().noquote() << QStringLiteral("%1: statement%2 failed: %3 -- %4")
+                                 .arg(QLatin1String(who), where, statement, error);
 }
 
-// The connection a query runs on; QSqlQuery does not say, its driver does.
-QString connectionOf(const QSqlQuery &query)
-{
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        if (QSqlDatabase::database(name, false).driver() == query.driver())
-            return name;
-    }
-    return QStringLiteral("(unknown connection)");
-}
-
-bool prepare(QSqlQuery &query, const QString &statement, const char *who)
+bool prepare(QSqlQuery &query, const QString &statement, const QString &connection, const char *who)
 {
     if (query.prepare(statement))
         return true;
-    logFailure(who, connectionOf(query), statement, query.lastError().text());
+    logFailure(who, connection, statement, query.lastError().text());
     return false;
 }
 
-bool run(QSqlQuery &query, const QString &statement, const char *who)
+bool run(QSqlQuery &query, const QString &statement, const QString &connection, const char *who)
 {
     if (query.exec())
         return true;
-    logFailure(who, connectionOf(query), statement, query.lastError().text());
+    logFailure(who, connection, statement, query.lastError().text());
     return false;
+}
+
+bool execOn(QSqlQuery &query, const QString &statement, const QVariantList &values, const QString &connection,
+            const char *who)
+{
+    if (!prepare(query, statement, connection, who))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return run(query, statement, connection, who);
 }
 
 // Named placeholders as they stand in the statement, outside quoted text.
@@ -58,11 +62,7 @@ namespace SqlHelper {
 
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *who)
 {
-    if (!prepare(query, statement, who))
-        return false;
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return run(query, statement, who);
+    return execOn(query, statement, values, QString(), who);
 }
 
 bool execNamed(QSqlQuery &query, const QString &statement, const QVariantMap &values, const char *who)
@@ -78,15 +78,15 @@ bool execNamed(QSqlQuery &query, const QString &statement, const QVariantMap &va
     // caller never asked for.
     for (const QString &name : namedPlaceholders(statement)) {
         if (!bound.contains(name)) {
-            logFailure(who, connectionOf(query), statement, QStringLiteral("no value for :%1").arg(name));
+            logFailure(who, QString(), statement, QStringLiteral("no value for :%1").arg(name));
             return false;
         }
     }
-    if (!prepare(query, statement, who))
+    if (!prepare(query, statement, QString(), who))
         return false;
     for (auto it = bound.cbegin(); it != bound.cend(); ++it)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    return run(query, statement, who);
+    return run(query, statement, QString(), who);
 }
 
 bool exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values, const char *who)
@@ -96,7 +96,7 @@ bool exec(const QSqlDatabase &db, const QString &statement, const QVariantList &
         return false;
     }
     QSqlQuery query(db);
-    return exec(query, statement, values, who);
+    return execOn(query, statement, values, db.connectionName(), who);
 }
 
 bool exec(const QString &connectionName, const QString &statement, const QVariantList &values, const char *who)

@@ -1,7 +1,9 @@
 #pragma once
 // The one way the stores talk SQL: prepare, bind values (never text pasted
 // into a statement), execute, and on failure write exactly one log line at
-// error level naming the statement, the connection and the driver's error.
+// error level naming the statement, the connection (where the call names
+// it; a QSqlQuery does not say which connection it runs on) and the
+// driver's error.
 // Every function returns false on failure and true only when the statement
 // really ran. GUI thread or the thread that owns the connection.
 //

@@ -85,6 +85,12 @@ TEST_F(SqlHelperTest, EveryFailureIsFalseWithOneErrorLineNamingStatementAndWho)
     const Case cases[] = {
         {"syntax", [] { return SqlHelper::exec(db(), "insret into t values(?, ?)", {"a", 1}, "records"); },
          "records: statement on sqlhelper failed: insret into t"},
+        {"syntax through a query",
+         [] {
+             QSqlQuery q(db());
+             return SqlHelper::exec(q, "selec k from t", {}, "records");
+         },
+         "records: statement failed: selec k from t -- "},
         {"too few values", [] { return SqlHelper::exec(db(), "insert into t values(?, ?)", {"a"}, "records"); },
          "insert into t values(?, ?)"},
         {"too many values", [] { return SqlHelper::exec(db(), "insert into t values(?, ?)", {"a", 1, 2}, "records"); },
