@@ -1,0 +1,117 @@
+#pragma once
+// The result database: one res_report row of "ResStatistics.db" per
+// detection run of one camera at one position, the record the cycle
+// assembles, and today's temperature curves and region results in memory
+// for the live chart and statistics. One process-wide object
+// (instance(), gTemperatureChartData), used from the GUI thread; today's
+// first read runs once on the global thread pool.
+#include "detect/resultrecord.h"
+#include "records/resultdatabase.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Guards liveSeries, pendingPoints and liveResults (and the history maps of
+// the reads to come). Held only while one row or one record is added, or a
+// map is cleared or copied.
+extern QMutex gResultMutex;
+
+using SeriesMap = QMap<QString, QList<SeriesPoint>>;
+using ResultMap = QMap<QString, ResultEntry>;
+
+class TemperatureChartData : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The process-wide object, created on first use (GUI thread).
+    static TemperatureChartData *instance();
+
+    // Tests build their own; without a clock the local time is used.
+    explicit TemperatureChartData(Clock clock = Clock(), QObject *parent = nullptr);
+    ~TemperatureChartData() override;
+
+    // Start-up: makes sure both tables exist, then reads today's rows into
+    // the live maps on the global thread pool. Writing starts once that read
+    // has ended, also when it could not open the file.
+    void openDatabases();
+    // Waits for the first read; true when it has ended (or never started).
+    bool waitForFirstRead(int timeoutMs = -1);
+
+    // Periodic samples: the first row written after each interval carries
+    // the description "Regular recording".
+    void setRegularInterval(int minutes);
+    int regularInterval() const { return periodicMinutes; }
+
+    // The record being assembled and the three calls that store it, in this
+    // order, once per detection run that evaluated at least one region.
+    ResultRecord currentRecord;
+    void setCurrentRecord(const ResultRecord &record);
+    void appendLiveSeries();
+    void insertResult();
+    // Writes the queue when writing is allowed; true when it is empty
+    // afterwards. Also run by a retry timer after a failed write.
+    bool flushQueue();
+
+    // Today's rows are in memory: the dialogs may open.
+    bool firstReadDone() const { return m_firstReadDone.load(std::memory_order_acquire); }
+    // Rows may be written (the first read has ended, successfully or not).
+    bool writesAllowed() const { return m_writesAllowed.load(std::memory_order_acquire); }
+
+    // Day change: waits up to timeoutMs for the first read, closes the
+    // writer connection and removes the reader's; false when the first read
+    // is still running.
+    bool releaseFile(int timeoutMs);
+    void clearLiveResults();
+    void clearLiveSeries();
+    void clearPendingPoints();
+
+    // Copies taken under gResultMutex.
+    SeriesMap liveSeriesCopy() const;
+    SeriesMap pendingPointsCopy() const;
+    ResultMap liveResultsCopy() const;
+
+    bool periodicSampleDue() const { return periodicFlag; }
+    ResultWriter &writer() { return *m_writer; }
+    int queuedStatements() const;
+    // Rows handed to insertResult since construction.
+    int insertCalls() const { return m_insertCalls; }
+    ResultQuery query;
+
+    // Today's first read, on the calling thread with a connection of its
+    // own; false when the file could not be opened.
+    bool readToday();
+
+private:
+    QDateTime now() const;
+    void addRowLocked(int camera, int detect, const QDateTime &detectstart, const QDateTime &roundstart,
+                      const QList<QList<int32_t>> &detail, const QList<int32_t> &result, bool fromFile);
+    void scheduleRetry();
+
+    Clock m_clock;
+    std::unique_ptr<ResultWriter> m_writer;
+    // Guarded by gResultMutex.
+    SeriesMap liveSeries;
+    SeriesMap pendingPoints;
+    ResultMap liveResults;
+
+    std::atomic<bool> m_firstReadDone{false};
+    std::atomic<bool> m_writesAllowed{false};
+    QFuture<void> m_firstRead;
+    bool m_firstReadStarted = false;
+
+    QTimer periodicTimer;
+    bool periodicFlag = true;
+    int periodicMinutes = 30;
+    QTimer m_retryTimer;
+    int m_insertCalls = 0;
+};
