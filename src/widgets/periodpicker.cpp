@@ -226,6 +226,7 @@ modifyTimeWidget::modifyTimeWidget(QWidget *parent)
     dateWgt->setFixedSize(400, 320);
     auto *dateLayout = new QHBoxLayout(dateWgt);
     m_calendar = new CalendarWidget(dateWgt);
+    m_calendar->setMinimumSize(380, 300);
     dateLayout->addWidget(m_calendar, 0, Qt::AlignCenter);
     connect(m_calendar, &QCalendarWidget::clicked, this, &modifyTimeWidget::addDate);
 

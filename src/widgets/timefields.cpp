@@ -1,6 +1,6 @@
 #include "widgets/timefields.h"
 
-#include "widgets/dialogpaint.h"
+#include "foundation/texttable.h"
 #include "widgets/rollingbox.h"
 #include "widgets/widgetkit.h"
 
@@ -53,6 +53,13 @@ CalendarWidget::CalendarWidget(QWidget *parent)
 {
     initTouchKitResources();
     m_date = selectedDate();
+    // Day names in the interface language, not the system's.
+    static const QLocale::Language languages[] = {QLocale::Chinese, QLocale::English, QLocale::Chinese,
+                                                  QLocale::Japanese};
+    static const QLocale::Country countries[] = {QLocale::China, QLocale::UnitedStates, QLocale::Taiwan,
+                                                 QLocale::Japan};
+    const int language = (CurrentLanguage >= 0 && CurrentLanguage < 4) ? CurrentLanguage : 0;
+    setLocale(QLocale(languages[language], countries[language]));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setFirstDayOfWeek(Qt::Sunday);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);

@@ -356,3 +356,16 @@ TEST_F(PeriodPickerTest, ModifyTimeWidgetHandsOnDateAndTime)
     ASSERT_EQ(sent.count(), 2);
     EXPECT_EQ(sent.at(1).at(0).toDateTime().date(), QDate(2027, 2, 3)); // the date survives an empty time
 }
+
+TEST_F(PeriodPickerTest, NewCalendarsSelectToday)
+{
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        CalendarWidget calendar;
+        EXPECT_EQ(calendar.selectedDate(), QDate::currentDate());
+        EXPECT_EQ(calendar.storedDate(), QDate::currentDate());
+        modifyTimeWidget editor;
+        EXPECT_EQ(editor.calendar()->selectedDate(), QDate::currentDate());
+    }
+}
