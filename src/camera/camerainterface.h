@@ -128,6 +128,9 @@ public:
     // A new device object for info, not yet opened.
     virtual std::unique_ptr<CameraInterface> create(const CameraInfo &info) = 0;
     virtual int cameraKind() const = 0;
+    // False once the device is lost; visible makes also when their stream
+    // did not start or brought nothing usable for a while (until it starts
+    // again), so the connection watch releases and reconnects them.
     virtual bool isOnline() const = 0;
     // Frames the device delivered that could not be used (another size or
     // format, cut short) since the driver was made.

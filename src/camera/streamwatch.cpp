@@ -47,9 +47,8 @@ int64_t StreamWatch::now() const
 
 void StreamWatch::started()
 {
-    if (m_startFailed.exchange(false))
-        m_streaming.store(false);
-    if (m_streaming.load())
+    const bool afterLoss = m_startFailed.exchange(false) || m_lost.load() != int(Health::Healthy);
+    if (m_streaming.load() && !afterLoss)
         return;
     m_lastAliveMs.store(now());
     m_dropRun.store(0);
@@ -65,8 +64,9 @@ void StreamWatch::startFailed()
 
 void StreamWatch::stopped()
 {
+    // A loss outlives the stop that releasing the camera brings: it ends
+    // only with a stream that starts again.
     m_streaming.store(false);
-    m_startFailed.store(false);
 }
 
 void StreamWatch::setTriggered(bool on)
@@ -98,12 +98,12 @@ bool StreamWatch::frameDropped(FrameDrop reason)
 StreamWatch::Health StreamWatch::check(bool &becameLost)
 {
     becameLost = false;
-    const bool startFailed = m_startFailed.load();
-    if (!startFailed && (!m_streaming.load() || m_triggered.load()))
-        return Health::Healthy;
     const int lost = m_lost.load();
     if (lost != int(Health::Healthy))
         return Health(lost);
+    const bool startFailed = m_startFailed.load();
+    if (!startFailed && (!m_streaming.load() || m_triggered.load()))
+        return Health::Healthy;
     Health health = Health::Healthy;
     if (startFailed)
         health = Health::NotStarted;

@@ -53,7 +53,7 @@ public:
     int64_t now() const;
 
     // Frames are due from now on (the first one within kStallMs); a stream
-    // already started keeps its timing.
+    // already started and not lost keeps its timing.
     void started();
     // Frames are wanted but the SDK would not start the stream: lost at once.
     void startFailed();
@@ -70,8 +70,8 @@ public:
     int64_t droppedFrames() const { return m_dropped.load(); }
 
     // Healthy while frames are not due or come usable; once lost it stays
-    // so until the next start. becameLost is set when this call found the
-    // loss.
+    // so, stopped or not, until a stream starts again. becameLost is set
+    // when this call found the loss.
     Health check(bool &becameLost);
 
 private:

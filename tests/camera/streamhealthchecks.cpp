@@ -111,6 +111,7 @@ void checkUnusableFramesLoseTheCamera(CameraInterface &prototype, const VisibleM
         EXPECT_EQ(log.count("lost: "), 1);
 
         EXPECT_EQ(watch.tick(*camera, true, settings, 0), CameraConnectionWatch::Event::Lost);
+        EXPECT_FALSE(camera->isOnline()); // released, and so until it streams again
         EXPECT_EQ(make.openHandleCount(), 0);
 
         // The device stays at the other size: refused every tick, logged
@@ -158,7 +159,7 @@ void checkSilentStreamLosesTheCamera(CameraInterface &prototype, const VisibleMa
     EXPECT_FALSE(camera->isOnline());
     EXPECT_EQ(log.count("lost: "), 1);
     camera->stopGrabbing();
-    EXPECT_TRUE(camera->isOnline());
+    EXPECT_FALSE(camera->isOnline());
     ASSERT_TRUE(camera->startGrabbing());
     EXPECT_TRUE(camera->isOnline());
 
@@ -174,6 +175,8 @@ void checkSilentStreamLosesTheCamera(CameraInterface &prototype, const VisibleMa
     EXPECT_FALSE(camera->isOnline());
 
     // Stopped: no frames are due.
+    ASSERT_TRUE(camera->startGrabbing());
+    EXPECT_TRUE(camera->isOnline());
     camera->stopGrabbing();
     clock.advance(10 * StreamWatch::kStallMs);
     EXPECT_TRUE(camera->isOnline());

@@ -52,7 +52,12 @@ TEST_F(StreamWatchTest, LossIsFoundOnceAndKeptUntilTheNextStart)
     EXPECT_EQ(watch.check(becameLost), StreamWatch::Health::Silent);
     EXPECT_FALSE(becameLost);
     watch.stopped();
+    EXPECT_EQ(check(), StreamWatch::Health::Silent);
     watch.started();
+    EXPECT_EQ(check(), StreamWatch::Health::Healthy);
+    *clockMs += StreamWatch::kStallMs;
+    EXPECT_EQ(check(), StreamWatch::Health::Silent);
+    watch.started(); // a start without a stop, after a loss
     EXPECT_EQ(check(), StreamWatch::Health::Healthy);
 }
 

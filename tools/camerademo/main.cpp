@@ -15,6 +15,7 @@
 // bad command line.
 #include "camera/cameraconnection.h"
 #include "camera/cameraregistry.h"
+#include "camera/streamwatch.h"
 #include "foundation/settingsstore.h"
 #include "camera/simulatecamera.h"
 #include "foundation/sysparam.h"
@@ -236,6 +237,20 @@ void runMachineVisionSteps()
     const bool flowing = watched.grabFrame(buffer.data());
     say(QString("  %1 frames fed after reconnecting, newest grabbed: %2").arg(fed).arg(flowing ? "yes" : "no"));
     require(fed == 3 && flowing, "no frames after reconnecting");
+
+    step("camera 0 sends frames of another size: counted, and the camera is lost");
+    watches[0].tick(*opened.cameras[0], true, settings, 0); // counts the frames so far
+    const camsim::Frame misfit = camsim::makePatternFrame(0, 320, 240, camsim::PixelLayout::Mono8);
+    for (int i = 0; i < StreamWatch::kDropRun; ++i)
+        device[0]->feedFrame(misfit);
+    const auto dropped = watches[0].tick(*opened.cameras[0], true, settings, 0);
+    say(QString("  camera 0 %1: %2 frames dropped, isOnline %3, watch: %4")
+            .arg(opened.cameras[0]->name())
+            .arg(opened.cameras[0]->droppedFrameCount())
+            .arg(opened.cameras[0]->isOnline() ? "true" : "false", eventName(dropped)));
+    require(opened.cameras[0]->droppedFrameCount() == StreamWatch::kDropRun && !opened.cameras[0]->isOnline()
+                && dropped == CameraConnectionWatch::Event::Lost,
+            "a camera of unusable frames stayed online");
 }
 
 // Two grey pictures per simulated camera where it reads them; each
