@@ -1,6 +1,7 @@
 #include "records/modbuslink.h"
 
 #include "foundation/texttable.h"
+#include "machine/modbusprotocol.h"
 #include "machine/modbusserver.h"
 #include "records/counters.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 constexpr int kTextCountersCleared = 255;
-constexpr int kReadRegisters = 500;
 } // namespace
 
 ModbusLink::ModbusLink(ModbusServer *server, Hooks hooks) : m_server(server), m_hooks(std::move(hooks)) {}
@@ -41,7 +41,7 @@ void ModbusLink::PublishModbusValues()
         return;
     for (int i = 0; i < m_modbusValues.size(); ++i) {
         const int start = modbusreg::MeasuredValues + 2 * i;
-        if (start >= kReadRegisters)
+        if (start >= modbus::kRegisterCount)
             break;
         m_server->setReadDataBlock(start, Counters::registerPair(static_cast<quint32>(m_modbusValues.at(i))));
     }
