@@ -349,6 +349,8 @@ bool FromTimeToTime::event(QEvent *event)
 
 void FromTimeToTime::openPicker()
 {
+    // A new picker closes the one open before.
+    closeOpenTimeRoller();
     const QPoint at = mapToGlobal(QPoint(0, height()));
     QPointer<DateTimeWidget> picker(new DateTimeWidget(nullptr));
     picker->fromCalendar()->selectDate(startTime.date());

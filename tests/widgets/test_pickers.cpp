@@ -289,13 +289,18 @@ TEST_F(PeriodPickerTest, FieldOpensOnePickerAndKeepsTheConfirmedPeriod)
     field->setStartTime(start);
     field->setEndTime(end);
     EXPECT_EQ(field->startField()->text(), QStringLiteral("2026-10-10 01:02:03"));
+    auto *timeField = new _EditDateTime(&dialog, 1);
+    timeField->setGeometry(20, 100, 150, 30);
     ASSERT_TRUE(showActive(&dialog));
+    QTest::mousePress(timeField, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_FALSE(gOpenTimeRoller.isNull());
 
     bool sawPicker = false;
     QTimer::singleShot(0, [&] {
         DateTimeWidget *picker = gOpenPeriodPicker.data();
         ASSERT_NE(picker, nullptr);
         sawPicker = true;
+        EXPECT_TRUE(gOpenTimeRoller.isNull()); // the new picker closed the roller
         EXPECT_EQ(picker->pos(), field->mapToGlobal(QPoint(0, 40)));
         EXPECT_EQ(picker->startDate(), start.date());
         EXPECT_EQ(picker->startTimeField()->storedTime(), start.time());
