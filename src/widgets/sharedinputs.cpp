@@ -3,6 +3,7 @@
 #include "widgets/edit.h"
 #include "widgets/inputbox.h"
 #include "widgets/keyboards.h"
+#include "widgets/widgethost.h"
 #include "widgets/widgetkit.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,12 @@ bool mayRecreate()
     return QCoreApplication::instance() && !QCoreApplication::closingDown();
 }
 
+// A keyboard made anew lives in the main window, like the first one.
+QWidget *defaultParent()
+{
+    return widgetHost().keyboardParent();
+}
+
 void makeNumCharInput(QWidget *parent);
 void makeNumberInput(QWidget *parent);
 void makePasswordBox(QWidget *parent);
@@ -27,7 +34,7 @@ void makeNumCharInput(QWidget *parent)
     gpNumCharInput = new NumCharInput(parent);
     QObject::connect(gpNumCharInput, &QObject::destroyed, [] {
         if (!gpNumCharInput && mayRecreate())
-            makeNumCharInput(nullptr);
+            makeNumCharInput(defaultParent());
     });
 }
 
@@ -36,7 +43,7 @@ void makeNumberInput(QWidget *parent)
     gpNumberInput = new NumberInput(parent);
     QObject::connect(gpNumberInput, &QObject::destroyed, [] {
         if (!gpNumberInput && mayRecreate())
-            makeNumberInput(nullptr);
+            makeNumberInput(defaultParent());
     });
 }
 
@@ -54,10 +61,11 @@ void makePasswordBox(QWidget *parent)
 void createSharedInputs(QWidget *parent)
 {
     initTouchKitResources();
+    QWidget *keyboardParent = parent ? parent : defaultParent();
     if (!gpNumberInput)
-        makeNumberInput(parent);
+        makeNumberInput(keyboardParent);
     if (!gpNumCharInput)
-        makeNumCharInput(parent);
+        makeNumCharInput(keyboardParent);
     if (!gPasswordBox)
         makePasswordBox(parent);
 }
@@ -65,7 +73,7 @@ void createSharedInputs(QWidget *parent)
 void ensureSharedKeyboards()
 {
     if (!gpNumberInput && mayRecreate())
-        makeNumberInput(nullptr);
+        makeNumberInput(defaultParent());
     if (!gpNumCharInput && mayRecreate())
-        makeNumCharInput(nullptr);
+        makeNumCharInput(defaultParent());
 }

@@ -23,8 +23,9 @@ public:
     // of its bottom edge and the dialogs centre themselves on it.
     virtual QSize screenSize() const = 0;
 
-    // The widget the shared keyboards are re-parented to once they exist
-    // (the main window); null keeps them without parent.
+    // The parent of the shared keyboards (the main window), also of those
+    // made anew when one was destroyed; null keeps them without parent. A
+    // host uninstalls itself before it is destroyed.
     virtual QWidget *keyboardParent() const = 0;
 };
 

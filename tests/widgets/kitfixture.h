@@ -29,10 +29,11 @@ public:
         ++levelWrites;
     }
     QSize screenSize() const override { return screen; }
-    QWidget *keyboardParent() const override { return nullptr; }
+    QWidget *keyboardParent() const override { return keyboardHome; }
 
     int level = 0;
     int levelWrites = 0;
+    QWidget *keyboardHome = nullptr;
     QSize screen{1920, 1080};
 };
 

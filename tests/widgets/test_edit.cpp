@@ -400,6 +400,20 @@ TEST_F(EditTest, DestroyedKeyboardsAreMadeAnew)
     ASSERT_NE(gpNumCharInput, nullptr);
     EXPECT_EQ(gpNumCharInput->parentWidget(), nullptr);
     EXPECT_EQ(focusedEdit(), nullptr); // the destroyed edit is no longer current
+
+    // With a main window installed the new keyboards live in it, hidden.
+    QWidget mainWindow;
+    host.keyboardHome = &mainWindow;
+    delete gpNumCharInput;
+    delete gpNumberInput;
+    ASSERT_NE(gpNumCharInput, nullptr);
+    ASSERT_NE(gpNumberInput, nullptr);
+    EXPECT_EQ(gpNumCharInput->parentWidget(), &mainWindow);
+    EXPECT_EQ(gpNumberInput->parentWidget(), &mainWindow);
+    EXPECT_TRUE(gpNumCharInput->isHidden());
+    host.keyboardHome = nullptr;
+    gpNumCharInput->setParent(nullptr);
+    gpNumberInput->setParent(nullptr);
 }
 
 TEST_F(EditTest, KeypadNeverTypesIntoADestroyedEditAndUnregistersWithItsHost)
