@@ -1,0 +1,79 @@
+#pragma once
+// The REST thermal camera, make key "fotriccamera_IID", camera kind 2. It is
+// controlled over its HTTP API (ThermalRestClient) and sends raw 16-bit
+// frames over its video stream; the stream's thread turns each into a
+// false-colour picture (colour mode) or a smoothed grey one. Temperature
+// regions of the camera view become measurement objects on the camera (points
+// for position 0, rectangles for position 1), read back one request at a time.
+//
+// A temperature that cannot be read (no client, failed request, missing or
+// non-numeric value, a region the camera was not given) leaves the result
+// invalid: never 0, so the detection run judges the region NG.
+#include "camera/camerafotricrest.h"
+#include "camera/thermalcamera.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class CameraFotric : public ThermalCamera
+{
+    Q_OBJECT
+public:
+    CameraFotric(); // prototype
+    explicit CameraFotric(const CameraInfo &info);
+    ~CameraFotric() override;
+
+    bool open() override;
+    void close() override;
+    bool startGrabbing() override;
+    void stopGrabbing() override;
+    QJsonObject autoAdjust(bool on) override;
+    void setExposure(int value) override;
+    void setGain(int value) override;
+    void setSharpness(int value) override;
+    void setGamma(int value) override;
+    void setMeasureConfig(const QVariant &config, int mode) override;
+    void getTemperature(const QVariant &request, QVariant &result, int mode) override;
+    QString iid() const override { return CameraIid::kFotric; }
+    QList<CameraInfo> enumerate() override;
+    std::unique_ptr<CameraInterface> create(const CameraInfo &info) override;
+
+    // The region temperature, or false. GUI thread.
+    bool readTemperature(int position, int index, double &temperature);
+
+    using Palette = std::array<std::array<uint8_t, 3>, 256>;
+    static const Palette &falseColourTable();
+    // Coldest pixel of the frame -> entry 0, hottest -> entry 255; 4 bytes
+    // per pixel (blue, green, red, 0). No allocation.
+    static void falseColour(const uint16_t *raw, int pixelCount, const Palette &palette, uint8_t *destination);
+    // The grey path: false colour into scratch (pixelCount x 4 bytes), grey,
+    // 3 x 3 median, then bilateral (d 3, sigmas 50 and 25) into destination.
+    static void greyFrame(const uint16_t *raw, int width, int height, const Palette &palette, uint8_t *scratch,
+                          uint8_t *destination);
+
+    // Addresses enumerate probes: set by a test or the demo; otherwise the
+    // list in MOULDMONITOR_THERMAL_HOSTS (comma-separated, "host" or
+    // "host:port"; "factory" stands for the cameras' four factory
+    // addresses). Unset: none, so that no run sends traffic to a network it
+    // was not pointed at.
+    static void setProbeHosts(const QStringList &hosts);
+    static void clearProbeHosts();
+    static QStringList probeHosts();
+    static QStringList factoryHosts();
+    // The pause after close (200 ms unless changed; tests shorten it).
+    static void setCloseDelay(int milliseconds);
+
+    const ThermalRestClient *client() const { return restClient.get(); }
+
+private:
+    static void frameCallback(int status, void **frame, void *user);
+    void onFrame(const streamsdk_frame &frame);
+    void changeConfig(const char *key, const Json::Value &value);
+
+    std::unique_ptr<ThermalRestClient> restClient; // GUI thread
+    std::vector<uint8_t> scratchBuffer;           // guarded by frameMutex
+    Palette palette{};                            // written by open only
+    double objectDistance = 2.0;                  // metres, from setGamma
+};
