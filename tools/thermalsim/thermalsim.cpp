@@ -227,7 +227,12 @@ HttpReply Simulator::handle(const HttpRequest &request)
             return reply;
         }
     }
-    return route(request);
+    // A body of unexpected shape must not end the simulator's thread.
+    try {
+        return route(request);
+    } catch (const std::exception &) {
+        return error(400, "malformed object");
+    }
 }
 
 HttpReply Simulator::route(const HttpRequest &r)
@@ -254,7 +259,7 @@ HttpReply Simulator::route(const HttpRequest &r)
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const std::string &key : body.getMemberNames())
                 m_config[key] = body[key];
-            return json(200, m_config);
+            return json(200, Json::Value(Json::objectValue));
         }
     }
     if (r.method == "PUT" && t == "/sensor/cali-mode") {
@@ -364,9 +369,14 @@ bool Simulator::measure(const Json::Value &object, const std::string &kind, Json
             sum += t;
             ++count;
         }
-    reply["min"]["t"] = lowest + offset;
-    reply["max"]["t"] = highest + offset;
-    reply["avg"]["t"] = sum / count + offset;
+    // The stored flags ("min": true ...) become the measured values.
+    const double values[3] = {lowest, highest, sum / count};
+    const char *keys[3] = {"min", "max", "avg"};
+    for (int i = 0; i < 3; ++i) {
+        Json::Value measured(Json::objectValue);
+        measured["t"] = values[i] + offset;
+        reply[keys[i]] = measured;
+    }
     return true;
 }
 
