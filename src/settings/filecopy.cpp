@@ -1,0 +1,171 @@
+#include "settings/filecopy.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace FileCopy {
+namespace {
+
+QByteArray digestOf(const QString &path, bool *ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    *ok = hash.addData(&file);
+    return hash.result();
+}
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool excluded(const QString &path, const QStringList &exclude)
+{
+    for (const QString &root : exclude) {
+        if (isInside(path, root))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isInside(const QString &path, const QString &root)
+{
+    const QString p = cleanAbsolute(path);
+    const QString r = cleanAbsolute(root);
+    if (p == r)
+        return true;
+    return p.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    const QFileInfo infoA(a), infoB(b);
+    if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size())
+        return false;
+    bool okA = true, okB = true;
+    const QByteArray digestA = digestOf(a, &okA);
+    const QByteArray digestB = digestOf(b, &okB);
+    return okA && okB && digestA == digestB;
+}
+
+bool replaceByRename(const QString &source, const QString &target)
+{
+    if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink() && !QDir(target).removeRecursively())
+        return false;
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(target);
+    return QFile::rename(source, target);
+}
+
+bool copyFileChecked(const QString &source, const QString &target, QString *why)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    auto fail = [&](const QString &reason) {
+        QFile::remove(part);
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("no file %1").arg(source));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return fail(QStringLiteral("cannot make %1").arg(QFileInfo(target).absolutePath()));
+    if (!QFile::copy(source, part))
+        return fail(QStringLiteral("cannot copy %1 to %2").arg(source, part));
+    if (!sameContent(source, part))
+        return fail(QStringLiteral("copy of %1 differs from it").arg(source));
+    if (!replaceByRename(part, target))
+        return fail(QStringLiteral("cannot put %1 in place").arg(target));
+    return true;
+}
+
+Report copyTree(const QString &from, const QString &to, const QStringList &exclude, const Progress &progress)
+{
+    Report report;
+    const QDir source(cleanAbsolute(from));
+    const QDir destination(cleanAbsolute(to));
+    QStringList cleanExclude;
+    for (const QString &path : exclude) {
+        // An empty path would resolve to the current folder.
+        if (!path.isEmpty())
+            cleanExclude << cleanAbsolute(path);
+    }
+    // The copy must never walk into itself.
+    if (isInside(destination.path(), source.path()))
+        cleanExclude << destination.path();
+
+    if (!source.exists()) {
+        report.ok = false;
+        report.failures << QStringLiteral("no folder %1").arg(source.path());
+        return report;
+    }
+    if (!QDir().mkpath(destination.path())) {
+        report.ok = false;
+        report.failures << QStringLiteral("cannot make %1").arg(destination.path());
+        return report;
+    }
+
+    // First the list and the total, so progress can say how far it is.
+    QStringList files;
+    QStringList folders;
+    qint64 total = 0;
+    QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || excluded(path, cleanExclude))
+            continue;
+        // A file below an excluded or linked folder is reached only through
+        // that folder's path, which excluded() has already matched.
+        if (info.isDir())
+            folders << source.relativeFilePath(path);
+        else if (info.isFile()) {
+            files << source.relativeFilePath(path);
+            total += info.size();
+        }
+    }
+    for (const QString &relative : qAsConst(folders)) {
+        if (!QDir().mkpath(destination.filePath(relative))) {
+            report.ok = false;
+            report.failures << QStringLiteral("cannot make %1").arg(destination.filePath(relative));
+        }
+    }
+    qint64 done = 0;
+    for (const QString &relative : qAsConst(files)) {
+        QString why;
+        const QString sourceFile = source.filePath(relative);
+        if (copyFileChecked(sourceFile, destination.filePath(relative), &why)) {
+            ++report.filesCopied;
+            const qint64 size = QFileInfo(sourceFile).size();
+            report.bytesCopied += size;
+            done += size;
+            report.copied << relative;
+        } else {
+            report.ok = false;
+            report.failures << why;
+            done += QFileInfo(sourceFile).size();
+        }
+        if (progress)
+            progress(done, total);
+    }
+    for (const QString &line : qAsConst(report.failures))
+        qWarning().noquote() << "copy:" << line;
+    return report;
+}
+
+} // namespace FileCopy
