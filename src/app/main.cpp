@@ -9,7 +9,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
 #include "mainwindow/taskmanager.h"
-#include "mainwindow/temperaturechartdata.h"
+#include "records/temperaturechartdata.h"
 #include "foundation/texttable.h"
 #include "machine/controlport.h"
 

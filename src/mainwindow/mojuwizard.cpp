@@ -11,7 +11,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/temperaturechartdata.h"
+#include "records/temperaturechartdata.h"
 #include "records/counters.h"
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"

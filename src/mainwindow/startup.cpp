@@ -412,7 +412,14 @@ bool StartupAccess::cycleTimersAndImageHandover(MoJuWizard &w)
     for (int c = 0; c < gCameraCount; ++c)
         pixelCounts.push_back(w.cameraViews[c]->pixelCount);
     ImageHandover::allocate(pixelCounts, gDetectCount);
-    w.m_saveImageThread = std::make_unique<SaveFialImageThread>();
+    ImageArchiveConfig archive;
+    archive.cameraCount = gCameraCount;
+    archive.detectCount = gDetectCount;
+    for (int c = 0; c < gCameraCount && c < 8; ++c)
+        archive.imageSize[c] = QSize(w.cameraViews[c]->imageWidth, w.cameraViews[c]->imageHeight);
+    archive.ngKeep = gNgImageKeep;
+    archive.okKeep = gOkImageKeep;
+    w.m_saveImageThread = std::make_unique<SaveFialImageThread>(archive);
     gSaveImageThread = w.m_saveImageThread.get();
     gSaveImageThread->start(QThread::InheritPriority);
 

@@ -4,7 +4,6 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QWaitCondition>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,37 +106,3 @@ std::size_t allocatedBytes()
 
 } // namespace ImageHandover
 
-namespace {
-// Wakes the idle loop at once on stop() instead of at its next 100 ms pass.
-QMutex idleMutex;
-QWaitCondition idleWake;
-constexpr unsigned long kPassPauseMs = 100;
-} // namespace
-
-SaveFialImageThread::SaveFialImageThread(QObject *parent) : QThread(parent) {}
-
-SaveFialImageThread::~SaveFialImageThread()
-{
-    stop();
-}
-
-void SaveFialImageThread::stop()
-{
-    {
-        QMutexLocker lock(&idleMutex);
-        m_stopRequested = true;
-        idleWake.wakeAll();
-    }
-    wait();
-}
-
-void SaveFialImageThread::run()
-{
-    // Images are written here once the machine cycle hands them over; until
-    // then each pass only waits.
-    QMutexLocker lock(&idleMutex);
-    while (!m_stopRequested.load()) {
-        ++m_passes;
-        idleWake.wait(&idleMutex, kPassPauseMs);
-    }
-}

@@ -6,9 +6,6 @@
 // (foundation/globals.h). Buffers exist only for opened cameras and for
 // positions below gDetectCount: nothing is allocated for a position that can
 // never be used.
-#include <QThread>
-
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,26 +56,5 @@ void release();
 std::size_t allocatedBytes();
 } // namespace ImageHandover
 
-// Writes the handed-over NG/OK images as JPEG files. Until the cycle hands
-// images over it only idles; it stops promptly and cleanly on stop() or when
-// destroyed.
-class SaveFialImageThread : public QThread
-{
-    Q_OBJECT
-public:
-    explicit SaveFialImageThread(QObject *parent = nullptr);
-    ~SaveFialImageThread() override;
-
-    // Asks the loop to end and waits for it; safe to call more than once and
-    // on a thread that never started.
-    void stop();
-    // Passes of the loop so far (for tests and diagnostics).
-    int passes() const { return m_passes.load(); }
-
-protected:
-    void run() override;
-
-private:
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<int> m_passes{0};
-};
+// The thread that writes these buffers lives in records/imagearchive.h.
+#include "records/imagearchive.h"

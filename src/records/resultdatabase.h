@@ -134,7 +134,7 @@ public:
     // Writes every queued row in queue order in one transaction: all or
     // none. On failure every row stays queued and counts one failed
     // attempt; rows past maxAttempts are dropped with an error line each.
-    // True when the queue is empty afterwards.
+    // True when every queued row was written (or none was queued).
     bool flush();
     // Closes the writer connection (the day change).
     void closeConnection();

@@ -13,7 +13,7 @@
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/temperaturechartdata.h"
+#include "records/temperaturechartdata.h"
 #include "modbusclient.h"
 #include "platform/mvsdk/mvstandin.h"
 #include "records/counters.h"
@@ -209,17 +209,19 @@ TEST_F(WindowFixture, ADetectionResultReachesTheResultDatabaseInOneHandOver)
     copyFactoryFiles(true);
     MoJuWizard &w = buildWindow();
     TemperatureChartData *results = TemperatureChartData::instance();
-    const int series = results->liveSeriesEntries();
-    const int inserts = results->queuedInserts();
+    const int results0 = results->liveResultsCopy().size();
+    const int inserts = results->insertCalls();
     ResultRecord record;
     record.cameraIndex = 1;
+    record.roundstart = QDateTime::currentDateTime();
+    record.roi_detail = {{0, 1}, {0, 2}, {0, 3}};
     record.roi_result = {1, 0, 1};
     DetectHost &host = w;
     host.handOverResult(record);
     EXPECT_EQ(results->currentRecord.roi_result, record.roi_result);
     EXPECT_EQ(host.currentRecord().cameraIndex, 1);
-    EXPECT_EQ(results->liveSeriesEntries(), series + 3);
-    EXPECT_EQ(results->queuedInserts(), inserts + 1);
+    EXPECT_EQ(results->liveResultsCopy().size(), results0 + 3);
+    EXPECT_EQ(results->insertCalls(), inserts + 1);
 }
 
 TEST_F(WindowFixture, AGoneWindowLeavesNothingThatPointsAtIt)

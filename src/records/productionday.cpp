@@ -1,0 +1,332 @@
+#include "records/productionday.h"
+
+#include "foundation/dialogseam.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/texttable.h"
+#include "platform/syscmd/syscmd.h"
+#include "records/resultdatabase.h"
+#include "records/temperaturechartdata.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QThread>
+#include <QWriteLocker>
+
+#include <algorithm>
+
+StatisticsData *gStatisticsData = nullptr;
+
+namespace {
+
+constexpr const char *kWho = "hourly counter store";
+constexpr int kTextStoreBroken = 544;
+const char *const kSelectRow = "select value1 ,value2 from resstatistics where name=?";
+const char *const kUpdateRow = "update resstatistics set value1 = ?,value2 = ? where name =?";
+const char *const kInsertRow = "insert into resstatistics(name, value1, value2) values(?, ?, ?)";
+
+QString rowName(int camera, int detection)
+{
+    return QStringLiteral("C%1_D%2").arg(camera).arg(detection);
+}
+
+void readCounts(const QString &text, int32_t (&hours)[24])
+{
+    QString copy = text;
+    QTextStream stream(&copy, QIODevice::ReadOnly);
+    for (int h = 0; h < 24; ++h) {
+        qint64 value = 0;
+        stream >> value;
+        if (stream.status() != QTextStream::Ok)
+            break;
+        hours[h] = static_cast<int32_t>(value);
+    }
+}
+
+QString countsText(const int32_t (&hours)[24])
+{
+    QString text;
+    for (int32_t v : hours)
+        text += QStringLiteral("%1 ").arg(v);
+    return text;
+}
+
+// "<folder>/<date>.db", or "<date>_1.db", "<date>_2.db" ... when taken: an
+// archived day is never replaced.
+QString freeArchiveName(const QString &folder, const QString &date)
+{
+    QString path = QStringLiteral("%1/%2.db").arg(folder, date);
+    for (int k = 1; QFileInfo::exists(path); ++k)
+        path = QStringLiteral("%1/%2_%3.db").arg(folder, date).arg(k);
+    return path;
+}
+
+QSqlDatabase storeConnection()
+{
+    if (QSqlDatabase::contains(ProductionDayFiles::kConnection))
+        return QSqlDatabase::database(ProductionDayFiles::kConnection, false);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ProductionDayFiles::kConnection);
+    db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
+    return db;
+}
+
+} // namespace
+
+StatisticsData::StatisticsData(const Options &options) : m_options(options)
+{
+    m_options.cameraCount = std::max(0, std::min(m_options.cameraCount, ProductionDayFiles::kAll));
+    m_options.detectCount = std::max(0, std::min(m_options.detectCount, ProductionDayFiles::kAll));
+    // Both tables and every counter row exist before anything reads them, in
+    // a new file as in one from an older installation.
+    createResultTables();
+    if (!openConnection()) {
+        DialogSeam::warn(uiText(kTextStoreBroken));
+        SysCmd::run(QStringLiteral("reboot"));
+    }
+    loadCounts();
+    closeConnection();
+    loadDayStart();
+}
+
+StatisticsData::~StatisticsData()
+{
+    if (gStatisticsData == this)
+        gStatisticsData = nullptr;
+    if (QSqlDatabase::contains(ProductionDayFiles::kConnection)) {
+        QSqlDatabase::database(ProductionDayFiles::kConnection, false).close();
+        QSqlDatabase::removeDatabase(ProductionDayFiles::kConnection);
+    }
+}
+
+QDateTime StatisticsData::now() const
+{
+    return m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
+}
+
+TemperatureChartData *StatisticsData::results() const
+{
+    return m_options.results ? m_options.results : TemperatureChartData::instance();
+}
+
+bool StatisticsData::openConnection()
+{
+    QSqlDatabase db = storeConnection();
+    db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
+    if (db.isOpen())
+        return true;
+    if (!db.open()) {
+        qCritical().noquote() << "hourly counter store: cannot open" << ResultFiles::kResultFile << "--"
+                              << db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void StatisticsData::closeConnection()
+{
+    if (QSqlDatabase::contains(ProductionDayFiles::kConnection))
+        QSqlDatabase::database(ProductionDayFiles::kConnection, false).close();
+}
+
+CountRow *StatisticsData::rowFor(int camera, int detection)
+{
+    if (camera < 0 || camera > ProductionDayFiles::kAll || detection < 0 || detection > ProductionDayFiles::kAll)
+        return nullptr;
+    return &m_rows[camera][detection];
+}
+
+const CountRow &StatisticsData::row(int camera, int detection) const
+{
+    static const CountRow none;
+    if (camera < 0 || camera > ProductionDayFiles::kAll || detection < 0 || detection > ProductionDayFiles::kAll)
+        return none;
+    return m_rows[camera][detection];
+}
+
+bool StatisticsData::loadCounts()
+{
+    QSqlDatabase db = storeConnection();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery query(db);
+    bool all = true;
+    auto readRow = [&](int camera, int detection) {
+        if (!SqlHelper::exec(query, QString::fromLatin1(kSelectRow), {rowName(camera, detection)}, kWho)
+            || !query.next()) {
+            all = false;
+            return;
+        }
+        CountRow &row = m_rows[camera][detection];
+        readCounts(query.value(0).toString(), row.value1);
+        readCounts(query.value(1).toString(), row.value2);
+    };
+    for (int c = 0; c < m_options.cameraCount; ++c) {
+        for (int d = 0; d < m_options.detectCount; ++d)
+            readRow(c, d);
+        readRow(c, ProductionDayFiles::kAll);
+    }
+    for (int d = 0; d < m_options.detectCount; ++d)
+        readRow(ProductionDayFiles::kAll, d);
+    readRow(ProductionDayFiles::kAll, ProductionDayFiles::kAll);
+    return all;
+}
+
+bool StatisticsData::saveCounts()
+{
+    if (!openConnection())
+        return false;
+    QSqlDatabase db = storeConnection();
+    auto saveRow = [&](QSqlQuery &query, int camera, int detection) {
+        const CountRow &row = m_rows[camera][detection];
+        const QString name = rowName(camera, detection);
+        const QString ok = countsText(row.value1);
+        const QString ng = countsText(row.value2);
+        if (!SqlHelper::exec(query, QString::fromLatin1(kUpdateRow), {ok, ng, name}, kWho))
+            return false;
+        // A row that is not there yet is added, so no count is lost.
+        return query.numRowsAffected() > 0
+               || SqlHelper::exec(query, QString::fromLatin1(kInsertRow), {name, ok, ng}, kWho);
+    };
+    // One transaction: one write to the disk per counted detection, and the
+    // rows of one count are never half saved.
+    return SqlHelper::runInTransaction(
+        db,
+        [&] {
+            QSqlQuery query(db);
+            for (int c = 0; c < m_options.cameraCount; ++c) {
+                for (int d = 0; d < m_options.detectCount; ++d)
+                    if (!saveRow(query, c, d))
+                        return false;
+                if (!saveRow(query, c, ProductionDayFiles::kAll))
+                    return false;
+            }
+            for (int d = 0; d < m_options.detectCount; ++d)
+                if (!saveRow(query, ProductionDayFiles::kAll, d))
+                    return false;
+            return saveRow(query, ProductionDayFiles::kAll, ProductionDayFiles::kAll);
+        },
+        kWho);
+}
+
+bool StatisticsData::writeDayStart(uint32_t value)
+{
+    // Written whole or not at all: a cut-off file would read as the epoch.
+    QSaveFile file(QString::fromLatin1(ProductionDayFiles::kDayStartFile));
+    const QByteArray text = QByteArray::number(value);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qCritical().noquote() << "hourly counter store: cannot write" << ProductionDayFiles::kDayStartFile;
+        return false;
+    }
+    return true;
+}
+
+void StatisticsData::loadDayStart()
+{
+    bool known = false;
+    QFile file(QString::fromLatin1(ProductionDayFiles::kDayStartFile));
+    if (file.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qulonglong value = file.readAll().trimmed().toULongLong(&ok);
+        known = ok && value > 0 && value <= 0xFFFFFFFFull;
+        if (known)
+            dayStart = static_cast<uint32_t>(value);
+        else
+            qWarning().noquote() << "hourly counter store:" << ProductionDayFiles::kDayStartFile
+                                 << "holds no day start; the day is taken from the clock";
+    }
+    // Without a readable day start the file is taken as the current
+    // production day's: a day start of 0 would archive it under 1970.
+    if (!known) {
+        QDateTime start = now();
+        if (start.time().hour() < 8)
+            start = start.addDays(-1);
+        start.setTime(QTime(8, 0, 0, 0));
+        dayStart = static_cast<uint32_t>(start.toSecsSinceEpoch());
+        writeDayStart(dayStart);
+    }
+    dayName = QDateTime::fromSecsSinceEpoch(dayStart).date().toString(QString::fromLatin1(ProductionDayFiles::kDateFormat));
+}
+
+bool StatisticsData::checkDayChange()
+{
+    const QDate dayDate = QDateTime::fromSecsSinceEpoch(dayStart).date();
+    const QDateTime current = now();
+    if (dayDate == current.date())
+        return false;
+    // The day start moves on only with its file: a failed move is tried
+    // again at the next check, and the archive keeps the ended day's date.
+    if (!archiveDay(dayDate.toString(QString::fromLatin1(ProductionDayFiles::kDateFormat))))
+        return false;
+    dayStart = static_cast<uint32_t>(QDateTime(current.date(), QTime(8, 0, 0, 0)).toSecsSinceEpoch());
+    writeDayStart(dayStart);
+    dayName = current.date().toString(QString::fromLatin1(ProductionDayFiles::kDateFormat));
+    if (m_options.dayChangePauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_options.dayChangePauseMs));
+    return true;
+}
+
+bool StatisticsData::archiveDay(const QString &date)
+{
+    const QString file = QString::fromLatin1(ResultFiles::kResultFile);
+    closeConnection();
+    TemperatureChartData *data = results();
+    if (!data->releaseFile(m_options.releaseTimeoutMs)) {
+        ++m_failedMoves;
+        qCritical().noquote() << "fail rename: the first read of" << file << "still runs; tried again later";
+        return false;
+    }
+    // No reader may have the file open while it moves.
+    QReadWriteLock &lock = resultFileLock();
+    if (!lock.tryLockForWrite(std::max(m_options.releaseTimeoutMs, 0))) {
+        ++m_failedMoves;
+        qCritical().noquote() << "fail rename: a reader holds" << file << "; tried again later";
+        return false;
+    }
+    bool moved = false;
+    if (!QFileInfo::exists(file)) {
+        moved = true; // nothing to move: the new day starts with a new file
+    } else {
+        const QString folder = QDir(QString::fromLatin1(ResultFiles::kArchiveFolder)).absolutePath();
+        QDir().mkpath(folder);
+        const QString target = freeArchiveName(folder, date);
+        qInfo().noquote() << target;
+        moved = QFile::rename(file, target);
+        if (moved) {
+            m_lastArchivedFile = target;
+            qInfo().noquote() << QStringLiteral("rename %1.db success").arg(QFileInfo(target).completeBaseName());
+        } else {
+            qCritical().noquote() << "fail rename:" << file << "to" << target << "; tried again later";
+        }
+    }
+    lock.unlock();
+    if (!moved) {
+        ++m_failedMoves;
+        return false;
+    }
+    m_failedMoves = 0;
+    createResultTables();
+    data->clearLiveResults();
+    data->clearLiveSeries();
+    if (m_options.movePauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_options.movePauseMs));
+    return true;
+}
+
+bool StatisticsData::addResult(int hour, bool ok, int camera, int detection)
+{
+    checkDayChange();
+    CountRow *row = rowFor(camera, detection);
+    if (!row || hour < 0 || hour > 23) {
+        qWarning("hourly counter store: no row for hour %d camera %d position %d", hour, camera, detection);
+        return false;
+    }
+    (ok ? row->value1 : row->value2)[hour] += 1;
+    saveCounts();
+    return true;
+}

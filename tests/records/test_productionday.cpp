@@ -1,0 +1,307 @@
+#include "records/productionday.h"
+#include "records/resultdatabase.h"
+#include "records/temperaturechartdata.h"
+
+#include "foundation/dialogseam.h"
+#include "foundation/texttable.h"
+#include "logcapture.h"
+#include "platform/syscmd/fakesyscmd.h"
+#include "workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QDateTime at(int day, int hour, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second));
+}
+
+QPair<QString, QString> storedCounts(const QString &name, const QString &file = "ResStatistics.db")
+{
+    QPair<QString, QString> values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testCounts");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare("select value1, value2 from resstatistics where name = ?");
+            q.addBindValue(name);
+            if (q.exec() && q.next())
+                values = {q.value(0).toString(), q.value(1).toString()};
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("testCounts");
+    return values;
+}
+
+void setStoredCounts(const QString &value1, const QString &value2)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testSet");
+        db.setDatabaseName("ResStatistics.db");
+        db.open();
+        QSqlQuery q(db);
+        q.prepare("update resstatistics set value1 = ?, value2 = ?");
+        q.addBindValue(value1);
+        q.addBindValue(value2);
+        q.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("testSet");
+}
+
+QString counts(std::initializer_list<std::pair<int, int>> hourValues)
+{
+    int hours[24] = {};
+    for (const auto &hv : hourValues)
+        hours[hv.first] = hv.second;
+    QString text;
+    for (int v : hours)
+        text += QString::number(v) + ' ';
+    return text;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A store and its result database on a clock the test moves.
+class ProductionDay : public ::testing::Test
+{
+protected:
+    std::unique_ptr<StatisticsData> build(int cameras = 1, int positions = 2)
+    {
+        if (!results)
+            results = std::make_unique<TemperatureChartData>([this] { return clock; });
+        StatisticsData::Options options;
+        options.cameraCount = cameras;
+        options.detectCount = positions;
+        options.clock = [this] { return clock; };
+        options.results = results.get();
+        options.releaseTimeoutMs = 10;
+        options.dayChangePauseMs = 0;
+        options.movePauseMs = 0;
+        return std::make_unique<StatisticsData>(options);
+    }
+    uint32_t eight(int day) const { return uint32_t(at(day, 8).toSecsSinceEpoch()); }
+
+    ScopedWorkDir dir;
+    QDateTime clock = at(11, 9, 15);
+    std::unique_ptr<TemperatureChartData> results;
+};
+
+TEST_F(ProductionDay, CountsGoIntoTheirHourAndTheOtherRowsAreWrittenBackAsLoaded)
+{
+    {
+        auto store = build();
+        setStoredCounts(counts({{3, 7}}), counts({}));
+    }
+    auto store = build(); // loads 7 at hour 3 in every row in use
+    EXPECT_TRUE(store->addResult(9, true, 0, 1));
+    clock = at(11, 9, 40);
+    EXPECT_TRUE(store->addResult(9, false, 0, 1));
+    EXPECT_EQ(store->row(0, 1).value1[9], 1);
+    EXPECT_EQ(store->row(0, 1).value2[9], 1);
+    EXPECT_EQ(storedCounts("C0_D1"), qMakePair(counts({{3, 7}, {9, 1}}), counts({{9, 1}})));
+    for (const char *name : {"C0_D0", "C0_D8", "C8_D1", "C8_D8"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(storedCounts(name), qMakePair(counts({{3, 7}}), counts({})));
+    }
+    // A camera that is not in use is neither loaded nor written.
+    EXPECT_EQ(store->row(1, 0).value1[3], 0);
+}
+
+TEST_F(ProductionDay, OnlyTheRowsInUseAreLoadedAndShortTextsFillTheFirstHours)
+{
+    {
+        auto store = build(8, 8);
+        setStoredCounts("4 5", "1");
+    }
+    auto store = build(3, 2);
+    struct Case
+    {
+        int camera, detection;
+        bool loaded;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {0, 8, true}, {2, 8, true}, {8, 0, true}, {8, 1, true},
+                 {8, 8, true}, {0, 2, false}, {3, 0, false}, {8, 2, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("C%1_D%2").arg(c.camera).arg(c.detection).toStdString());
+        const CountRow &row = store->row(c.camera, c.detection);
+        EXPECT_EQ(row.value1[0], c.loaded ? 4 : 0);
+        EXPECT_EQ(row.value1[1], c.loaded ? 5 : 0);
+        EXPECT_EQ(row.value1[2], 0);
+        EXPECT_EQ(row.value2[0], c.loaded ? 1 : 0);
+    }
+}
+
+TEST_F(ProductionDay, IndicesOutOfRangeCountNothing)
+{
+    auto store = build();
+    struct Case
+    {
+        int hour, camera, detection;
+    } cases[] = {{-1, 0, 0}, {24, 0, 0}, {0, -1, 0}, {0, 9, 0}, {0, 0, -1}, {0, 0, 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hour << " " << c.camera << " " << c.detection);
+        EXPECT_FALSE(store->addResult(c.hour, true, c.camera, c.detection));
+    }
+    EXPECT_TRUE(store->addResult(0, true, 8, 8));
+    EXPECT_EQ(store->row(8, 8).value1[0], 1);
+}
+
+TEST_F(ProductionDay, TheDayStartComesFromRestimeOrFromTheClock)
+{
+    struct Case
+    {
+        const char *name;
+        QDateTime now;
+        QByteArray file; // empty: no file
+        uint32_t expected;
+        bool archivesAtOnce;
+    } cases[] = {
+        {"first start at 07:30", at(11, 7, 30), {}, eight(10), true},
+        {"first start at 08:30", at(11, 8, 30), {}, eight(11), false},
+        {"stored day start", at(11, 23, 0), QByteArray::number(eight(11)), eight(11), false},
+        {"unreadable file", at(11, 12, 0), "garbage", eight(11), false},
+        {"zero", at(11, 12, 0), "0", eight(11), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWorkDir own;
+        results.reset();
+        clock = c.now;
+        if (!c.file.isEmpty())
+            own.write("restime.txt", c.file);
+        auto store = build();
+        EXPECT_EQ(store->dayStart, c.expected);
+        EXPECT_EQ(readFile("restime.txt").toUInt(), c.expected);
+        EXPECT_EQ(store->checkDayChange(), c.archivesAtOnce);
+        EXPECT_EQ(QFileInfo::exists("ResStatistics/2026-12-10.db"), c.archivesAtOnce);
+        EXPECT_FALSE(QDir("ResStatistics").exists("1970-01-01.db"));
+    }
+}
+
+TEST_F(ProductionDay, AfterMidnightTheFileMovesUnderTheEndedDayAndANewOneTakesTheCounts)
+{
+    auto store = build();
+    results->openDatabases();
+    results->waitForFirstRead();
+    ResultRecord r;
+    r.roundstart = r.detectstart = clock;
+    r.roi_detail = {{9, 40}};
+    r.roi_result = {1};
+    results->setCurrentRecord(r);
+    results->appendLiveSeries();
+    results->insertResult();
+    store->addResult(9, true, 0, 0);
+
+    clock = at(12, 0, 0, 5);
+    LogCapture log;
+    store->addResult(0, false, 0, 0);
+    const QString archived = QDir("ResStatistics").absoluteFilePath("2026-12-11.db");
+    EXPECT_TRUE(QFileInfo::exists(archived));
+    EXPECT_TRUE(log.contains("info: rename 2026-12-11.db success"));
+    EXPECT_EQ(store->dayStart, eight(12));
+    EXPECT_EQ(readFile("restime.txt"), QByteArray::number(eight(12)));
+    EXPECT_EQ(store->dayName, "2026-12-12");
+    EXPECT_TRUE(results->liveResultsCopy().isEmpty());
+    EXPECT_TRUE(results->liveSeriesCopy().isEmpty());
+    // The old file keeps the day; the new one has both tables and the count
+    // that caused the check, on top of the counts kept in memory.
+    EXPECT_EQ(storedCounts("C0_D0", archived), qMakePair(counts({{9, 1}}), counts({})));
+    EXPECT_EQ(storedCounts("C0_D0"), qMakePair(counts({{9, 1}}), counts({{0, 1}})));
+    EXPECT_EQ(storedCounts("C5_D5"), qMakePair(counts({}), counts({})));
+}
+
+TEST_F(ProductionDay, AClockJumpArchivesUnderTheDayThatEndedAndNeverOverwrites)
+{
+    auto store = build();
+    clock = at(14, 10, 0);
+    EXPECT_TRUE(store->checkDayChange());
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics/2026-12-11.db"));
+    EXPECT_EQ(store->dayName, "2026-12-14");
+    // An archive of that day already exists: the new one gets its own name.
+    QFile("ResStatistics/2026-12-14.db").open(QIODevice::WriteOnly);
+    clock = at(15, 0, 1);
+    EXPECT_TRUE(store->checkDayChange());
+    EXPECT_EQ(readFile("ResStatistics/2026-12-14.db"), QByteArray());
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics/2026-12-14_1.db"));
+    EXPECT_EQ(store->lastArchivedFile(), QDir("ResStatistics").absoluteFilePath("2026-12-14_1.db"));
+}
+
+TEST_F(ProductionDay, AFailedMoveIsLoggedAndRetriedWithTheDayStartUnchanged)
+{
+    auto store = build();
+    // A file in place of the archive folder: the move cannot succeed.
+    dir.write("ResStatistics", "in the way");
+    clock = at(12, 0, 10);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store->checkDayChange());
+        EXPECT_FALSE(log.messages().filter(QRegExp("^error: fail rename")).isEmpty());
+    }
+    EXPECT_EQ(store->dayStart, eight(11));
+    EXPECT_EQ(readFile("restime.txt"), QByteArray::number(eight(11)));
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics.db"));
+    EXPECT_EQ(store->failedMoves(), 1);
+
+    ASSERT_TRUE(QFile::remove("ResStatistics"));
+    clock = at(12, 0, 40);
+    EXPECT_TRUE(store->checkDayChange());
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics/2026-12-11.db"));
+    EXPECT_EQ(store->dayStart, eight(12));
+    EXPECT_EQ(store->failedMoves(), 0);
+}
+
+TEST_F(ProductionDay, TheFileDoesNotMoveWhileAReaderHasItOpen)
+{
+    auto store = build();
+    clock = at(12, 1, 0);
+    QMutex gate;
+    gate.lock();
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        QReadLocker hold(&resultFileLock());
+        gate.lock(); // until the test lets go
+        gate.unlock();
+    }));
+    reader->start();
+    while (resultFileLock().tryLockForWrite()) {
+        resultFileLock().unlock();
+        QThread::yieldCurrentThread();
+    }
+    EXPECT_FALSE(store->checkDayChange());
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics.db"));
+    gate.unlock();
+    reader->wait();
+    EXPECT_TRUE(store->checkDayChange());
+    EXPECT_TRUE(QFileInfo::exists("ResStatistics/2026-12-11.db"));
+}
+
+TEST_F(ProductionDay, AStoreThatCannotOpenWarnsAndRestarts)
+{
+    SysCmd::ScopedFakeRunner runner;
+    QStringList warnings;
+    const auto previous = DialogSeam::setWarnHandler([&](const QString &text, QWidget *) { warnings << text; });
+    ASSERT_TRUE(QDir().mkdir("ResStatistics.db"));
+    auto store = build();
+    DialogSeam::setWarnHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], uiText(544));
+    EXPECT_EQ(runner->commandLines(), QStringList{"reboot"});
+}
+
+} // namespace
