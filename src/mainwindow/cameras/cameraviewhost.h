@@ -30,4 +30,7 @@ public:
     virtual DetectHost *detectHost() = 0;
     // The zoom state; the identity until the main window keeps one.
     virtual ViewZoom viewZoom() const { return ViewZoom(); }
+    // The detection position the region editor works on (the main window's
+    // editDetect); 0 until the main window keeps one.
+    virtual int editedPosition() const { return 0; }
 };
