@@ -1,0 +1,614 @@
+// The tick of the machine cycle, its input filter and the helpers the other
+// parts of the controller share.
+#include "mainwindow/cycle/cyclecontroller.h"
+
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+#include "mainwindow/cycle/detectionrun.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kWhiteBalanceTick = 50;
+constexpr int kCameraLostEntry = 39;
+} // namespace
+
+CycleController::CycleController(CycleState &state, CycleOutputs &outputs, const CycleTimers &timers,
+                                 CycleClock &clock, std::vector<CycleCamera *> cameras, CycleHost &host)
+    : m_state(state)
+    , m_outputs(outputs)
+    , m_timers(timers)
+    , m_clock(clock)
+    , m_cameras(std::move(cameras))
+    , m_host(host)
+    , m_detectionRun(std::make_unique<DetectionRun>(true))
+    , m_lastFrameAt(m_cameras.size(), -1)
+{
+}
+
+CycleController::~CycleController() = default;
+
+void CycleController::setParallel(bool parallel) { m_detectionRun->setParallel(parallel); }
+bool CycleController::parallel() const { return m_detectionRun->parallel(); }
+
+const SysParam &CycleController::sp() const
+{
+    static const SysParam defaults;
+    return gSysParam ? *gSysParam : defaults;
+}
+
+void CycleController::out(int output, bool level) { m_outputs.setOutput(output, level); }
+void CycleController::commit() { m_outputs.commitOutputs(); }
+
+int CycleController::detectCount() const
+{
+    return qBound(1, gDetectCount, kCyclePositions);
+}
+
+int CycleController::halfOf(int position, int machineMode)
+{
+    return (machineMode == 1 || machineMode == 2) ? (position & 1) : position;
+}
+
+bool CycleController::outputsUntrusted() const
+{
+    return !m_state.camerasOkShown || m_linkDown;
+}
+
+bool CycleController::clampMustStayHeld() const
+{
+    return outputsUntrusted() || m_state.viewMode == ViewNgAlarm || m_state.timeoutShown;
+}
+
+// ---- the tick
+
+void CycleController::tick()
+{
+    if (m_depth > 0) {
+        m_tickDeferred = true;
+        return;
+    }
+    ReentryGuard guard(*this);
+    ++m_ticks;
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const int dc = detectCount();
+
+    if (++s.runTickCount == kWhiteBalanceTick) {
+        for (CycleCamera *camera : m_cameras)
+            camera->whiteBalanceOnce();
+    }
+    bool busy = false;
+    for (int k = 0; k < dc; ++k)
+        busy = busy || m_timers.countdown[k]->isActive();
+    if (busy)
+        s.forcedInput = -1;
+
+    // Every input is asked on every tick, so an edge seen while busy is used up.
+    for (int i = 0; i < kCyclePositions; ++i) {
+        if (!m_outputs.inputEdge(i) || busy)
+            continue;
+        m_timers.checkInput[i]->stop();
+        if (p.inputFilter <= 0)
+            s.inputLatch[i] = true;
+        else
+            m_timers.checkInput[i]->start(p.inputFilter * 100);
+    }
+
+    for (size_t c = 0; c < m_cameras.size(); ++c) {
+        if (m_cameras[c]->grabFrame())
+            m_lastFrameAt[c] = m_clock.monotonicMs();
+    }
+    watchIoLink();
+
+    bool allConnected = true;
+    for (CycleCamera *camera : m_cameras)
+        allConnected = allConnected && camera->connected();
+    if (!allConnected) {
+        s.runTickCount = 0;
+        out(0, true);
+        commit();
+        m_host.showNotice(uiText(kCameraLostEntry));
+        m_timers.inCheck->stop();
+        m_timers.run->start(kCameraLostTickMs);
+        if (s.camerasOkShown)
+            qWarning() << "camera lost: mould closing held until every camera is back";
+        s.camerasOkShown = false;
+        m_outputs.heartbeat();
+        return;
+    }
+    if (!s.camerasOkShown) {
+        s.camerasOkShown = true;
+        m_host.hideNotice();
+    }
+
+    if (s.viewMode == ViewNgAlarm) {
+        tickAlarmRecheck();
+        m_timers.inCheck->stop();
+        endTick(kTickMs);
+        return;
+    }
+    if (s.reDetectPending) {
+        tickReDetect();
+        m_timers.inCheck->stop();
+        endTick(kTickMs);
+        return;
+    }
+    tickDoorDetect();
+    if (s.runState == RunStopped) {
+        tickStopped();
+        endTick(kTickMs);
+        return;
+    }
+    if (tickManualTrigger()) {
+        endTick(kTickMs);
+        return;
+    }
+    tickProductSignal();
+    tickPositions(busy);
+    endTick(kTickMs);
+}
+
+void CycleController::endTick(int rearmMs)
+{
+    commit();
+    m_timers.run->start(rearmMs);
+    m_outputs.heartbeat();
+}
+
+bool CycleController::watchIoLink()
+{
+    const bool up = m_outputs.linkUp();
+    if (up) {
+        if (m_linkDown)
+            qInfo() << "IO board answers again";
+        m_linkDown = false;
+        return true;
+    }
+    if (!m_linkDown)
+        qCritical() << "IO board does not answer: mould closing held";
+    m_linkDown = true;
+    // Whatever reaches the board first when it answers again must hold the clamp.
+    out(0, true);
+    commit();
+    return false;
+}
+
+void CycleController::checkInputExpired(int i)
+{
+    if (i < 0 || i >= kCyclePositions)
+        return;
+    m_timers.checkInput[i]->stop();
+    m_state.inputLatch[i] = m_outputs.inputActive(i);
+}
+
+void CycleController::tickAlarmRecheck()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const bool semiAutoRecheck = s.curDetect >= 1 && p.semiAuto != 0 && (s.inputLatch[2] || s.forcedInput == 2);
+    if (!(s.inputLatch[1] || s.forcedInput == 1 || semiAutoRecheck))
+        return;
+    s.inputLatch[0] = s.inputLatch[1] = false;
+    s.forcedInput = -1;
+    for (CycleCamera *camera : m_cameras) {
+        for (int d = 0; d < detectCount(); ++d)
+            camera->setDetectDone(d, false);
+    }
+    if (p.machineMode == 2) {
+        const bool in0 = m_outputs.inputActive(0);
+        const bool in3 = m_outputs.inputActive(3);
+        if (in0 && !in3)
+            s.side = 1;
+        else if (!in0 && in3)
+            s.side = 0;
+    }
+    reCheck();
+}
+
+void CycleController::reCheck()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const int d = qBound(0, s.curDetect, kCyclePositions - 1);
+    m_host.saveEditedRegions();
+    resetRun();
+    const int h = halfOf(d, p.machineMode);
+    s.armedMask[h] = 0;
+    if (h == 1) {
+        if (p.cavityAlarmCutsClamp == 0)
+            out(0, true);
+    } else if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && p.productAlarmCutsEjector == 0) {
+        out(1, true);
+    }
+    commit();
+    std::vector<int> again;
+    for (int c = 0; c < cameraCount(); ++c) {
+        if (!m_cameras[size_t(c)]->detectDone(d) && p.detectEnable[d] != 0) {
+            s.armedMask[h] |= 1 << c;
+            if (s.imageState[c][d] == ImageNgHeld)
+                s.imageState[c][d] = ImageNgRechecked;
+            again.push_back(c);
+        }
+    }
+    for (int c : again)
+        runAlgorithm(c, d);
+    checkNG(true);
+    m_host.afterReCheck();
+}
+
+void CycleController::tickReDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const int d = qBound(0, s.curDetect, kCyclePositions - 1);
+    const int h = halfOf(d, p.machineMode);
+    if (s.reDetectBudget[h] <= 0)
+        return;
+    --s.reDetectBudget[h];
+    s.armedMask[h] = 0;
+    if (h == 1 && (p.preCutTime == 0 || s.reDetectBudget[1] == 0)) {
+        out(0, true);
+        commit();
+    }
+    if (p.detectEnable[d] != 0) {
+        for (int c = 0; c < cameraCount(); ++c)
+            s.armedMask[h] |= 1 << c;
+        runAllCameras(d);
+    }
+    checkNG(false);
+}
+
+void CycleController::tickDoorDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    if (p.doorTriggersDetect == 0 || s.runState == RunStopped || !(s.inputLatch[1] || s.forcedInput == 1))
+        return;
+    s.forcedInput = -1;
+    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    for (int c = 0; c < cameraCount(); ++c) {
+        m_cameras[size_t(c)]->setDetectDone(1, false);
+        s.imageState[c][1] = ImageArmed;
+        if (twoSides) {
+            m_cameras[size_t(c)]->setDetectDone(3, false);
+            s.imageState[c][3] = ImageArmed;
+        }
+    }
+    s.doorTriggered = 1;
+    timerUpStep(1);
+    s.doorTriggered = 0;
+}
+
+void CycleController::tickStopped()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    if (p.machineMode == 1) {
+        if (s.inputLatch[2] && p.sideMode != 1)
+            s.side = 1;
+        if (s.inputLatch[3] && p.sideMode != 0)
+            s.side = 0;
+    }
+    m_timers.inCheck->stop();
+}
+
+bool CycleController::tickManualTrigger()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    if (s.manualDetect == gDetectCount)
+        return false;
+    const int k = s.manualDetect;
+    s.manualDetect = gDetectCount;
+    if (k < 0 || k >= kCyclePositions)
+        return false;
+    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const bool enabled = p.detectEnable[k] != 0 || (twoSides && k + 2 < kCyclePositions && p.detectEnable[k + 2] != 0);
+    if (!enabled)
+        return false;
+    m_host.checkProductionDay();
+    m_host.setRecordCycleStart(m_clock.now());
+    const int now = int(m_clock.epochMs() / 100);
+    s.cycleTime = now - s.lastCycleStart;
+    s.lastCycleStart = now;
+    m_cycleStartAt = m_clock.monotonicMs();
+    s.manualRun = true;
+    if (k == 0)
+        std::fill(std::begin(s.roiOutputLatch), std::end(s.roiOutputLatch), false);
+    s.reDetectBudget[0] = s.reDetectBudget[1] = 0;
+    for (int c = 0; c < cameraCount(); ++c)
+        s.imageState[c][k] = ImageArmed;
+    timerUpStep(k);
+    if (s.viewMode != ViewNgAlarm)
+        return false;
+    if (p.okNgPulse == 0) {
+        out(0, true);
+        if (k == 0 && p.productNoEjector == 0 && p.productNgEjectorPulse == 0)
+            out(1, true);
+    }
+    commit();
+    return true;
+}
+
+void CycleController::tickProductSignal()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    auto signal = [&](int j) {
+        if (p.productSignalPulse[j] == 0) {
+            out(4, true);
+            commit();
+        } else {
+            m_timers.productSignal[j]->start(p.productSignalPulse[j] * 100);
+        }
+    };
+    if (s.inputLatch[3] && p.productCheck != 0)
+        signal(0);
+    if (s.inputLatch[4])
+        signal(1);
+}
+
+bool CycleController::tickPositions(bool busy)
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    for (int pos = 0; pos < kCyclePositions; ++pos) {
+        if (busy)
+            return true;
+        if (!(s.inputLatch[pos] || s.forcedInput == pos))
+            continue;
+        s.inputLatch[pos] = false;
+        s.forcedInput = -1;
+
+        bool starts = false;
+        if (unsigned(p.machineMode) < 2u)
+            starts = pos == 0 || (pos == 2 && p.separateDetectSignals != 0);
+        else
+            starts = (pos == 0 && p.sideMode != 1) || (p.sideMode != 0 && pos == 3);
+        if (starts)
+            cycleStart(pos);
+        if (s.armedMask[1] != 0)
+            secondCavityTrigger(pos);
+        if (s.armedMask[1] != 0 && startDelays(pos))
+            return true;
+    }
+    return false;
+}
+
+void CycleController::cycleStart(int pos)
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const int dc = detectCount();
+    std::fill(std::begin(s.ngThisCycle), std::end(s.ngThisCycle), false);
+    m_host.checkProductionDay();
+    m_host.setRecordCycleStart(m_clock.now());
+    const int now = int(m_clock.epochMs() / 100);
+    s.cycleTime = now - s.lastCycleStart;
+    s.lastCycleStart = now;
+    m_cycleStartAt = m_clock.monotonicMs();
+    if (s.timeoutShown) {
+        s.timeoutShown = false;
+        m_host.hideNotice();
+    } else if (p.inputTimeout > 0) {
+        m_timers.inCheck->start(p.inputTimeout * 1000);
+    }
+    s.armedMask[0] = s.armedMask[1] = 0;
+    m_outputs.clearDoorOpened();
+    std::fill(std::begin(s.roiOutputLatch), std::end(s.roiOutputLatch), false);
+    s.reDetectBudget[0] = 0;
+    s.reDetectBudget[1] = p.okNgPulse != 0 ? 0 : qMax(0, p.reDetectCount);
+    for (int c = 0; c < cameraCount(); ++c) {
+        for (int d = 0; d < dc; ++d) {
+            if (p.detectEnable[d] != 0)
+                s.armedMask[d & 1] |= 1 << c;
+            m_cameras[size_t(c)]->setDetectDone(d, false);
+            s.imageState[c][d] = ImageArmed;
+        }
+    }
+    if (p.okNgPulse == 0) {
+        bool clamp = true;
+        bool ejector = true;
+        if (p.machineMode == 0 && p.separateDetectSignals == 1) {
+            if (pos == 0)
+                clamp = false;
+            if (pos == 2)
+                ejector = false;
+        }
+        if (p.preCutTime == 0 && p.cavityAlarmCutsClamp == 0 && clamp)
+            out(0, true);
+        if (s.armedMask[0] != 0) {
+            if (p.productNgEjectorPulse != 0 || p.productAlarmCutsEjector != 0) {
+                for (int o : {0, 1, 3, 4, 5, 6, 7, 8, 9})
+                    out(o, false);
+            } else if (p.productNoEjector == 0 && ejector) {
+                out(1, true);
+            }
+        }
+        commit();
+    }
+    if (p.machineMode == 2)
+        s.side = pos == 0 ? 1 : 0;
+}
+
+void CycleController::secondCavityTrigger(int pos)
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    bool rearm = false;
+    if (p.machineMode == 1) {
+        if (pos == 2 && p.sideMode != 1) {
+            s.side = 1;
+            rearm = true;
+        } else if (p.sideMode != 0 && pos == 3) {
+            s.side = 0;
+            rearm = true;
+        }
+    } else if (p.machineMode == 0) {
+        rearm = pos == 2 && p.semiAuto != 0;
+    } else if (p.machineMode == 2) {
+        rearm = pos == 2;
+    }
+    if (!rearm)
+        return;
+    s.armedMask[1] = 0;
+    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    for (int c = 0; c < cameraCount(); ++c) {
+        for (int d = 0; d < detectCount(); ++d)
+            m_cameras[size_t(c)]->setDetectDone(d, false);
+        if (p.detectEnable[1] != 0 || (twoSides && p.detectEnable[3] != 0))
+            s.armedMask[1] |= 1 << c;
+    }
+    if (p.okNgPulse == 0) {
+        if (p.preCutTime == 0)
+            out(0, true);
+        commit();
+    }
+}
+
+bool CycleController::startDelays(int pos)
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const int n = twoSides ? 2 : detectCount();
+    for (int k = 0; k < n; ++k) {
+        const int idx = k + ((twoSides && s.side == 0) ? 2 : 0);
+        if (p.detectEnable[idx] == 0 || m_timers.countdown[k]->isActive())
+            continue;
+        bool match = p.detectInput[k] == pos;
+        if (p.machineMode == 0) {
+            if (!match && k == s.forcedDetect) {
+                match = true;
+                s.delaySum = 0;
+                s.forcedDetect = -1;
+            }
+        } else if (p.machineMode == 1) {
+            match = match || (p.detectInput[k] == 255 && (pos == 2 || pos == 3));
+        } else {
+            match = match || (p.detectInput[k] == 255 && (pos == 0 || pos == 3));
+        }
+        if (!match)
+            continue;
+        if (k == 0 || twoSides || p.semiAuto != 0 || p.productCheck == 0)
+            s.delaySum = p.trigInDelay[k];
+        else
+            s.delaySum += p.trigInDelay[k];
+        if (s.delaySum <= 0) {
+            s.remaining[k] = 0;
+            timerUpStep(k);
+            if (s.runState == RunStopped)
+                return true;
+        } else {
+            s.remaining[k] = float(s.delaySum) / 10.0f;
+            m_timers.countdown[k]->start(kTickMs);
+            s.detectPhase = PhaseCounting;
+        }
+    }
+    m_host.repaintWindow();
+    return false;
+}
+
+// ---- start and stop
+
+void CycleController::startDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    m_outputs.loadIdleOutputs();
+    if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
+        out(1, true);
+    commit();
+    s.viewMode = ViewNormal;
+    s.reDetectPending = 0;
+    s.reDetectBudget[0] = s.reDetectBudget[1] = 0;
+    resetRun();
+    s.runState = RunDetecting;
+}
+
+void CycleController::stopDetect()
+{
+    m_outputs.loadIdleOutputs();
+    if (sp().noClampWhenStopped == 1)
+        out(0, true);
+    commit();
+    setStopDetect();
+}
+
+void CycleController::setStopDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const bool firstHalf = p.machineMode == 0 ? s.curDetect == 0 : (s.curDetect % 2) == 0;
+    s.armedMask[firstHalf ? 0 : 1] = 0;
+    for (int k = 0; k < detectCount(); ++k) {
+        if (m_timers.countdown[k]->isActive()) {
+            m_timers.countdown[k]->stop();
+            s.remaining[k] = 0;
+        }
+    }
+    s.runState = RunStopped;
+}
+
+void CycleController::startStop()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    if (m_host.editorVisible())
+        return;
+    QString text;
+    if (s.runState == RunStopped) {
+        m_host.setRegister(0, 1);
+        startDetect();
+        if (p.timedClampCut != 0 && p.clampPulse > 0) {
+            out(0, true);
+            commit();
+        }
+        text = QStringLiteral("手动设置开始检测");
+    } else {
+        bool allowed = false;
+        if (p.stopDetectPassword == 0 || p.passwordEnabled != 0)
+            allowed = m_host.checkOperatorLevel() > 0;
+        else
+            allowed = m_host.askPassword();
+        if (!allowed)
+            return;
+        if (m_host.ask(QStringLiteral("确定要停止检测吗？")) != 1 || m_host.editorVisible())
+            return;
+        m_host.setRegister(0, 0);
+        stopDetect();
+        text = QStringLiteral("手动设置停止检测");
+    }
+    m_host.insertRecord(text);
+    m_host.repaintWindow();
+}
+
+void CycleController::manualTrigger(int position)
+{
+    CycleState &s = m_state;
+    if (m_host.editorVisible() || position < 0 || position >= kCyclePositions)
+        return;
+    if (position == 0 && sp().productCheck == 0) {
+        m_host.showWarning(QStringLiteral("警告：成品检测没有启用！"));
+        return;
+    }
+    s.manualDetect = position;
+    for (CycleCamera *camera : m_cameras) {
+        for (int d = 0; d < detectCount(); ++d)
+            camera->setDetectDone(d, false);
+        if (camera->simulated())
+            camera->manualTrigger();
+    }
+}
+
+void CycleController::inCheck()
+{
+    out(0, true);
+    commit();
+    m_timers.inCheck->stop();
+    const QString text = uiText(335);
+    m_host.insertRecord(text);
+    m_host.showNotice(text);
+    m_state.timeoutShown = true;
+}
