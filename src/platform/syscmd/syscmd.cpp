@@ -80,8 +80,10 @@ bool ProcessRunner::writeFile(const QString &path, const QByteArray &content)
     return file.write(content) == content.size() && file.flush();
 }
 
-Result DryRunRunner::run(const QString &program, const QStringList &args, int)
+Result DryRunRunner::run(const QString &program, const QStringList &args, int timeoutMs)
 {
+    if (runsOnEveryBuild(program))
+        return ProcessRunner().run(program, args, timeoutMs);
     qInfo().noquote() << "would run:" << describe(program, args);
     return Result{};
 }
@@ -104,6 +106,11 @@ bool executesForReal()
 #else
     return false;
 #endif
+}
+
+bool runsOnEveryBuild(const QString &program)
+{
+    return program == QLatin1String("tar");
 }
 
 std::unique_ptr<Runner> makeDefaultRunner()

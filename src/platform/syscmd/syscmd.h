@@ -50,7 +50,8 @@ public:
     bool writeFile(const QString &path, const QByteArray &content) override;
 };
 
-// Logs what it would do. Reading stays real: it changes nothing.
+// Logs what it would do. Reading stays real: it changes nothing. The
+// programs of runsOnEveryBuild run for real all the same.
 class DryRunRunner : public Runner
 {
 public:
@@ -63,6 +64,10 @@ public:
 std::unique_ptr<Runner> makeDefaultRunner();
 // True when this build executes commands for real.
 bool executesForReal();
+// Programs that run for real even where the build only logs commands: they
+// change nothing outside the files their arguments name ("tar", which packs
+// the program backup before a downloaded update).
+bool runsOnEveryBuild(const QString &program);
 
 // Installs a runner and returns the one in force before (null when none had
 // been made yet). With null the build's default is made at the next use.

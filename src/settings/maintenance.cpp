@@ -1,0 +1,299 @@
+#include "settings/maintenance.h"
+
+#include "foundation/systemhelpers.h"
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+#include "platform/syscmd/syscmd.h"
+#include "settings/backgroundwork.h"
+#include "settings/filecopy.h"
+#include "settings/paramgroups.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char *kFactoryArchive = "paraGroup/default/20clearsh.tar.gz";
+constexpr const char *kRawFrameRoot = "./originalimage";
+constexpr int kCalibrationPauseMs = 500;
+constexpr int kRebootWaitMs = 1000;
+
+struct MessageTexts
+{
+    const char *texts[kLanguages];
+};
+
+const MessageTexts kMessages[] = {
+    {{"导出失败！", "Export failed!", "匯出失敗！", "エクスポートに失敗しました！"}},
+    {{"更新文件复制失败！", "The update file could not be copied!", "更新檔案複製失敗！",
+      "更新ファイルをコピーできませんでした！"}},
+    {{"重置参数失败！", "Factory reset failed!", "重置參數失敗！", "パラメータのリセットに失敗しました！"}},
+    {{"找不到出厂参数文件！", "The factory settings archive is missing!", "找不到出廠參數檔案！",
+      "工場出荷時の設定ファイルがありません！"}},
+    {{"系统命令未执行，程序继续运行。", "The system command did not run; the program goes on.",
+      "系統命令未執行，程式繼續執行。", "システムコマンドは実行されませんでした。プログラムは続行します。"}},
+    {{"正在处理，请稍候...", "Working, please wait...", "正在處理，請稍候...", "処理中です。お待ちください..."}},
+};
+
+} // namespace
+
+namespace Maintenance {
+
+QString messageText(Message message)
+{
+    const int language = CurrentLanguage >= 0 && CurrentLanguage < kLanguages ? CurrentLanguage : 0;
+    return QString::fromUtf8(kMessages[static_cast<int>(message)].texts[language]);
+}
+
+bool reopenDatabases()
+{
+    bool ok = true;
+    for (const char *name : {"dbT", "dbIn", "dbRecord"}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen() && !db.open()) {
+            qCritical().noquote() << "maintenance: cannot open the connection" << name << "again";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QString mountStickDefault()
+{
+    const InstallPaths paths = InstallPaths::current();
+    if (SysCmd::executesForReal())
+        return mountUsbDisk();
+    if (QFileInfo(paths.mountRoot).isDir()) {
+        qInfo().noquote() << "USB stick: the folder" << paths.mountRoot << "stands in for the stick";
+        return paths.mountRoot;
+    }
+    return {};
+}
+
+QString updateTargetName(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString file = parts.isEmpty() ? QString() : parts.last();
+    for (const char *suffix : {".tar.gz", ".tar.xz", ".rar"}) {
+        if (file.contains(QLatin1String(suffix)))
+            return QStringLiteral("newupdate") + QLatin1String(suffix);
+    }
+    return {};
+}
+
+} // namespace Maintenance
+
+MaintenanceActions::MaintenanceActions(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
+
+QString MaintenanceActions::mountStick()
+{
+    QString stick;
+    BackgroundWork::runAndWait([&] { stick = m_hooks.mountStick ? m_hooks.mountStick() : Maintenance::mountStickDefault(); });
+    return stick;
+}
+
+void MaintenanceActions::pause(int ms)
+{
+    if (m_hooks.pause)
+        m_hooks.pause(ms);
+    else
+        BackgroundWork::pause(ms);
+}
+
+bool MaintenanceActions::reopen()
+{
+    return m_hooks.reopenDatabases ? m_hooks.reopenDatabases() : Maintenance::reopenDatabases();
+}
+
+ExportResult MaintenanceActions::exportData(const QString &stick, int cameraCount, int detectCount,
+                                            const QDateTime &now)
+{
+    ExportResult result;
+    const InstallPaths paths = InstallPaths::current();
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
+    result.folder = QDir(stick).filePath(stamp);
+    const QString programName = QDir(paths.programRoot).dirName();
+    const QString target = QDir(result.folder).filePath(programName);
+    // The copy must not take the stick, the mount folder or the backups
+    // along when they lie inside the program folder.
+    const QStringList exclude{paths.mountRoot, paths.backupRoot, stick};
+
+    BackgroundWork::runAndWait([&] {
+        if (m_hooks.beforeExportCopy)
+            m_hooks.beforeExportCopy();
+        if (stick.isEmpty() || !QFileInfo(stick).isDir()) {
+            result.failures << QStringLiteral("no stick at %1").arg(stick);
+            return;
+        }
+        if (!QDir().mkpath(result.folder)) {
+            result.failures << QStringLiteral("cannot make %1").arg(result.folder);
+            return;
+        }
+        const FileCopy::Report report = FileCopy::copyTree(
+            paths.programRoot, target, exclude, [this](qint64 done, qint64 total) { emit progress(done, total); });
+        result.filesCopied = report.filesCopied;
+        result.failures << report.failures;
+        if (!report.ok)
+            return;
+        // Only frames that are on the stick now, read back and compared.
+        const QDir program(paths.programRoot);
+        for (int i = 1; i <= cameraCount; ++i) {
+            for (int j = 1; j <= detectCount; ++j) {
+                const QDir folder(QDir(QString::fromLatin1(kRawFrameRoot)).filePath(ParamGroups::templateFolderName(i, j)));
+                const QStringList frames = folder.entryList(QDir::Files | QDir::Hidden);
+                for (const QString &frame : frames) {
+                    const QString path = QFileInfo(folder.filePath(frame)).absoluteFilePath();
+                    const QString relative = program.relativeFilePath(path);
+                    if (!FileCopy::isInside(path, paths.programRoot) || !report.copied.contains(relative)
+                        || !FileCopy::sameContent(path, QDir(target).filePath(relative)))
+                        continue;
+                    if (QFile::remove(path))
+                        ++result.rawFramesRemoved;
+                    else
+                        result.failures << QStringLiteral("cannot remove %1").arg(path);
+                }
+            }
+        }
+        result.ok = true;
+    });
+
+    // Flushes the stick's buffers and releases it whatever happened, so it
+    // can be pulled.
+    BackgroundWork::runAndWait([&] {
+        SysCmd::run(QStringLiteral("sync"), {}, SysCmd::kWaitForever);
+        SysCmd::run(QStringLiteral("umount"), {paths.mountRoot}, kUsbCommandWaitMs);
+    });
+    if (result.ok)
+        qInfo().noquote() << "export to" << result.folder << "done:" << result.filesCopied << "files,"
+                          << result.rawFramesRemoved << "raw frames removed";
+    else
+        qCritical().noquote() << "export to" << result.folder << "failed:" << result.failures.join("; ");
+    return result;
+}
+
+UpdateOutcome MaintenanceActions::installUpdate(const QString &archivePath)
+{
+    const QString targetName = Maintenance::updateTargetName(archivePath);
+    if (targetName.isEmpty()) {
+        qWarning().noquote() << "update: not an update archive:" << archivePath;
+        return UpdateOutcome::NotAnArchive;
+    }
+    const QString target = InstallPaths::current().programFile(targetName);
+    bool copied = false;
+    QString why;
+    const qint64 size = QFileInfo(archivePath).size();
+    emit progress(0, size);
+    BackgroundWork::runAndWait([&] { copied = FileCopy::copyFileChecked(archivePath, target, &why); });
+    emit progress(copied ? size : 0, size);
+    if (!copied) {
+        qCritical().noquote() << "update:" << why;
+        return UpdateOutcome::CopyFailed;
+    }
+    qInfo().noquote() << "update: archive" << archivePath << "placed as" << target;
+    // The files are settled on disk for the updater; the program runs on
+    // until the next start, so its databases are needed again.
+    if (m_hooks.flushAll)
+        m_hooks.flushAll();
+    reopen();
+    return UpdateOutcome::Copied;
+}
+
+FactoryResetOutcome MaintenanceActions::restoreFactorySettings()
+{
+    const QString source = QString::fromLatin1(kFactoryArchive);
+    if (!QFileInfo(source).isFile()) {
+        qWarning().noquote() << "factory reset: no" << source;
+        return FactoryResetOutcome::NoArchive;
+    }
+    const QString target = InstallPaths::current().programFile(QStringLiteral("newupdate.tar.gz"));
+    bool copied = false;
+    QString why;
+    BackgroundWork::runAndWait([&] { copied = FileCopy::copyFileChecked(source, target, &why); });
+    if (!copied) {
+        qCritical().noquote() << "factory reset:" << why;
+        return FactoryResetOutcome::CopyFailed;
+    }
+    qInfo().noquote() << "factory reset: archive placed as" << target;
+    return FactoryResetOutcome::Placed;
+}
+
+PasswordChange MaintenanceActions::changePassword(const QString &first, const QString &second, SysParam &working)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return PasswordChange::Empty;
+    if (first != second)
+        return PasswordChange::Mismatch;
+    QByteArray bytes = first.toLatin1();
+    // A NUL would end the stored text early.
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    bytes.truncate(Maintenance::kPasswordStoredBytes);
+    std::memset(working.password, 0, sizeof working.password);
+    std::memcpy(working.password, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return PasswordChange::Changed;
+}
+
+bool MaintenanceActions::setClock(const QDateTime &when)
+{
+    bool ok = false;
+    BackgroundWork::runAndWait([&] {
+        const SysCmd::Result date = SysCmd::run(QStringLiteral("date"),
+                                                {QStringLiteral("-s"), when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                                                kClockCommandWaitMs);
+        const SysCmd::Result hwclock = SysCmd::run(QStringLiteral("hwclock"), {QStringLiteral("--systohc")},
+                                                   kClockCommandWaitMs);
+        ok = date.ok() && hwclock.ok();
+    });
+    if (!ok)
+        qWarning() << "set time: the clock commands did not both run";
+    return ok;
+}
+
+bool MaintenanceActions::rebootOrReopen(const QString &program, const QStringList &args)
+{
+    SysCmd::Result result;
+    BackgroundWork::runAndWait([&] { result = SysCmd::run(program, args, kRebootWaitMs); });
+    if (result.started)
+        return true;
+    // Nothing will end this program: its databases must work again.
+    qWarning().noquote() << "maintenance:" << SysCmd::describe(program, args) << "did not run; the program goes on";
+    reopen();
+    return false;
+}
+
+bool MaintenanceActions::rebootAfterClockChange()
+{
+    if (m_hooks.insertRecord)
+        m_hooks.insertRecord(uiText(Maintenance::kTextTimeChanged));
+    pause(1000);
+    if (m_hooks.flushAll)
+        m_hooks.flushAll();
+    pause(1000);
+    return rebootOrReopen(QStringLiteral("reboot"), {});
+}
+
+bool MaintenanceActions::calibrateTouch()
+{
+    const QString tool = InstallPaths::current().programFile(QStringLiteral("tsc"));
+    BackgroundWork::runAndWait([&] { SysCmd::run(tool, {}, SysCmd::kWaitForever); });
+    pause(kCalibrationPauseMs);
+    if (m_hooks.flushAll)
+        m_hooks.flushAll();
+    return rebootOrReopen(QStringLiteral("reboot"), {});
+}
+
+bool MaintenanceActions::shutdownMachine(bool restart)
+{
+    pause(1000);
+    if (m_hooks.flushAll)
+        m_hooks.flushAll();
+    return rebootOrReopen(QStringLiteral("shutdown"), {restart ? QStringLiteral("-r") : QStringLiteral("-h"),
+                                                      QStringLiteral("now")});
+}

@@ -1,0 +1,353 @@
+#include "settings/maintenance.h"
+
+#include "../records/logcapture.h"
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+#include "platform/syscmd/fakesyscmd.h"
+#include "records/operationlog.h"
+#include "workdir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList tree(const QString &root)
+{
+    QStringList files;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << base.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class MaintenanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fillTextTable();
+        CurrentLanguage = 0;
+        paths.programRoot = dir.path();
+        paths.backupRoot = dir.file("versionbackup");
+        paths.mountRoot = dir.file("mnt");
+        paths.updateServerUrl = "http://127.0.0.1:1/monitor/";
+        installed = std::make_unique<ScopedInstallPaths>(paths);
+        ASSERT_TRUE(dir.write("PARAM.db", "settings"));
+        ASSERT_TRUE(dir.write("originalimage/cammer11/frame1.bmp", "raw 11"));
+        ASSERT_TRUE(dir.write("originalimage/cammer22/frame2.bmp", "raw 22"));
+        ASSERT_TRUE(dir.write("originalimage/cammer31/frame3.bmp", "camera 3 not in use"));
+        ASSERT_TRUE(dir.write("versionbackup/bin-AOI-old.tar.gz", "backup"));
+        ASSERT_TRUE(QDir().mkpath(paths.mountRoot));
+    }
+
+    MaintenanceActions::Hooks recordingHooks()
+    {
+        MaintenanceActions::Hooks hooks;
+        hooks.flushAll = [this] { events << "flush"; };
+        hooks.reopenDatabases = [this] {
+            events << "reopen";
+            return true;
+        };
+        hooks.insertRecord = [this](const QString &text) { events << "log: " + text; };
+        hooks.pause = [this](int ms) { events << QStringLiteral("pause %1").arg(ms); };
+        return hooks;
+    }
+
+    const QDateTime when{QDate(2026, 12, 13), QTime(8, 30, 0)};
+    ScopedWorkDir dir;
+    InstallPaths paths;
+    std::unique_ptr<ScopedInstallPaths> installed;
+    QStringList events;
+};
+
+TEST_F(MaintenanceTest, ExportCopiesTheProgramFolderChecksItAndOnlyThenRemovesTheRawFrames)
+{
+    SysCmd::ScopedFakeRunner fake;
+    MaintenanceActions actions(recordingHooks());
+    qint64 lastDone = -1, lastTotal = -1;
+    QObject::connect(&actions, &MaintenanceActions::progress, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+    });
+    const ExportResult result = actions.exportData(paths.mountRoot, 2, 2, when);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(result.ok) << result.failures.join("; ").toStdString();
+    const QString copy = dir.file("mnt/2026-12-13_08.30.00/" + QDir(dir.path()).dirName());
+    EXPECT_EQ(result.folder, dir.file("mnt/2026-12-13_08.30.00"));
+    EXPECT_EQ(tree(copy), (QStringList{"PARAM.db", "originalimage/cammer11/frame1.bmp",
+                                       "originalimage/cammer22/frame2.bmp", "originalimage/cammer31/frame3.bmp"}))
+        << "neither the stick nor the backups go into the copy";
+    EXPECT_EQ(readFile(copy + "/originalimage/cammer11/frame1.bmp"), "raw 11");
+    EXPECT_EQ(result.rawFramesRemoved, 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("originalimage/cammer11/frame1.bmp")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("originalimage/cammer22/frame2.bmp")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("originalimage/cammer31/frame3.bmp")));
+    EXPECT_TRUE(QFileInfo(dir.file("originalimage/cammer11")).isDir());
+    EXPECT_EQ(fake->commandLines(), (QStringList{"sync", "umount " + paths.mountRoot}));
+    EXPECT_EQ(lastDone, lastTotal);
+    EXPECT_GT(lastTotal, 0);
+}
+
+TEST_F(MaintenanceTest, AFailedExportKeepsEveryRawFrameAndSaysSo)
+{
+    ASSERT_TRUE(dir.write("afile", "not a folder"));
+    // A file where the copy's folder must go makes the copy fail.
+    ASSERT_TRUE(dir.write("mnt/2026-12-13_08.30.00/" + QDir(dir.path()).dirName(), "in the way"));
+    struct Case
+    {
+        const char *name;
+        QString stick;
+    } cases[] = {
+        {"no stick", QString()},
+        {"stick is a file", dir.file("afile")},
+        {"copy cannot be written", paths.mountRoot},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysCmd::ScopedFakeRunner fake;
+        LogCapture capture;
+        MaintenanceActions actions(recordingHooks());
+        const ExportResult result = actions.exportData(c.stick, 3, 2, when);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.failures.isEmpty());
+        EXPECT_EQ(result.rawFramesRemoved, 0);
+        EXPECT_EQ(readFile(dir.file("originalimage/cammer11/frame1.bmp")), "raw 11");
+        EXPECT_EQ(readFile(dir.file("originalimage/cammer22/frame2.bmp")), "raw 22");
+        EXPECT_GE(capture.count("error: export to"), 1);
+        // The stick is released whatever happened.
+        EXPECT_EQ(fake->commandLines(), (QStringList{"sync", "umount " + paths.mountRoot}));
+    }
+}
+
+TEST_F(MaintenanceTest, TheGuiThreadKeepsServicingEventsWhileTheExportRuns)
+{
+    SysCmd::ScopedFakeRunner fake;
+    QSemaphore guiTicked;
+    bool workerSawTick = false;
+    MaintenanceActions::Hooks hooks = recordingHooks();
+    // The worker waits until a timer of the GUI thread has fired: that
+    // happens only while the GUI thread services its events.
+    hooks.beforeExportCopy = [&] { workerSawTick = guiTicked.tryAcquire(1, 20000); };
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (guiTicked.available() == 0)
+            guiTicked.release();
+    });
+    tick.start(1);
+    MaintenanceActions actions(hooks);
+    const ExportResult result = actions.exportData(paths.mountRoot, 2, 2, when);
+    EXPECT_TRUE(workerSawTick);
+    EXPECT_TRUE(result.ok);
+}
+
+TEST_F(MaintenanceTest, UpdateArchiveNamesComeFromTheChosenFileName)
+{
+    const struct
+    {
+        const char *path;
+        const char *target;
+    } cases[] = {
+        {"/mnt/V17.4.0.19.tar.gz", "newupdate.tar.gz"},
+        {"/mnt/V17.tar.gz.bak", "newupdate.tar.gz"},
+        {"/mnt/app.tar.xz", "newupdate.tar.xz"},
+        {"/mnt/app.rar", "newupdate.rar"},
+        {"/mnt/app.tar.gz.rar", "newupdate.tar.gz"},
+        {"/mnt/app.zip", ""},
+        {"/mnt/pack.rar/app.zip", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Maintenance::updateTargetName(c.path), c.target);
+    }
+}
+
+TEST_F(MaintenanceTest, UpdateCopiesTheArchiveCheckedThenClosesAndReopensTheDatabases)
+{
+    ASSERT_TRUE(dir.write("mnt/V17.4.0.19.tar.gz", "archive bytes"));
+    MaintenanceActions actions(recordingHooks());
+    EXPECT_EQ(actions.installUpdate(dir.file("mnt/V17.4.0.19.tar.gz")), UpdateOutcome::Copied);
+    EXPECT_EQ(readFile(dir.file("newupdate.tar.gz")), "archive bytes");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz.part")));
+    EXPECT_EQ(events, (QStringList{"flush", "reopen"}));
+
+    events.clear();
+    EXPECT_EQ(actions.installUpdate(dir.file("mnt/readme.txt")), UpdateOutcome::NotAnArchive);
+    EXPECT_EQ(actions.installUpdate(dir.file("mnt/gone.rar")), UpdateOutcome::CopyFailed);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.rar")));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(MaintenanceTest, AfterAnUpdateTheDatabasesTakeWritesAgain)
+{
+    for (const char *name : {"dbT", "dbIn", "dbRecord"}) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(dir.file(QString(name) + ".sqlite"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("create table t(v int)"));
+    }
+    ASSERT_TRUE(dir.write("mnt/V17.rar", "Rar!"));
+    MaintenanceActions::Hooks hooks;
+    hooks.flushAll = [] { closeAllDatabases(0); };
+    MaintenanceActions actions(hooks);
+    EXPECT_EQ(actions.installUpdate(dir.file("mnt/V17.rar")), UpdateOutcome::Copied);
+    for (const char *name : {"dbT", "dbIn", "dbRecord"}) {
+        SCOPED_TRACE(name);
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_TRUE(QSqlQuery(db).exec("insert into t values(1)"));
+    }
+    for (const char *name : {"dbT", "dbIn", "dbRecord"}) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+TEST_F(MaintenanceTest, FactoryResetReplacesAnOlderArchiveOrTellsWhyNot)
+{
+    MaintenanceActions actions;
+    EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::NoArchive);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz")));
+
+    ASSERT_TRUE(dir.write("paraGroup/default/20clearsh.tar.gz", "factory archive"));
+    ASSERT_TRUE(dir.write("newupdate.tar.gz", "older update"));
+    EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::Placed);
+    EXPECT_EQ(readFile(dir.file("newupdate.tar.gz")), "factory archive");
+    EXPECT_FALSE(Maintenance::messageText(Maintenance::Message::NoFactoryArchive).isEmpty());
+}
+
+TEST(MaintenancePasswordTest, PasswordsAreCheckedCutTo32BytesAndClearTheRest)
+{
+    const struct
+    {
+        const char *name;
+        QString first, second;
+        PasswordChange outcome;
+        QByteArray stored;
+    } cases[] = {
+        {"five digits", "12345", "12345", PasswordChange::Changed, "12345"},
+        {"forty digits", QString(40, '7'), QString(40, '7'), PasswordChange::Changed, QByteArray(32, '7')},
+        {"thirty-two digits", QString(32, '1'), QString(32, '1'), PasswordChange::Changed, QByteArray(32, '1')},
+        {"first empty", "", "123", PasswordChange::Empty, "old password that is long"},
+        {"second empty", "123", "", PasswordChange::Empty, "old password that is long"},
+        {"different", "123", "124", PasswordChange::Mismatch, "old password that is long"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysParam working;
+        ASSERT_TRUE(working.setPasswordText("old password that is long"));
+        EXPECT_EQ(MaintenanceActions::changePassword(c.first, c.second, working), c.outcome);
+        EXPECT_EQ(working.passwordBytes(), c.stored);
+        if (c.outcome == PasswordChange::Changed) {
+            for (int k = c.stored.size(); k < SysParam::kPasswordBytes; ++k)
+                ASSERT_EQ(working.password[k], 0) << "byte " << k;
+        }
+    }
+}
+
+TEST_F(MaintenanceTest, SettingTheClockRunsDateThenHwclockWithTheirArguments)
+{
+    SysCmd::ScopedFakeRunner fake;
+    MaintenanceActions actions(recordingHooks());
+    EXPECT_TRUE(actions.setClock(when));
+    ASSERT_EQ(fake->calls().size(), 2);
+    EXPECT_EQ(fake->calls()[0].program, "date");
+    EXPECT_EQ(fake->calls()[0].args, (QStringList{"-s", "2026-12-13 08:30:00"}));
+    EXPECT_EQ(fake->calls()[0].timeoutMs, 3000);
+    EXPECT_EQ(fake->calls()[1].program, "hwclock");
+    EXPECT_EQ(fake->calls()[1].args, (QStringList{"--systohc"}));
+    EXPECT_EQ(fake->calls()[1].timeoutMs, 3000);
+    EXPECT_TRUE(events.isEmpty());
+
+    SysCmd::ScopedFakeRunner failing;
+    failing->script("hwclock", {"--systohc"}, SysCmd::FakeRunner::finished("no rtc", 1));
+    EXPECT_FALSE(actions.setClock(when));
+}
+
+TEST_F(MaintenanceTest, RebootingCommandsCloseTheDatabasesAndReopenThemWhenNothingWentDown)
+{
+    const QString tsc = dir.file("tsc");
+    struct Case
+    {
+        const char *name;
+        std::function<bool(MaintenanceActions &)> action;
+        QStringList commands;
+        QStringList events;
+    } cases[] = {
+        {"clock change", [](MaintenanceActions &a) { return a.rebootAfterClockChange(); }, {"reboot"},
+         {"log: " + uiText(401), "pause 1000", "flush", "pause 1000"}},
+        {"calibration", [](MaintenanceActions &a) { return a.calibrateTouch(); }, {tsc, "reboot"},
+         {"pause 500", "flush"}},
+        {"restart", [](MaintenanceActions &a) { return a.shutdownMachine(true); }, {"shutdown -r now"},
+         {"pause 1000", "flush"}},
+        {"power off", [](MaintenanceActions &a) { return a.shutdownMachine(false); }, {"shutdown -h now"},
+         {"pause 1000", "flush"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            events.clear();
+            SysCmd::ScopedFakeRunner fake;
+            MaintenanceActions actions(recordingHooks());
+            EXPECT_TRUE(c.action(actions));
+            EXPECT_EQ(fake->commandLines(), c.commands);
+            EXPECT_EQ(events, c.events);
+        }
+        {
+            // A command that does not start leaves the program running.
+            events.clear();
+            SysCmd::ScopedFakeRunner fake;
+            fake->onRun = [](const SysCmd::Call &call, SysCmd::Result *result) {
+                if (call.program == "reboot" || call.program == "shutdown")
+                    *result = SysCmd::Result{};
+            };
+            MaintenanceActions actions(recordingHooks());
+            EXPECT_FALSE(c.action(actions));
+            EXPECT_EQ(events, c.events + QStringList{"reopen"});
+        }
+    }
+}
+
+TEST_F(MaintenanceTest, CalibrationWaitsForTheToolWithoutALimit)
+{
+    SysCmd::ScopedFakeRunner fake;
+    MaintenanceActions actions(recordingHooks());
+    actions.calibrateTouch();
+    ASSERT_FALSE(fake->calls().isEmpty());
+    EXPECT_EQ(fake->calls()[0].program, dir.file("tsc"));
+    EXPECT_EQ(fake->calls()[0].timeoutMs, SysCmd::kWaitForever);
+}
+
+TEST_F(MaintenanceTest, TheMountFolderStandsInForTheStickOnThisBuild)
+{
+    if (SysCmd::executesForReal())
+        GTEST_SKIP() << "panel PC build";
+    MaintenanceActions actions;
+    EXPECT_EQ(actions.mountStick(), paths.mountRoot);
+    ASSERT_TRUE(QDir(paths.mountRoot).removeRecursively());
+    EXPECT_EQ(actions.mountStick(), QString());
+    MaintenanceActions::Hooks hooks;
+    hooks.mountStick = [] { return QStringLiteral("/media/stick"); };
+    EXPECT_EQ(MaintenanceActions(hooks).mountStick(), "/media/stick");
+}
+
+} // namespace
