@@ -23,16 +23,31 @@ struct Bgr
     int r;
 };
 
-inline Bgr pixelOf(int luma, int uSample, int vSample)
+// The chroma terms of one 2 x 2 block, each the same product the per-pixel
+// formula forms, so that sharing them changes no result.
+struct Chroma
 {
-    const double y = luma;
+    double blueOfU;
+    double greenOfU;
+    double greenOfV;
+    double redOfV;
+};
+
+inline Chroma chromaOf(int uSample, int vSample)
+{
     const double u = uSample - 128;
     const double v = vSample - 128;
-    return {clampToByte(y + 1.732446 * u), clampToByte(y - 0.698001 * u - 0.703125 * v),
-            clampToByte(y + 1.370705 * v)};
+    return {1.732446 * u, 0.698001 * u, 0.703125 * v, 1.370705 * v};
 }
 
-// Calls write(destinationRow, column, pixel) for every pixel.
+inline Bgr pixelOf(int luma, const Chroma &c)
+{
+    const double y = luma;
+    return {clampToByte(y + c.blueOfU), clampToByte(y - c.greenOfU - c.greenOfV), clampToByte(y + c.redOfV)};
+}
+
+// Calls write(destinationRow, column, pixel) for every pixel; one chroma
+// computation serves the two pixels of a row that share it.
 template <typename Write>
 void convert(const uint8_t *source, int32_t width, int32_t height, bool bottomUp, Write write)
 {
@@ -42,11 +57,13 @@ void convert(const uint8_t *source, int32_t width, int32_t height, bool bottomUp
     const uint8_t *uPlane = vPlane + lumaBytes / 4;
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *lumaRow = source + int64_t(row) * width;
-        const int64_t chromaRow = int64_t(row / 2) * chromaWidth;
+        const uint8_t *uRow = uPlane + int64_t(row / 2) * chromaWidth;
+        const uint8_t *vRow = vPlane + int64_t(row / 2) * chromaWidth;
         const int32_t target = bottomUp ? height - 1 - row : row;
-        for (int32_t column = 0; column < width; ++column) {
-            const int64_t c = chromaRow + column / 2;
-            write(target, column, pixelOf(lumaRow[column], uPlane[c], vPlane[c]));
+        for (int32_t pair = 0; pair < chromaWidth; ++pair) {
+            const Chroma c = chromaOf(uRow[pair], vRow[pair]);
+            write(target, 2 * pair, pixelOf(lumaRow[2 * pair], c));
+            write(target, 2 * pair + 1, pixelOf(lumaRow[2 * pair + 1], c));
         }
     }
 }

@@ -108,3 +108,54 @@ TEST(Yv12Convert, RefusedFramesLeaveTheDestinationUntouched)
 }
 
 } // namespace
+
+namespace {
+
+// The formulas pixel by pixel, as written: what the converters must match.
+void referenceConvert(const std::vector<uint8_t> &src, int w, int h, std::vector<uint8_t> &grey,
+                      std::vector<uint8_t> &bgra)
+{
+    auto clamp = [](double value) {
+        const int t = static_cast<int>(value);
+        return t < 0 ? 0 : (t > 255 ? 255 : t);
+    };
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) {
+            const size_t c = size_t(i / 2) * (w / 2) + j / 2;
+            const double y = src[size_t(i) * w + j];
+            const double v = src[size_t(w) * h + c] - 128.0;
+            const double u = src[size_t(w) * h + size_t(w) * h / 4 + c] - 128.0;
+            const int b = clamp(y + 1.732446 * u);
+            const int g = clamp(y - 0.698001 * u - 0.703125 * v);
+            const int r = clamp(y + 1.370705 * v);
+            grey[size_t(i) * w + j] = uint8_t(0.587 * g + 0.299 * r + 0.114 * b);
+            uint8_t *p = &bgra[(size_t(i) * w + j) * 4];
+            p[0] = uint8_t(b);
+            p[1] = uint8_t(g);
+            p[2] = uint8_t(r);
+            p[3] = 0;
+        }
+}
+
+TEST(Yv12Convert, MatchesThePerPixelFormulasOnRandomFrames)
+{
+    uint32_t state = 12345;
+    for (const auto &size : {std::pair<int, int>{2, 2}, {6, 4}, {640, 512}}) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        std::vector<uint8_t> src(size_t(w) * h * 3 / 2);
+        for (uint8_t &byte : src) {
+            state = state * 1664525u + 1013904223u;
+            byte = uint8_t(state >> 24);
+        }
+        std::vector<uint8_t> grey(size_t(w) * h), bgra(size_t(w) * h * 4);
+        std::vector<uint8_t> expectedGrey(grey.size()), expectedBgra(bgra.size());
+        referenceConvert(src, w, h, expectedGrey, expectedBgra);
+        ASSERT_TRUE(yuv420ToGray(src.data(), grey.data(), w, h, false));
+        ASSERT_TRUE(yuv420ToBgra(src.data(), bgra.data(), w, h, false));
+        EXPECT_EQ(grey, expectedGrey);
+        EXPECT_EQ(bgra, expectedBgra);
+    }
+}
+
+} // namespace
