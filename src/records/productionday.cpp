@@ -296,7 +296,8 @@ bool StatisticsData::archiveDay(const QString &date)
         QDir().mkpath(folder);
         const QString target = freeArchiveName(folder, date);
         qInfo().noquote() << target;
-        moved = QFile::rename(file, target);
+        // The archive is one plain file; a log left beside it would be lost.
+        moved = closeWriteAheadLog(file) && QFile::rename(file, target);
         if (moved) {
             m_lastArchivedFile = target;
             qInfo().noquote() << QStringLiteral("rename %1.db success").arg(QFileInfo(target).completeBaseName());

@@ -130,6 +130,10 @@ bool createResultTable(const QString &file)
 bool createResultTables(const QString &file)
 {
     return withOwnConnection(file, [](QSqlDatabase &db) {
+        // Write-ahead logging: a history read and a write no longer wait for
+        // each other, and a write costs no sync of the whole file. The mode
+        // is kept in the file; the day change turns it off before the move.
+        SqlHelper::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), {}, kWho);
         return SqlHelper::runInTransaction(
             db,
             [&db] {
@@ -156,6 +160,20 @@ QString threadConnectionName(const QString &base)
     if (app && QThread::currentThread() == app->thread())
         return base;
     return QStringLiteral("%1@%2").arg(base).arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16);
+}
+
+bool closeWriteAheadLog(const QString &file)
+{
+    return withOwnConnection(file, [&file](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!SqlHelper::exec(query, QStringLiteral("PRAGMA journal_mode=DELETE"), {}, kWho) || !query.next()
+            || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+            qCritical().noquote() << "result database:" << file
+                                  << "still has its write-ahead log open elsewhere; it cannot move yet";
+            return false;
+        }
+        return true;
+    });
 }
 
 QReadWriteLock &resultFileLock()
@@ -242,6 +260,9 @@ bool ResultWriter::flush()
         error = db.lastError().text();
         qCritical().noquote() << "result database: cannot open" << m_file << "for writing --" << error;
     } else {
+        // With write-ahead logging a commit survives a crash of the program;
+        // only a power cut may take the last commits back, never corrupt.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         written = SqlHelper::runInTransaction(
             db,
             [&] {
@@ -263,7 +284,8 @@ bool ResultWriter::flush()
         if (!written && error.isEmpty())
             error = db.lastError().text();
     }
-    db.close();
+    // Left open between writes (an open and a close cost more than the
+    // write); the day change closes it before the file moves.
 
     if (written) {
         m_written += static_cast<int>(m_queue.size());

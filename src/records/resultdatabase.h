@@ -76,6 +76,11 @@ bool createResultTables(const QString &file = QString::fromLatin1(ResultFiles::k
 // Only table res_report (the CREATE statement of the file's definition).
 bool createResultTable(const QString &file = QString::fromLatin1(ResultFiles::kResultFile));
 
+// Writes the file's write-ahead log back into it and turns the log off, so
+// the file can move as one file; false when another connection still has it
+// open. Called with every connection of the program closed.
+bool closeWriteAheadLog(const QString &file = QString::fromLatin1(ResultFiles::kResultFile));
+
 // base, followed by the calling thread's identity when the thread is not
 // the application's main thread: each thread gets its own connection.
 QString threadConnectionName(const QString &base);
@@ -104,8 +109,8 @@ struct ResultRow
 ResultRow resultRowFrom(const ResultRecord &record, bool periodic);
 
 // The rows waiting to be written and the writer connection. The connection
-// is open only while the queue is written, so the day change can move the
-// file between two writes. Use from one thread (the GUI thread).
+// stays open between writes; the day change closes it (closeConnection)
+// before the file moves. Use from one thread (the GUI thread).
 class ResultWriter
 {
 public:

@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QReadLocker>
@@ -39,6 +40,11 @@ TemperatureChartData::TemperatureChartData(Clock clock, QObject *parent)
     connect(&periodicTimer, &QTimer::timeout, this, [this] { periodicFlag = true; });
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { flushQueue(); });
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flushQueue(); });
+    // Rows still waiting for the idle loop go out before the program ends.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { flushQueue(); });
 }
 
 TemperatureChartData::~TemperatureChartData()
@@ -46,6 +52,7 @@ TemperatureChartData::~TemperatureChartData()
     // The first read works on this object's maps: it must end first.
     if (m_firstReadStarted)
         m_firstRead.waitForFinished();
+    flushQueue();
     if (gTemperatureChartData == this)
         gTemperatureChartData = nullptr;
 }
@@ -197,13 +204,18 @@ void TemperatureChartData::insertResult()
     // mark, so the next row is an ordinary one.
     if (writesAllowed())
         periodicFlag = false;
-    flushQueue();
+    // The write waits until the event loop is idle again: the runs of every
+    // camera and the interlock outputs of the cycle come first, and the rows
+    // of one detection run go out in one transaction.
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start(0);
 }
 
 bool TemperatureChartData::flushQueue()
 {
     if (!writesAllowed())
         return m_writer->queued() == 0;
+    m_flushTimer.stop();
     if (m_writer->flush()) {
         m_retryTimer.stop();
         return true;
@@ -227,6 +239,8 @@ bool TemperatureChartData::releaseFile(int timeoutMs)
 {
     if (!waitForFirstRead(timeoutMs))
         return false;
+    // Rows of the ending day still waiting for the idle loop belong in its file.
+    flushQueue();
     m_writer->closeConnection();
     return true;
 }

@@ -27,6 +27,9 @@ extern QMutex gResultMutex;
 using SeriesMap = QMap<QString, QList<SeriesPoint>>;
 using ResultMap = QMap<QString, ResultEntry>;
 
+class HistoryReads;
+class TemperatureExport;
+
 class TemperatureChartData : public QObject
 {
     Q_OBJECT
@@ -59,7 +62,8 @@ public:
     void appendLiveSeries();
     void insertResult();
     // Writes the queue when writing is allowed; true when it is empty
-    // afterwards. Also run by a retry timer after a failed write.
+    // afterwards. insertResult leaves it to the idle event loop (and to
+    // aboutToQuit); a retry timer runs it again after a failed write.
     bool flushQueue();
 
     // Today's rows are in memory: the dialogs may open.
@@ -67,9 +71,9 @@ public:
     // Rows may be written (the first read has ended, successfully or not).
     bool writesAllowed() const { return m_writesAllowed.load(std::memory_order_acquire); }
 
-    // Day change: waits up to timeoutMs for the first read, closes the
-    // writer connection and removes the reader's; false when the first read
-    // is still running.
+    // Day change: waits up to timeoutMs for the first read, writes the rows
+    // still waiting into the ending day's file and closes the writer
+    // connection; false when the first read is still running.
     bool releaseFile(int timeoutMs);
     void clearLiveResults();
     void clearLiveSeries();
@@ -86,6 +90,28 @@ public:
     // Rows handed to insertResult since construction.
     int insertCalls() const { return m_insertCalls; }
     ResultQuery query;
+
+    // History reads, histogram and export (records/historyreads.cpp and
+    // records/temperatureexport.cpp); GUI thread.
+    HistoryReads &history();
+    TemperatureExport &exporter();
+    void setQuery(const ResultQuery &newQuery) { query = newQuery; }
+    void startRead();
+    void setDayAxis();
+    void computeHistogram();
+    QList<QList<int>> histogramCounts() const;
+    SeriesMap temperatureSeries() const;
+    // A TemperatureExport::Status: the export of query into folder.
+    int exportData(int mode, const QString &folder);
+    // The points not yet drawn, taken and cleared in one step (no point
+    // added in between is lost).
+    SeriesMap takePendingPoints();
+
+signals:
+    // The export tool has ended well.
+    void exportFinish();
+
+public:
 
     // Today's first read, on the calling thread with a connection of its
     // own; false when the file could not be opened.
@@ -113,5 +139,9 @@ private:
     bool periodicFlag = true;
     int periodicMinutes = 30;
     QTimer m_retryTimer;
+    QTimer m_flushTimer;
     int m_insertCalls = 0;
+    // Children, made on first use.
+    HistoryReads *m_history = nullptr;
+    TemperatureExport *m_export = nullptr;
 };

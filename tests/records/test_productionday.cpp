@@ -73,6 +73,23 @@ QString counts(std::initializer_list<std::pair<int, int>> hourValues)
     return text;
 }
 
+int resultRows(const QString &file)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testResults");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("select count(*) from res_report") && q.next())
+                n = q.value(0).toInt();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("testResults");
+    return n;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -225,6 +242,10 @@ TEST_F(ProductionDay, AfterMidnightTheFileMovesUnderTheEndedDayAndANewOneTakesTh
     EXPECT_EQ(storedCounts("C0_D0", archived), qMakePair(counts({{9, 1}}), counts({})));
     EXPECT_EQ(storedCounts("C0_D0"), qMakePair(counts({{9, 1}}), counts({{0, 1}})));
     EXPECT_EQ(storedCounts("C5_D5"), qMakePair(counts({}), counts({})));
+    // The day's row, still waiting for the idle loop, went into the day's file.
+    EXPECT_EQ(resultRows(archived), 1);
+    EXPECT_EQ(resultRows("ResStatistics.db"), 0);
+    EXPECT_FALSE(QFileInfo::exists(archived + "-wal")) << "the archive is one whole file";
 }
 
 TEST_F(ProductionDay, AClockJumpArchivesUnderTheDayThatEndedAndNeverOverwrites)
@@ -289,6 +310,30 @@ TEST_F(ProductionDay, TheFileDoesNotMoveWhileAReaderHasItOpen)
     reader->wait();
     EXPECT_TRUE(store->checkDayChange());
     EXPECT_TRUE(QFileInfo::exists("ResStatistics/2026-12-11.db"));
+}
+
+TEST_F(ProductionDay, AConnectionLeftOpenElsewhereKeepsTheFileInPlace)
+{
+    auto store = build();
+    store->addResult(9, true, 0, 0);
+    clock = at(12, 0, 20);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "testOther");
+        other.setDatabaseName("ResStatistics.db");
+        ASSERT_TRUE(other.open());
+        QSqlQuery read(other);
+        ASSERT_TRUE(read.exec("select count(*) from resstatistics") && read.next());
+        EXPECT_FALSE(store->checkDayChange());
+        EXPECT_TRUE(QFileInfo::exists("ResStatistics.db"));
+        EXPECT_EQ(store->dayStart, eight(11));
+        read.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("testOther");
+    EXPECT_TRUE(store->checkDayChange());
+    const QString archived = "ResStatistics/2026-12-11.db";
+    EXPECT_EQ(storedCounts("C0_D0", archived), qMakePair(counts({{9, 1}}), counts({})));
+    EXPECT_FALSE(QFileInfo::exists(archived + "-wal"));
 }
 
 TEST_F(ProductionDay, AStoreThatCannotOpenWarnsAndRestarts)

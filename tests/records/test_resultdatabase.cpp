@@ -81,6 +81,7 @@ void handOver(TemperatureChartData &data, const ResultRecord &r)
     data.setCurrentRecord(r);
     data.appendLiveSeries();
     data.insertResult();
+    QCoreApplication::processEvents(); // the write waits for the idle loop
 }
 
 // A result database on a fixed clock whose first read has ended.
