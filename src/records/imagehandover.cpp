@@ -88,6 +88,21 @@ void allocate(const std::vector<int> &pixelCounts, int detectCount)
     }
 }
 
+bool markPending(int camera, int position, bool ng, bool ok)
+{
+    if (camera < 0 || camera >= kHandoverCameras || position < 0 || position >= kHandoverPositions)
+        return false;
+    OptionalImageLock lock;
+    if ((ng && gImageBuffer[camera][position][kNgSlot].empty())
+        || (ok && gImageBuffer[camera][position][kOkSlot].empty()))
+        return false;
+    if (ng)
+        gImagePending[camera][position][kNgSlot] = 1;
+    if (ok)
+        gImagePending[camera][position][kOkSlot] = 1;
+    return true;
+}
+
 void release()
 {
     allocate({}, 0);

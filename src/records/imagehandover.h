@@ -50,6 +50,10 @@ namespace ImageHandover {
 // pending flags and region numbers are cleared. Takes gImageMutex when it
 // exists.
 void allocate(const std::vector<int> &pixelCounts, int detectCount);
+// Marks the NG and/or OK image of a camera and position as ready for the
+// image thread, under gImageMutex when it exists. False, and nothing marked,
+// for indices outside the table or a buffer that was never allocated.
+bool markPending(int camera, int position, bool ng, bool ok);
 // Releases every buffer and clears the flags.
 void release();
 // Bytes held by all hand-over buffers.

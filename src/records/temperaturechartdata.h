@@ -59,6 +59,9 @@ public:
     // order, once per detection run that evaluated at least one region.
     ResultRecord currentRecord;
     void setCurrentRecord(const ResultRecord &record);
+    // The cycle start (and a start by hand): roundstart of the current
+    // record, shared by every run of the cycle.
+    void setCycleStart(const QDateTime &roundstart) { currentRecord.roundstart = roundstart; }
     void appendLiveSeries();
     void insertResult();
     // Writes the queue when writing is allowed; true when it is empty

@@ -200,3 +200,26 @@ TEST_F(ImageArchiveTest, StopEndsTheThreadDuringItsLongestPause)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageArchiveTest, MarkingIsBoundedToTheTableAndToAllocatedBuffers)
+{
+    struct Case
+    {
+        int camera, position;
+        bool ng, ok, marked;
+    } cases[] = {{0, 0, true, false, true}, {1, 1, true, true, true}, {-1, 0, true, false, false},
+                 {8, 0, true, false, false}, {0, 8, false, true, false}, {0, -1, false, true, false},
+                 {2, 0, true, false, false} /* camera not opened */, {0, 2, false, true, false} /* position unused */};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.camera << " " << c.position);
+        EXPECT_EQ(ImageHandover::markPending(c.camera, c.position, c.ng, c.ok), c.marked);
+        if (c.marked) {
+            EXPECT_EQ(gImagePending[c.camera][c.position][kNgSlot], c.ng ? 1 : 0);
+            EXPECT_EQ(gImagePending[c.camera][c.position][kOkSlot], c.ok ? 1 : 0);
+        }
+    }
+}
+
+} // namespace
