@@ -9,6 +9,7 @@
 #include "mainwindow/cameras/cameraserials.h"
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/startup.h"
 #include "records/temperaturechartdata.h"
@@ -42,6 +43,8 @@ void MoJuWizard::releaseParts()
     // Nothing may call into a window that is going: the back-light writer,
     // the widget host, the IO link's signals and the views' host pointer.
     setScreenOffWriter(nullptr);
+    // The cycle borrows the timers, the IO link and the views: it goes first.
+    releaseCycle();
     if (&widgetHost() == static_cast<WidgetHost *>(this))
         setWidgetHost(nullptr);
     if (m_controlPort)
@@ -199,11 +202,8 @@ void MoJuWizard::CloseCameras()
 
 void MoJuWizard::SlotManualTrig(int position)
 {
-    Q_UNUSED(position);
-    for (CammerWidget *view : cameraViews) {
-        if (view && view->isSimulated && view->isOpen && view->driver)
-            view->driver->manualTrigger();
-    }
+    if (m_cycle)
+        m_cycle->manualTrigger(position);
 }
 
 // ---- operator (the operator actions come with the camera screen)
@@ -271,9 +271,4 @@ void MoJuWizard::TimerLCD()
     if (lcdTimer)
         lcdTimer->stop();
     qInfo() << "MoJuWizard::TimerLCD: the screen-off action comes with the operator actions";
-}
-
-void MoJuWizard::ShowCameraReport()
-{
-    qInfo() << "MoJuWizard::ShowCameraReport: the report panel is not built yet";
 }

@@ -8,6 +8,7 @@
 // connections that drive them exist already.
 #include "detect/detecthost.h"
 #include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cycle/cyclestate.h"
 #include "widgets/widgethost.h"
 
 #include <QDir>
@@ -19,9 +20,16 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class CameraWgtBox;
 class CammerWidget;
+class CycleCamera;
+class CycleClock;
+class CycleController;
+class CycleHost;
+class CycleOutputs;
+class CycleTimer;
 class ControlPort;
 class ModbusLink;
 class ModbusServer;
@@ -34,12 +42,7 @@ class SettingsPreparation;
 constexpr int kMaxCameras = 8;
 constexpr int kMaxPositions = 8;
 
-// RunState: 1 detecting, 2 sampling templates, 3 stopped.
-enum RunState : int { RunDetecting = 1, RunSampling = 2, RunStopped = 3 };
-// ViewMode: 0 normal, 1 result on display, 2 NG alarm standing, 3 editing or browsing.
-enum ViewMode : int { ViewNormal = 0, ViewResult = 1, ViewNgAlarm = 2, ViewEditing = 3 };
-// DetectPhase: 1 a delay counts, 2 detection done, 3 waiting for the trigger.
-enum DetectPhase : int { PhaseCounting = 1, PhaseDone = 2, PhaseWaiting = 3 };
+// RunState, ViewMode, DetectPhase and ImageSaveState: mainwindow/cycle/cyclestate.h.
 
 class MoJuWizard : public QWidget, public DetectHost, public CameraViewHost, public WidgetHost
 {
@@ -148,9 +151,15 @@ public:
     CammerWidget *cameraViews[kMaxCameras] = {};
     std::unique_ptr<ModbusServer> modbusServer;
 
+    // The cycle's state; the members below of the same names refer into it,
+    // so the window, the views and the cycle controller share one state.
+    CycleState cycleState;
+    // The machine cycle (null before start-up has built it).
+    CycleController *cycle() const { return m_cycle.get(); }
+
     // ---- view and folders
-    int shownCamera = 0;
-    bool timeoutShown = false;
+    int &shownCamera = cycleState.shownCamera;
+    bool &timeoutShown = cycleState.timeoutShown;
     // [camera][position][0 NG, 1 OK]
     QDir alarmDirs[kMaxCameras][kMaxPositions][2];
     QDir statisticsDir;
@@ -164,7 +173,7 @@ public:
     QTimer *drawHintTimer = nullptr;
     QTimer *checkInputTimers[kMaxPositions] = {};
     QTimer *countdownTimers[kMaxPositions] = {};
-    float remaining[kMaxPositions] = {};
+    float (&remaining)[kMaxPositions] = cycleState.remaining;
     QTimer *ngPulseTimer = nullptr;
     QTimer *productSignalTimers[kMaxPositions] = {};
     QTimer *outNgTimer = nullptr;
@@ -175,40 +184,40 @@ public:
     QTimer *lcdTimer = nullptr;
 
     // ---- cycle state
-    int screenOff = 0;
-    int manualDetect = 0;
-    int armedMask[2] = {0, 0};
-    int imageState[kMaxCameras][kMaxPositions] = {};
+    int &screenOff = cycleState.screenOff;
+    int &manualDetect = cycleState.manualDetect;
+    int (&armedMask)[2] = cycleState.armedMask;
+    int (&imageState)[kMaxCameras][kMaxPositions] = cycleState.imageState;
     QVector<QRgb> greyTable;
-    int curDetect = 0;
-    int shownDetect = 0;
+    int &curDetect = cycleState.curDetect;
+    int &shownDetect = cycleState.shownDetect;
     int editDetect = 0;
-    int runState = RunDetecting;
-    int viewMode = ViewNormal;
-    int detectPhase = PhaseWaiting;
+    int &runState = cycleState.runState;
+    int &viewMode = cycleState.viewMode;
+    int &detectPhase = cycleState.detectPhase;
     int AccessLevel = 0;
     // The active side of machine modes 1 and 2: 1 runs positions 0 and 1,
     // 0 runs positions 2 and 3.
-    int firstSideActive = 1;
-    int forcedDetect = -1;
-    int doorTriggered = 0;
-    bool saveRawFrames = false;
-    bool roiOutputLatch[10] = {};
-    int reDetectBudget[2] = {0, 0};
-    int reDetectPending = 0;
+    int &firstSideActive = cycleState.side;
+    int &forcedDetect = cycleState.forcedDetect;
+    int &doorTriggered = cycleState.doorTriggered;
+    bool &saveRawFrames = cycleState.saveRawFrames;
+    bool (&roiOutputLatch)[kRoiOutputSlots] = cycleState.roiOutputLatch;
+    int (&reDetectBudget)[2] = cycleState.reDetectBudget;
+    int &reDetectPending = cycleState.reDetectPending;
     QSqlDatabase dbRecord;
     QSqlDatabase dbIn;
     std::unique_ptr<QSqlQuery> paramQuery;
     QSqlDatabase dbT;
     std::unique_ptr<QSqlQuery> serialQuery;
-    int cycleTime = 0;
-    int lastCycleStart = 0;
-    bool ngThisCycle[kMaxCameras] = {};
-    int forcedInput = -1;
-    bool manualRun = false;
-    bool inputLatch[kMaxPositions] = {};
-    bool anyCameraNg = false;
-    bool camerasOkShown = true;
+    int &cycleTime = cycleState.cycleTime;
+    int &lastCycleStart = cycleState.lastCycleStart;
+    bool (&ngThisCycle)[kMaxCameras] = cycleState.ngThisCycle;
+    int &forcedInput = cycleState.forcedInput;
+    bool &manualRun = cycleState.manualRun;
+    bool (&inputLatch)[kMaxPositions] = cycleState.inputLatch;
+    bool &anyCameraNg = cycleState.anyCameraNg;
+    bool &camerasOkShown = cycleState.camerasOkShown;
 
     // ---- zoom state of the camera views
     double offsetX = 0;
@@ -223,6 +232,10 @@ public:
 private:
     void checkInput(int input);
     void releaseParts();
+    // The cycle controller over the window's timers, IO link and views
+    // (start-up, once the timers and views exist); released before them.
+    void buildCycle();
+    void releaseCycle();
 
     bool m_startupComplete = false;
     std::unique_ptr<ControlPort> m_controlPort;
@@ -231,6 +244,12 @@ private:
     std::unique_ptr<ParamGroupSwitcher> m_groupSwitcher;
     std::unique_ptr<SettingsPreparation> m_settingsResources;
     std::unique_ptr<SaveFialImageThread> m_saveImageThread;
+    std::unique_ptr<CycleOutputs> m_cycleOutputs;
+    std::unique_ptr<CycleClock> m_cycleClock;
+    std::unique_ptr<CycleHost> m_cycleHost;
+    std::vector<std::unique_ptr<CycleTimer>> m_cycleTimers;
+    std::vector<std::unique_ptr<CycleCamera>> m_cycleCameras;
+    std::unique_ptr<CycleController> m_cycle;
     long long m_runTicks = 0;
     long long m_inputChangesSeen = 0;
     int m_lastInputWord = 0;

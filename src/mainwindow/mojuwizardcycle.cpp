@@ -1,34 +1,177 @@
-// The machine-cycle slots of the main window. Until the cycle is built they
-// keep the system alive and observable: Run refreshes the IO link's
-// heartbeat, reads the inputs, pulls every camera's newest frame and re-arms
-// itself; the others log that they were called.
+// The machine-cycle slots of the main window forward to its CycleController
+// (mainwindow/cycle/), which holds the logic; this file only builds the
+// controller over the window's timers, IO link and camera views, and lets
+// the controller reach the records, the registers and the screen.
 #include "mainwindow/mojuwizard.h"
 
+#include "detect/detecthost.h"
+#include "foundation/dialogseam.h"
+#include "foundation/globals.h"
 #include "foundation/sysparam.h"
+#include "foundation/systemhelpers.h"
 #include "machine/controlport.h"
+#include "machine/modbusserver.h"
+#include "mainwindow/cameras/cameraserials.h"
+#include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cycle/cycleadapters.h"
+#include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/mainglobals.h"
+#include "records/imagehandover.h"
 #include "records/modbuslink.h"
+#include "records/productionday.h"
+#include "records/temperaturechartdata.h"
+#include "widgets/warnbox.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QTimer>
 
 namespace {
-constexpr int kTickMs = 100;
-constexpr int kCameraMissingTickMs = 500;
 constexpr int kInputMask = 0x3FF;
+constexpr int kSimulatedPictureTicks = 10;
 } // namespace
+
+// What the cycle needs of the rest of the window.
+class WindowCycleHost : public CycleHost
+{
+public:
+    explicit WindowCycleHost(MoJuWizard &w) : w(w) {}
+
+    void insertRecord(const QString &text) override { w.InsertRecord(text); }
+    void checkProductionDay() override
+    {
+        if (gStatisticsData)
+            gStatisticsData->checkDayChange();
+    }
+    void setRecordCycleStart(const QDateTime &start) override
+    {
+        TemperatureChartData::instance()->currentRecord.roundstart = start;
+    }
+    void setRecordCamera(int camera) override { TemperatureChartData::instance()->currentRecord.cameraIndex = camera; }
+    DetectHost *detectHost() override { return &w; }
+    void addStatistics(int hour, bool ok, int camera, int position) override
+    {
+        if (gStatisticsData)
+            gStatisticsData->addResult(hour, ok, camera, position);
+    }
+    void countWrite() override { w.CountWrite(); }
+    void publishCounters() override { w.PublishCounters(); }
+    void clearModbusValues() override
+    {
+        if (w.modbusLink())
+            w.modbusLink()->clearModbusValues();
+    }
+    void publishModbusValues() override { w.PublishModbusValues(); }
+    void setRegister(int index, quint16 value) override
+    {
+        if (w.modbus())
+            w.modbus()->setReadData(index, value);
+    }
+    void handOverPictures(int camera, int position, bool ng, bool ok) override
+    {
+        if (camera < 0 || camera >= kHandoverCameras || position < 0 || position >= kHandoverPositions)
+            return;
+        std::unique_ptr<QMutexLocker> lock;
+        if (gImageMutex)
+            lock = std::make_unique<QMutexLocker>(gImageMutex);
+        if (ng)
+            gImagePending[camera][position][kNgSlot] = 1;
+        if (ok)
+            gImagePending[camera][position][kOkSlot] = 1;
+    }
+    int checkOperatorLevel() override { return w.CheckOperatorLevel(); }
+    int ask(const QString &text) override { return DialogSeam::ask(text, &w); }
+    void setBacklight(bool on) override { ::setBacklight(on); }
+    void saveCameraSerials() override
+    {
+        const QList<QByteArray> serials = w.cameraBox ? w.cameraBox->serialTexts() : QList<QByteArray>();
+        ::saveCameraSerials(false, serials, [this](const QString &text) { w.InsertRecord(text); });
+    }
+    void showWarning(const QString &text) override { DialogSeam::warn(text, &w); }
+    void showNotice(const QString &text) override
+    {
+        if (!gInitBox)
+            return;
+        gInitBox->setText(text);
+        gInitBox->show();
+    }
+    void hideNotice() override
+    {
+        if (gInitBox)
+            gInitBox->hide();
+    }
+    void setViewMode(int mode) override { w.SetViewMode(mode); }
+    void showAlarmView(int) override { w.SetViewMode(ViewNgAlarm); }
+    void leaveAlarmView(int) override { w.SetViewMode(ViewNormal); }
+    void repaintWindow() override { w.update(); }
+
+private:
+    MoJuWizard &w;
+};
+
+void MoJuWizard::buildCycle()
+{
+    m_cycleOutputs = std::make_unique<ControlPortOutputs>(*gControlPort);
+    m_cycleClock = std::make_unique<SystemCycleClock>();
+    m_cycleHost = std::make_unique<WindowCycleHost>(*this);
+    auto wrap = [this](QTimer *timer) -> CycleTimer * {
+        if (!timer)
+            return nullptr;
+        m_cycleTimers.push_back(std::make_unique<QtCycleTimer>(timer));
+        return m_cycleTimers.back().get();
+    };
+    CycleTimers timers;
+    timers.run = wrap(runTimer);
+    timers.show = wrap(showTimer);
+    timers.inCheck = wrap(inCheckTimer);
+    timers.ngPulse = wrap(ngPulseTimer);
+    timers.outNg = wrap(outNgTimer);
+    timers.notAllowClose = wrap(notAllowCloseTimer);
+    timers.notAllowThimble = wrap(notAllowThimbleTimer);
+    timers.lcd = wrap(lcdTimer);
+    for (int k = 0; k < kMaxPositions; ++k) {
+        timers.checkInput[k] = wrap(checkInputTimers[k]);
+        timers.countdown[k] = wrap(countdownTimers[k]);
+        timers.productSignal[k] = wrap(productSignalTimers[k]);
+    }
+    std::vector<CycleCamera *> cameras;
+    for (CammerWidget *view : cameraViews) {
+        if (!view)
+            continue;
+        m_cycleCameras.push_back(std::make_unique<SlotCycleCamera>(*view));
+        cameras.push_back(m_cycleCameras.back().get());
+    }
+    m_cycle = std::make_unique<CycleController>(cycleState, *m_cycleOutputs, timers, *m_cycleClock, cameras,
+                                                *m_cycleHost);
+}
+
+void MoJuWizard::releaseCycle()
+{
+    m_cycle.reset();
+    m_cycleCameras.clear();
+    m_cycleTimers.clear();
+    m_cycleHost.reset();
+    m_cycleClock.reset();
+    m_cycleOutputs.reset();
+}
 
 void MoJuWizard::Run()
 {
     ++m_runTicks;
-    if (gControlPort) {
-        // Without it the IO thread stops talking to the board after 10 s.
-        gControlPort->heartbeat();
-        for (int i = 0; i < ControlPort::kEdgeInputs; ++i) {
-            if (gControlPort->inputEdge(i))
-                qInfo().noquote() << "Run: input" << i << "became active";
+    // The simulated camera changes its picture only when triggered.
+    if (gSimulatedCamera && m_runTicks % kSimulatedPictureTicks == 1) {
+        for (CammerWidget *view : cameraViews) {
+            if (view && view->isSimulated && view->isOpen && view->driver)
+                view->driver->manualTrigger();
         }
+    }
+    if (m_cycle) {
+        m_cycle->tick();
+    } else if (gControlPort) {
+        gControlPort->heartbeat();
+    }
+    if (gControlPort) {
         const int word = gControlPort->inWord & kInputMask;
         if (word != m_lastInputWord) {
             ++m_inputChangesSeen;
@@ -36,23 +179,12 @@ void MoJuWizard::Run()
             qInfo().noquote() << QStringLiteral("Run: input word 0x%1").arg(word, 3, 16, QLatin1Char('0'));
         }
     }
-    bool allConnected = true;
-    for (CammerWidget *view : cameraViews) {
-        if (!view)
-            continue;
-        view->GrabFrame();
-        allConnected = allConnected && view->connected;
-    }
-    // An input change calls Run between two ticks; the tick keeps its pace.
-    if (runTimer && !runTimer->isActive())
-        runTimer->start(allConnected ? kTickMs : kCameraMissingTickMs);
 }
 
 void MoJuWizard::checkInput(int input)
 {
-    if (checkInputTimers[input])
-        checkInputTimers[input]->stop();
-    qInfo() << "MoJuWizard::TimerCheckInput" << input << "(the input filter comes with the machine cycle)";
+    if (m_cycle)
+        m_cycle->checkInputExpired(input);
 }
 
 void MoJuWizard::TimerCheckInput0() { checkInput(0); }
@@ -66,94 +198,96 @@ void MoJuWizard::TimerCheckInput7() { checkInput(7); }
 
 void MoJuWizard::TimerUp(int position)
 {
-    if (position >= 0 && position < kMaxPositions && countdownTimers[position])
-        countdownTimers[position]->stop();
-    qInfo() << "MoJuWizard::TimerUp" << position << "(detection runs come with the machine cycle)";
+    if (m_cycle)
+        m_cycle->timerUp(position);
 }
 
 void MoJuWizard::RunAlgorithm(int camera, int position)
 {
-    qInfo() << "MoJuWizard::RunAlgorithm" << camera << position << "(not built yet)";
+    if (m_cycle)
+        m_cycle->runAlgorithm(camera, position);
 }
 
 void MoJuWizard::ResetRun()
 {
-    qInfo() << "MoJuWizard::ResetRun (not built yet)";
+    if (m_cycle)
+        m_cycle->resetRun();
 }
 
 void MoJuWizard::TimerShow()
 {
-    if (showTimer)
-        showTimer->stop();
-    qInfo() << "MoJuWizard::TimerShow (not built yet)";
+    if (m_cycle)
+        m_cycle->timerShow();
 }
 
 void MoJuWizard::BackTrain()
 {
-    qInfo() << "MoJuWizard::BackTrain (not built yet)";
+    if (m_cycle)
+        m_cycle->backTrain();
 }
 
 void MoJuWizard::SlotReTrain()
 {
-    qInfo() << "MoJuWizard::SlotReTrain (not built yet)";
+    if (m_cycle)
+        m_cycle->reTrain();
 }
 
 void MoJuWizard::CheckNG(bool isClearNG)
 {
-    qInfo() << "MoJuWizard::CheckNG" << isClearNG << "(not built yet)";
+    if (m_cycle)
+        m_cycle->checkNG(isClearNG);
 }
 
 void MoJuWizard::OutTimerOutNG()
 {
-    if (outNgTimer)
-        outNgTimer->stop();
-    qInfo() << "MoJuWizard::OutTimerOutNG (not built yet)";
+    if (m_cycle)
+        m_cycle->outTimerOutNG();
 }
 
 void MoJuWizard::OutTimerNotAllowClose()
 {
-    if (notAllowCloseTimer)
-        notAllowCloseTimer->stop();
-    qInfo() << "MoJuWizard::OutTimerNotAllowClose (not built yet)";
+    if (m_cycle)
+        m_cycle->outTimerNotAllowClose();
 }
 
 void MoJuWizard::OutTimerNotAllowThimble()
 {
-    if (notAllowThimbleTimer)
-        notAllowThimbleTimer->stop();
-    qInfo() << "MoJuWizard::OutTimerNotAllowThimble (not built yet)";
+    if (m_cycle)
+        m_cycle->outTimerNotAllowThimble();
 }
 
 void MoJuWizard::InCheck()
 {
-    if (inCheckTimer)
-        inCheckTimer->stop();
-    qInfo() << "MoJuWizard::InCheck (not built yet)";
+    if (m_cycle)
+        m_cycle->inCheck();
 }
 
 void MoJuWizard::StartDetect()
 {
-    runState = RunDetecting;
-    detectPhase = PhaseWaiting;
-    if (m_modbusLink)
-        m_modbusLink->publishRunning(true);
-    qInfo() << "MoJuWizard::StartDetect";
+    if (m_cycle)
+        m_cycle->startDetect();
 }
 
 void MoJuWizard::StopDetect()
 {
-    runState = RunStopped;
-    if (m_modbusLink)
-        m_modbusLink->publishRunning(false);
-    qInfo() << "MoJuWizard::StopDetect";
+    if (m_cycle)
+        m_cycle->stopDetect();
 }
 
 void MoJuWizard::SetStopDetect()
 {
-    qInfo() << "MoJuWizard::SetStopDetect (not built yet)";
+    if (m_cycle)
+        m_cycle->setStopDetect();
 }
 
 void MoJuWizard::SlotStartStop()
 {
-    qInfo() << "MoJuWizard::SlotStartStop (not built yet)";
+    if (m_cycle)
+        m_cycle->startStop();
+}
+
+void MoJuWizard::ShowCameraReport()
+{
+    if (m_cycle)
+        m_cycle->showCameraReport();
 }

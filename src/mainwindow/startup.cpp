@@ -11,6 +11,7 @@
 #include "machine/modbusserver.h"
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "platform/syscmd/syscmd.h"
@@ -331,6 +332,8 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     for (int k = 0; k < kMaxCameras; ++k)
         w.cameraViews[k] = k < gCameraCount ? w.cameraBox->cameraWidget(k) : nullptr;
     horizontal->addWidget(w.cameraBox);
+    // Window flags set on the grid hide it; it is shown with the window.
+    w.cameraBox->show();
     vertical->addLayout(horizontal);
     return true;
 }
@@ -433,19 +436,19 @@ bool StartupAccess::cycleTimersAndImageHandover(MoJuWizard &w)
     QObject::connect(w.notAllowThimbleTimer, SIGNAL(timeout()), &w, SLOT(OutTimerNotAllowThimble()));
     for (int j = 0; j < kMaxPositions; ++j) {
         w.productSignalTimers[j] = new QTimer(&w);
-        QTimer *timer = w.productSignalTimers[j];
-        QObject::connect(timer, &QTimer::timeout, &w, [timer] {
-            gControlPort->setOutput(4, true);
-            gControlPort->commitOutputs();
-            timer->stop();
+        QObject::connect(w.productSignalTimers[j], &QTimer::timeout, &w, [&w, j] {
+            if (w.cycle())
+                w.cycle()->productSignalEnd(j);
         });
     }
     w.ngPulseTimer = new QTimer(&w);
     w.ngPulseTimer->setSingleShot(true);
-    QObject::connect(w.ngPulseTimer, &QTimer::timeout, &w, [] {
-        gControlPort->setOutput(2, false);
-        gControlPort->commitOutputs();
+    // The pulse end must see the alarm state: a standing NG alarm keeps its output.
+    QObject::connect(w.ngPulseTimer, &QTimer::timeout, &w, [&w] {
+        if (w.cycle())
+            w.cycle()->ngPulseEnd();
     });
+    w.buildCycle();
     return true;
 }
 
@@ -464,10 +467,11 @@ bool StartupAccess::dailyRecordMove(MoJuWizard &w)
 bool StartupAccess::startDetection(MoJuWizard &w)
 {
     w.StartDetect();
-    if (gSysParam->timedClampCut != 0 && gSysParam->clampPulse > 0) {
-        gControlPort->setOutput(0, true);
-        gControlPort->commitOutputs();
-    }
+    // StartDetect rests the outputs, but nothing has looked into the mould
+    // since the program started: closing stays forbidden until a cavity
+    // check passes.
+    gControlPort->setOutput(0, true);
+    gControlPort->commitOutputs();
     return true;
 }
 
