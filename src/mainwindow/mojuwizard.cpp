@@ -11,6 +11,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/mainglobals.h"
+#include "mainwindow/settingshostadapter.h"
 #include "mainwindow/startup.h"
 #include "records/temperaturechartdata.h"
 #include "records/counters.h"
@@ -18,6 +19,9 @@
 #include "records/modbuslink.h"
 #include "records/operationlog.h"
 #include "settings/paramgroups.h"
+#include "settings/systemparamdialog.h"
+#include "widgets/edit.h"
+#include "widgets/inputbox.h"
 
 #include <algorithm>
 
@@ -239,7 +243,18 @@ void MoJuWizard::SlotAdjustArea()
 
 void MoJuWizard::SlotSystemPara()
 {
-    qInfo() << "MoJuWizard::SlotSystemPara: the settings dialog is not built yet";
+    if (AccessLevel == 2)
+        AccessLevel = (gSysParam && gSysParam->passwordEnabled) ? 1 : 0;
+    if (CheckOperatorLevel() == 0 && gSysParam && gSysParam->passwordEnabled) {
+        inputbox login(EditIntegerValidator);
+        login.exec();
+    }
+    if (CheckOperatorLevel() == 0 || viewMode == ViewNgAlarm || !gSysParam || !gSysParamEdit)
+        return;
+    *gSysParamEdit = *gSysParam;
+    MainWindowSettingsHost host(*this);
+    SystemParamDialog dialog(host);
+    dialog.exec();
 }
 
 void MoJuWizard::SlotShowStatisticsWidget()
