@@ -1,0 +1,295 @@
+#include "settings/maintenanceflows.h"
+
+#include "foundation/dialogseam.h"
+#include "foundation/settingsstore.h"
+#include "foundation/sysparam.h"
+#include "foundation/systemhelpers.h"
+#include "foundation/texttable.h"
+#include "settings/maintenanceprogress.h"
+#include "settings/versiondownloaddialog.h"
+#include "widgets/periodpicker.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTextGroupNameEmpty = 282;
+constexpr int kTextBackupQuestion = 283;
+constexpr int kTextOverwriteQuestion = 284;
+constexpr int kTextRestoreQuestion = 285;
+constexpr int kTextDeleteQuestion = 287;
+constexpr int kTextExitQuestion = 294;
+constexpr int kTextExitRecord = 295;
+constexpr int kTextExitMessage = 296;
+
+struct FourTexts
+{
+    const char *texts[kLanguages];
+};
+
+QString fixedText(const FourTexts &texts)
+{
+    const int language = CurrentLanguage >= 0 && CurrentLanguage < kLanguages ? CurrentLanguage : 0;
+    return QString::fromUtf8(texts.texts[language]);
+}
+
+const FourTexts kBadGroupName{{"参数组名称不可用（不能含 / \\ ' \" 或以 . 开头）！",
+                               "This group name cannot be used (no / \\ ' \" and no leading dot)!",
+                               "參數組名稱不可用（不能含 / \\ ' \" 或以 . 開頭）！",
+                               "このグループ名は使用できません（/ \\ ' \" および先頭の . は不可）！"}};
+const FourTexts kGroupActionFailed{{"参数组操作失败，参数未改变！", "The parameter group action failed; nothing was changed!",
+                                    "參數組操作失敗，參數未改變！", "パラメータグループの操作に失敗しました。変更はありません！"}};
+const FourTexts kDefaultGroupKept{{"出厂参数组不能删除！", "The factory group cannot be deleted!", "出廠參數組不能刪除！",
+                                   "工場出荷時のグループは削除できません！"}};
+const FourTexts kNoServer{{"网络异常无法访问", "Network error: the update server cannot be reached",
+                           "網路異常無法存取", "ネットワークエラー：サーバーにアクセスできません"}};
+
+} // namespace
+
+MaintenanceFlows::MaintenanceFlows(MaintenanceHost host) : m_host(std::move(host)) {}
+
+int MaintenanceFlows::cameras() const
+{
+    return m_host.cameraCount ? m_host.cameraCount() : 1;
+}
+
+int MaintenanceFlows::positions() const
+{
+    return m_host.detectCount ? m_host.detectCount() : gDetectCount;
+}
+
+MaintenanceActions::Hooks MaintenanceFlows::actionHooks() const
+{
+    MaintenanceActions::Hooks hooks;
+    hooks.flushAll = m_host.flushAll;
+    hooks.insertRecord = m_host.insertRecord;
+    hooks.mountStick = m_host.mountStick;
+    hooks.pause = m_host.pause;
+    return hooks;
+}
+
+ParamGroupStore::Actions MaintenanceFlows::groupActions() const
+{
+    return {m_host.insertRecord, m_host.flushAll, m_host.restart};
+}
+
+bool MaintenanceFlows::refuseName(const QString &name, QWidget *page)
+{
+    const GroupNameCheck check = ParamGroups::checkGroupName(name);
+    if (check == GroupNameCheck::Ok)
+        return false;
+    DialogSeam::warn(check == GroupNameCheck::Empty ? uiText(kTextGroupNameEmpty) : fixedText(kBadGroupName), page);
+    return true;
+}
+
+void MaintenanceFlows::backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page)
+{
+    if (refuseName(name, page))
+        return;
+    if (DialogSeam::ask(uiText(kTextBackupQuestion)) != 1)
+        return;
+    if (storeAndCommit)
+        storeAndCommit();
+    if (ParamGroups::groupNames().contains(name) && DialogSeam::ask(uiText(kTextOverwriteQuestion)) != 1)
+        return;
+    SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
+    if (!current)
+        return;
+    ParamGroupStore store(groupActions());
+    if (store.backup(name, *current, cameras(), positions()) != GroupActionOutcome::Done)
+        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+}
+
+void MaintenanceFlows::restoreGroup(const QString &name, QWidget *page)
+{
+    if (refuseName(name, page))
+        return;
+    if (DialogSeam::ask(uiText(kTextRestoreQuestion)) != 1)
+        return;
+    SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
+    if (!current)
+        return;
+    ParamGroupStore store(groupActions());
+    const GroupActionOutcome outcome = store.restore(name, *current, cameras(), positions());
+    // After Done or ReplaceFailed the program is on its way out.
+    if (outcome != GroupActionOutcome::Done && outcome != GroupActionOutcome::ReplaceFailed)
+        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+}
+
+void MaintenanceFlows::deleteGroup(const QString &name, QWidget *page)
+{
+    if (refuseName(name, page))
+        return;
+    if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
+        DialogSeam::warn(fixedText(kDefaultGroupKept), page);
+        return;
+    }
+    if (DialogSeam::ask(uiText(kTextDeleteQuestion)) != 1)
+        return;
+    const GroupActionOutcome outcome = ParamGroupStore().remove(name);
+    if (outcome == GroupActionOutcome::DefaultGroup)
+        DialogSeam::warn(fixedText(kDefaultGroupKept), page);
+    else if (outcome != GroupActionOutcome::Done)
+        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+}
+
+QString MaintenanceFlows::stickOrCancel(MaintenanceActions &actions, QWidget *page)
+{
+    for (;;) {
+        const QString stick = actions.mountStick();
+        if (!stick.isEmpty())
+            return stick;
+        if (DialogSeam::ask(uiText(Maintenance::kTextNoStickRetry), page) != 1)
+            return {};
+    }
+}
+
+void MaintenanceFlows::exportData(QWidget *page)
+{
+    if (DialogSeam::ask(uiText(Maintenance::kTextExportQuestion)) != 1)
+        return;
+    MaintenanceActions actions(actionHooks());
+    const QString stick = stickOrCancel(actions, page);
+    if (stick.isEmpty())
+        return;
+    std::unique_ptr<MaintenanceProgressView> progress;
+    if (m_host.showProgress) {
+        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
+        QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
+        progress->show();
+    }
+    const ExportResult result = actions.exportData(stick, cameras(), positions());
+    progress.reset();
+    if (result.ok)
+        DialogSeam::warn(uiText(Maintenance::kTextExportDone), page);
+    else
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::ExportFailed) + QLatin1Char('\n')
+                             + result.failures.value(0),
+                         page);
+}
+
+void MaintenanceFlows::updateApp(QWidget *page)
+{
+    MaintenanceActions actions(actionHooks());
+    const QString stick = stickOrCancel(actions, page);
+    if (stick.isEmpty())
+        return;
+    QString path;
+    if (m_host.chooseUpdateFile) {
+        path = m_host.chooseUpdateFile(page, stick);
+    } else {
+        QFileDialog dialog(page, QStringLiteral("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
+        dialog.setDirectory(stick);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setViewMode(QFileDialog::List);
+        dialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
+        if (const QScreen *screen = QApplication::primaryScreen())
+            dialog.resize(screen->size().width() - 50, screen->size().height() - 100);
+        QFont font(QStringLiteral("SimHei"));
+        font.setPointSize(20);
+        dialog.setFont(font);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (path.size() <= 2)
+        return;
+    if (DialogSeam::ask(uiText(Maintenance::kTextUpdateQuestion)) != 1)
+        return;
+    std::unique_ptr<MaintenanceProgressView> progress;
+    if (m_host.showProgress) {
+        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
+        QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
+        progress->show();
+    }
+    const UpdateOutcome outcome = actions.installUpdate(path);
+    progress.reset();
+    if (outcome == UpdateOutcome::CopyFailed)
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::UpdateCopyFailed), page);
+}
+
+void MaintenanceFlows::exitSystem(const std::function<void()> &storeAndCommit, QWidget *page)
+{
+    if (DialogSeam::ask(uiText(kTextExitQuestion)) != 1)
+        return;
+    if (m_host.insertRecord)
+        m_host.insertRecord(uiText(kTextExitRecord));
+    if (storeAndCommit)
+        storeAndCommit();
+    SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
+    if (current && !saveSysParam(*current))
+        qCritical() << "exit: the settings could not be saved";
+    DialogSeam::warn(uiText(kTextExitMessage), page);
+    if (m_host.closeCameras)
+        m_host.closeCameras();
+    if (m_host.exitProgram)
+        m_host.exitProgram();
+    else
+        exitAfterDelay(0);
+}
+
+void MaintenanceFlows::modifyTime(QWidget *page)
+{
+    if (m_host.chooseDateTime) {
+        const QDateTime when = m_host.chooseDateTime(page);
+        if (when.isValid())
+            applyTime(when, page);
+        return;
+    }
+    auto *editor = new modifyTimeWidget;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    if (QWidget *window = page ? page->window() : nullptr)
+        editor->move(window->x() + (window->width() - editor->width()) / 2,
+                     window->y() + (window->height() - editor->height()) / 2);
+    editor->setWindowModality(Qt::WindowModal);
+    QPointer<QWidget> guardedPage(page);
+    QObject::connect(editor, &modifyTimeWidget::sendModifyTime, editor,
+                     [this, guardedPage](const QDateTime &when) { applyTime(when, guardedPage.data()); });
+    editor->show();
+}
+
+void MaintenanceFlows::applyTime(const QDateTime &when, QWidget *page)
+{
+    if (DialogSeam::ask(uiText(Maintenance::kTextTimeQuestion)) != 1)
+        return;
+    MaintenanceActions actions(actionHooks());
+    actions.setClock(when);
+    SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
+    if (current && !saveSysParam(*current))
+        qCritical() << "set time: the settings could not be saved";
+    if (!actions.rebootAfterClockChange())
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::CommandDidNotRun), page);
+}
+
+void MaintenanceFlows::calibrateTouch(QWidget *page)
+{
+    MaintenanceActions actions(actionHooks());
+    if (!actions.calibrateTouch())
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::CommandDidNotRun), page);
+}
+
+void MaintenanceFlows::restoreFactory(QWidget *page)
+{
+    if (DialogSeam::ask(uiText(Maintenance::kTextFactoryReset) + QStringLiteral("?")) != 1)
+        return;
+    MaintenanceActions actions(actionHooks());
+    const FactoryResetOutcome outcome = actions.restoreFactorySettings();
+    if (outcome == FactoryResetOutcome::NoArchive)
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::NoFactoryArchive), page);
+    else if (outcome == FactoryResetOutcome::CopyFailed)
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::FactoryResetFailed), page);
+}
+
+bool MaintenanceFlows::versionLibrary(QWidget *page)
+{
+    VersionDownloadDialog dialog(page);
+    if (!dialog.connected()) {
+        DialogSeam::warn(fixedText(kNoServer), page);
+        return true;
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
