@@ -39,13 +39,12 @@ TEST_F(SettingsModelTest, CameraValuesGoToTheWorkingCopyAndTheLiveDriverAtOnce)
     struct Case
     {
         CameraRow row;
-        int SysParam::*first;
         const char *call;
     };
     const Case cases[] = {
-        {CameraRow::Exposure, nullptr, "exposure 1 work"}, {CameraRow::Gain, nullptr, "gain 1 work"},
-        {CameraRow::Sharpness, nullptr, "sharpness 1 work"}, {CameraRow::Contrast, nullptr, "contrast 1 work"},
-        {CameraRow::Gamma, nullptr, "gamma 1 work"},
+        {CameraRow::Exposure, "exposure 1 work"}, {CameraRow::Gain, "gain 1 work"},
+        {CameraRow::Sharpness, "sharpness 1 work"}, {CameraRow::Contrast, "contrast 1 work"},
+        {CameraRow::Gamma, "gamma 1 work"},
     };
     int value = 11;
     for (const Case &c : cases) {
