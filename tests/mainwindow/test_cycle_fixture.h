@@ -13,6 +13,7 @@
 #include "workdir.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 #include <QDebug>
 #include <QMap>
@@ -188,6 +189,9 @@ public:
         if (clock)
             runTimes.push_back(*clock);
         runThread = QThread::currentThread();
+        // Like the aligner: results may depend on this thread's generator.
+        rngAtStart.push_back(cv::theRNG().state);
+        cv::theRNG().next();
         if (throwInDetect)
             throw std::runtime_error("scripted failure");
         bool ok = true;
@@ -265,6 +269,7 @@ public:
     const qint64 *clock = nullptr; // the timeline's time, for runTimes
     std::vector<qint64> runTimes;
     QThread *runThread = nullptr;
+    std::vector<uint64> rngAtStart;
     int grabs = 0, whiteBalances = 0, manualTriggers = 0, regionResets = 0, reports = 0;
     int rawRing = 0, rawFrames = 0, updates = 0, blinks = 0;
     bool done[8] = {};

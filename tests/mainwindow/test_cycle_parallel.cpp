@@ -27,11 +27,14 @@ protected:
         std::vector<std::array<bool, 10>> outputs;
         QVector<int> values;
         std::vector<QThread *> threads;
+        std::vector<std::vector<uint64>> rng; // per camera, at every run's start
+        uint64 rngAfter = 0;                  // the GUI thread's generator afterwards
     };
 
     Outcome runScenario(bool parallel)
     {
         reset();
+        cv::theRNG().state = 0x1234567;
         controller->setParallel(parallel);
         settings.reDetectCount = 1;
         for (int c = 0; c < 6; ++c) {
@@ -57,8 +60,11 @@ protected:
         for (const auto &h : port.history)
             o.outputs.push_back(h.second);
         o.values = host.publishedValues;
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < 6; ++c) {
             o.threads.push_back(camera(c).runThread);
+            o.rng.push_back(camera(c).rngAtStart);
+        }
+        o.rngAfter = cv::theRNG().state;
         return o;
     }
 };
@@ -74,6 +80,10 @@ TEST_F(CycleParallel, ParallelRunGivesTheSerialRecordsLogsRegistersAndOutputs)
     EXPECT_EQ(parallel.registers, serial.registers);
     EXPECT_EQ(parallel.outputs, serial.outputs);
     EXPECT_EQ(parallel.values, serial.values);
+    EXPECT_EQ(parallel.rng, serial.rng) << "every camera's detection starts from the same generator state";
+    EXPECT_EQ(parallel.rngAfter, serial.rngAfter);
+    for (const auto &states : serial.rng)
+        EXPECT_EQ(states.front(), serial.rng[0].front()) << "no camera inherits the generator of the one before";
 
     QThread *gui = QThread::currentThread();
     for (QThread *t : serial.threads)

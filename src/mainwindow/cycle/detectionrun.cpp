@@ -3,6 +3,8 @@
 #include "detect/detecthost.h"
 #include "mainwindow/cycle/cycleports.h"
 
+#include <opencv2/core.hpp>
+
 #include <QDebug>
 #include <QRunnable>
 #include <QThread>
@@ -165,6 +167,13 @@ void DetectionRun::run(const std::vector<CycleCamera *> &cameras, const std::vec
 {
     const int n = int(cameras.size());
     auto runs = [&](int c) { return c < int(runCamera.size()) && runCamera[size_t(c)] && cameras[size_t(c)]; };
+    const uint64 startState = cv::theRNG().state;
+    uint64 endState = startState;
+    auto detectFromStart = [&](CycleCamera &camera, DetectHost &host) {
+        cv::theRNG().state = startState;
+        detectNow(camera, position, host);
+        return uint64(cv::theRNG().state);
+    };
     std::vector<int> offThread;
     for (int c = 0; c < n; ++c) {
         if (runs(c) && !cameras[size_t(c)]->needsGuiThread())
@@ -176,10 +185,11 @@ void DetectionRun::run(const std::vector<CycleCamera *> &cameras, const std::vec
             if (before)
                 before(c);
             if (runs(c))
-                detectNow(*cameras[size_t(c)], position, target);
+                endState = detectFromStart(*cameras[size_t(c)], target);
             if (after)
                 after(c);
         }
+        cv::theRNG().state = endState;
         return;
     }
 
@@ -189,6 +199,7 @@ void DetectionRun::run(const std::vector<CycleCamera *> &cameras, const std::vec
         m_pool->setExpiryTimeout(-1);
     }
     std::vector<Recording> recordings(static_cast<size_t>(n));
+    std::vector<uint64> endStates(static_cast<size_t>(n), startState);
     std::vector<std::unique_ptr<RecordingHost>> hosts(static_cast<size_t>(n));
     for (int c : offThread)
         hosts[size_t(c)] = std::make_unique<RecordingHost>(position, record ? record(c) : ResultRecord(),
@@ -199,7 +210,7 @@ void DetectionRun::run(const std::vector<CycleCamera *> &cameras, const std::vec
         logHandler = scope.previous();
         auto work = [&](int c) {
             tRecording = &recordings[size_t(c)].events;
-            detectNow(*cameras[size_t(c)], position, *hosts[size_t(c)]);
+            endStates[size_t(c)] = detectFromStart(*cameras[size_t(c)], *hosts[size_t(c)]);
             tRecording = nullptr;
         };
         for (size_t i = 1; i < offThread.size(); ++i) {
@@ -214,11 +225,14 @@ void DetectionRun::run(const std::vector<CycleCamera *> &cameras, const std::vec
     for (int c = 0; c < n; ++c) {
         if (before)
             before(c);
-        if (hosts[size_t(c)])
+        if (hosts[size_t(c)]) {
             replay(recordings[size_t(c)].events, target, logHandler);
-        else if (runs(c))
-            detectNow(*cameras[size_t(c)], position, target);
+            endState = endStates[size_t(c)];
+        } else if (runs(c)) {
+            endState = detectFromStart(*cameras[size_t(c)], target);
+        }
         if (after)
             after(c);
     }
+    cv::theRNG().state = endState;
 }

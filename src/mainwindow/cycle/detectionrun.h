@@ -6,6 +6,12 @@
 // in the GUI thread, so records, log lines, registers and outputs come out
 // exactly as a run one camera after the other would give them.
 //
+// Alignment draws from the calling thread's OpenCV generator
+// (cv::theRNG()). So that no camera's result depends on the thread it ran in
+// or on the cameras before it, every camera's detection starts from the
+// generator state the run started with, serial or parallel, and the GUI
+// thread's generator ends where the last camera's left it.
+//
 // A camera whose detection throws is judged NG with one log line; the run
 // goes on with the others.
 #include "detect/resultrecord.h"
