@@ -253,6 +253,7 @@ void MoJuWizard::SlotSystemPara()
         return;
     *gSysParamEdit = *gSysParam;
     MainWindowSettingsHost host(*this);
+    installMaintenanceFlows(*this);
     SystemParamDialog dialog(host);
     dialog.exec();
 }

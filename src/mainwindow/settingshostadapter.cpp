@@ -6,6 +6,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
+#include "settings/maintenanceflows.h"
 
 #include <QDebug>
 
@@ -170,4 +171,21 @@ bool MainWindowSettingsHost::saveCameraSerials(const int *order)
 void MainWindowSettingsHost::flushAll()
 {
     m_window.FLushAll();
+}
+
+void installMaintenanceFlows(MoJuWizard &window)
+{
+    // The main window lives until the process ends, and so do these.
+    static std::unique_ptr<MaintenanceFlows> flows;
+    if (flows)
+        return;
+    MaintenanceHost host;
+    host.cameraCount = [] { return gCameraCount; };
+    host.detectCount = [] { return gDetectCount; };
+    host.currentSettings = [] { return gSysParam; };
+    host.insertRecord = [&window](const QString &text) { window.InsertRecord(text); };
+    host.flushAll = [&window] { window.FLushAll(); };
+    host.closeCameras = [&window] { window.CloseCameras(); };
+    flows = std::make_unique<MaintenanceFlows>(std::move(host));
+    setAdvancedActions(flows.get());
 }
