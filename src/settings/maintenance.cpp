@@ -121,8 +121,14 @@ ExportResult MaintenanceActions::exportData(const QString &stick, int cameraCoun
     const QString programName = QDir(paths.programRoot).dirName();
     const QString target = QDir(result.folder).filePath(programName);
     // The copy must not take the stick, the mount folder or the backups
-    // along when they lie inside the program folder.
-    const QStringList exclude{paths.mountRoot, paths.backupRoot, stick};
+    // along when they lie inside the program folder (on the panel PC the
+    // backups lie beside it, in its parent, which excludes nothing).
+    QStringList exclude;
+    for (const QString &inner : {paths.mountRoot, paths.backupRoot, stick}) {
+        if (!inner.isEmpty() && FileCopy::isInside(inner, paths.programRoot)
+            && QDir::cleanPath(QFileInfo(inner).absoluteFilePath()) != QDir::cleanPath(paths.programRoot))
+            exclude << inner;
+    }
 
     BackgroundWork::runAndWait([&] {
         if (m_hooks.beforeExportCopy)

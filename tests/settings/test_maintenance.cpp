@@ -107,6 +107,22 @@ TEST_F(MaintenanceTest, ExportCopiesTheProgramFolderChecksItAndOnlyThenRemovesTh
     EXPECT_GT(lastTotal, 0);
 }
 
+TEST_F(MaintenanceTest, BackupsBesideTheProgramFolderDoNotHideItFromTheExport)
+{
+    // The panel PC's layout: program "/root/bin-AOI", backups in "/root".
+    InstallPaths panel = paths;
+    panel.programRoot = dir.file("root/bin-AOI");
+    panel.backupRoot = dir.file("root");
+    ASSERT_TRUE(dir.write("root/bin-AOI/PARAM.db", "settings"));
+    ASSERT_TRUE(dir.write("root/bin-AOI-2026.tar.gz", "backup"));
+    ScopedInstallPaths layout(panel);
+    SysCmd::ScopedFakeRunner fake;
+    MaintenanceActions actions(recordingHooks());
+    const ExportResult result = actions.exportData(paths.mountRoot, 1, 1, when);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(tree(dir.file("mnt/2026-12-13_08.30.00")), (QStringList{"bin-AOI/PARAM.db"}));
+}
+
 TEST_F(MaintenanceTest, AFailedExportKeepsEveryRawFrameAndSaysSo)
 {
     ASSERT_TRUE(dir.write("afile", "not a folder"));
