@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -32,7 +34,8 @@ struct RecordedEvent
 // Diagnostics of a worker go into its camera's recording; every other
 // thread's go on to the handler that was installed before.
 thread_local std::vector<RecordedEvent> *tRecording = nullptr;
-QtMessageHandler gForwardHandler = nullptr;
+// Read by every thread that logs while the recording handler is installed.
+std::atomic<QtMessageHandler> gForwardHandler{nullptr};
 
 void recordingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -48,8 +51,10 @@ void recordingHandler(QtMsgType type, const QMessageLogContext &context, const Q
         tRecording->push_back(std::move(e));
         return;
     }
-    if (gForwardHandler)
-        gForwardHandler(type, context, message);
+    if (QtMessageHandler forward = gForwardHandler.load())
+        forward(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 // Installs the recording handler for the life of the object (GUI thread).
