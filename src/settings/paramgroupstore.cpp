@@ -215,7 +215,14 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
     for (const QString &entry : entries) {
         if (entry == QLatin1String(ParamGroups::kParamFile))
             continue;
-        if (!FileCopy::replaceByRename(stagingDir.filePath(entry), QDir::current().absoluteFilePath(entry))) {
+        const QString staged = stagingDir.filePath(entry);
+        const QString target = QDir::current().absoluteFilePath(entry);
+        // A folder the working directory has already (one the restore did
+        // not clear) takes the group's files beside its own, as a copy into
+        // it always did; everything else moves in whole.
+        const bool merge = QFileInfo(staged).isDir() && QFileInfo(target).isDir() && !QFileInfo(target).isSymLink();
+        const bool placed = merge ? FileCopy::copyTree(staged, target).ok : FileCopy::replaceByRename(staged, target);
+        if (!placed) {
             qCritical().noquote() << "parameter group restore: cannot put" << entry << "in place";
             ok = false;
         }

@@ -204,6 +204,21 @@ TEST_F(ParamGroupStoreTest, RestoreClosesDatabasesFirstThenRenamesTheStagedFiles
         << "the group itself is unchanged";
 }
 
+TEST_F(ParamGroupStoreTest, RestoreAddsTheGroupsOtherFoldersToThoseOfTheWorkingDirectory)
+{
+    ASSERT_TRUE(dir.write("paraGroup/mouldC/notes/readme.txt", "group notes"));
+    ASSERT_TRUE(dir.write("paraGroup/mouldC/cammer31/template1.bmp", "C31"));
+    ASSERT_TRUE(dir.write("notes/keep.txt", "working notes"));
+    ASSERT_TRUE(dir.write("notes/readme.txt", "old readme"));
+    ParamGroupStore store(recordingActions());
+    EXPECT_EQ(store.restore("mouldC", current, 2, 2), GroupActionOutcome::Done);
+    EXPECT_EQ(readFile(dir.file("notes/keep.txt")), "working notes");
+    EXPECT_EQ(readFile(dir.file("notes/readme.txt")), "group notes");
+    // Camera 3 is not in use, so its folder is not cleared: the group's file joins it.
+    EXPECT_EQ(readFile(dir.file("cammer31/template0.bmp")), "camera 3 not in use");
+    EXPECT_EQ(readFile(dir.file("cammer31/template1.bmp")), "C31");
+}
+
 TEST_F(ParamGroupStoreTest, RestoreTakesOnlyAnExistingGroupWithItsSettings)
 {
     ASSERT_TRUE(dir.write("paraGroup/noParam/cammer11/template0.bmp", "x"));
