@@ -513,9 +513,10 @@ HistoryReads::~HistoryReads()
     {
         QMutexLocker lock(&m_jobMutex);
         m_stop = true;
-        m_hasPending = false;
+        m_hasPending[Temperature] = m_hasPending[Results] = false;
     }
-    ++m_generation;
+    ++m_generation[Temperature];
+    ++m_generation[Results];
     m_jobReady.wakeAll();
     m_thread->wait();
 }
@@ -525,23 +526,22 @@ QDateTime HistoryReads::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-quint64 HistoryReads::startRead()
+quint64 HistoryReads::startRead(Kind kind, const ResultQuery &query)
 {
     Job job;
-    job.temperature = temperatureMode == 2;
-    job.results = resultMode == 1;
-    if (!job.temperature && !job.results)
-        return 0;
-    m_historySeries.clear();
-    m_historyCycles = CycleTable();
-    job.generation = ++m_generation;
-    job.query = m_data ? m_data->query : ResultQuery();
+    job.kind = kind;
+    job.generation = ++m_generation[kind];
+    job.query = query;
     job.today = now().date();
-    m_awaited = job.generation;
+    if (kind == Temperature)
+        m_historySeries.clear();
+    else
+        m_historyCycles = CycleTable();
+    m_awaited[kind] = job.generation;
     {
         QMutexLocker lock(&m_jobMutex);
-        m_pending = job;
-        m_hasPending = true;
+        m_pending[kind] = job;
+        m_hasPending[kind] = true;
     }
     m_jobReady.wakeOne();
     if (!m_thread->isRunning())
@@ -549,40 +549,52 @@ quint64 HistoryReads::startRead()
     return job.generation;
 }
 
-void HistoryReads::cancelRead()
+quint64 HistoryReads::startRead()
+{
+    const ResultQuery query = m_data ? m_data->query : ResultQuery();
+    quint64 generation = 0;
+    if (temperatureMode == 2)
+        generation = startRead(Temperature, query);
+    if (resultMode == 1)
+        generation = startRead(Results, query);
+    return generation;
+}
+
+void HistoryReads::cancelRead(Kind kind)
 {
     {
         QMutexLocker lock(&m_jobMutex);
-        m_hasPending = false;
+        m_hasPending[kind] = false;
     }
-    ++m_generation;
-    m_awaited = 0;
+    ++m_generation[kind];
+    m_awaited[kind] = 0;
 }
 
 bool HistoryReads::takeJob(Job &job)
 {
     QMutexLocker lock(&m_jobMutex);
-    while (!m_hasPending && !m_stop)
+    while (!m_hasPending[Temperature] && !m_hasPending[Results] && !m_stop)
         m_jobReady.wait(&m_jobMutex);
     if (m_stop)
         return false;
-    job = m_pending;
-    m_hasPending = false;
+    const Kind kind = m_hasPending[Temperature] ? Temperature : Results;
+    job = m_pending[kind];
+    m_hasPending[kind] = false;
     return true;
 }
 
 void HistoryReads::runJob(const Job &job)
 {
-    const StopCheck superseded = [this, generation = job.generation] { return m_generation.load() != generation; };
+    const StopCheck superseded = [this, kind = job.kind, generation = job.generation] {
+        return m_generation[kind].load() != generation;
+    };
     HistoryResult result;
+    result.kind = job.kind;
     result.generation = job.generation;
-    result.temperature = job.temperature;
-    result.results = job.results;
-    if (job.temperature)
+    if (job.kind == Temperature) {
         result.complete = readTemperatureHistory(job.query, job.today, result.series, &result.filesRead, superseded);
-    if (job.results && !superseded()) {
-        result.complete = readResultHistory(job.query, job.today, result.cycles, &result.filesRead, superseded)
-                          && result.complete;
+    } else {
+        result.complete = readResultHistory(job.query, job.today, result.cycles, &result.filesRead, superseded);
         result.axis = rangeAxis(job.query.from, job.query.to);
         result.counts = histogramFromCycles(result.cycles, job.query, result.axis);
     }
@@ -594,17 +606,17 @@ void HistoryReads::runJob(const Job &job)
 
 void HistoryReads::deliver(const HistoryResult &result)
 {
-    if (result.generation != m_generation.load() || result.generation != m_awaited) {
+    const int kind = result.kind;
+    if (result.generation != m_generation[kind].load() || result.generation != m_awaited[kind]) {
         ++m_dropped;
         qInfo() << "history read: a superseded result was dropped";
         return;
     }
-    m_awaited = 0;
-    if (result.temperature) {
+    m_awaited[kind] = 0;
+    if (kind == Temperature) {
         m_historySeries = result.series;
         emit m_thread->readTempFinished();
-    }
-    if (result.results) {
+    } else {
         m_historyCycles = result.cycles;
         m_axis = result.axis;
         m_counts = result.counts;

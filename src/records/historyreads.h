@@ -130,9 +130,8 @@ QString ngRateText(double rate);
 // What one search produced.
 struct HistoryResult
 {
+    int kind = 0;
     quint64 generation = 0;
-    bool temperature = false;
-    bool results = false;
     SeriesMap series;
     CycleTable cycles;
     HistogramAxis axis;
@@ -179,15 +178,24 @@ public:
     int temperatureMode = 0;
     int resultMode = 0;
 
-    // Starts a search of data's query for the modes that are set (history):
-    // a search still running is superseded and its result dropped. Returns
-    // its generation, 0 when neither mode asks for a read.
+    // The two kinds of search; each has its own generation, so a search of
+    // one dialog never drops or re-runs the other's.
+    enum Kind { Temperature = 0, Results = 1 };
+
+    // Starts a search of kind over query: a search of that kind still
+    // running is superseded and its result dropped. Returns its generation.
+    quint64 startRead(Kind kind, const ResultQuery &query);
+    // The searches the modes ask for (temperature history, statistics
+    // history) over data's query; 0 when neither mode asks for one.
     quint64 startRead();
-    // Drops the result of any search running or waiting (a dialog closed).
-    void cancelRead();
+    // Drops the result of the search of kind running or waiting (its dialog
+    // closed or went live again).
+    void cancelRead(Kind kind);
     // A search has started and its result has not yet arrived.
-    bool reading() const { return m_awaited != 0; }
-    quint64 generation() const { return m_generation.load(); }
+    bool reading(Kind kind) const { return m_awaited[kind] != 0; }
+    quint64 generation(Kind kind) const { return m_generation[kind].load(); }
+    // The date the result database's clock gives.
+    QDate today() const { return now().date(); }
 
     // Live statistics of today.
     void setDayAxis();
@@ -217,11 +225,10 @@ private:
     friend class dataThread;
     struct Job
     {
+        Kind kind = Results;
         quint64 generation = 0;
         ResultQuery query;
         QDate today;
-        bool temperature = false;
-        bool results = false;
     };
     QDateTime now() const;
     // Reader thread: waits for the next job; false when stopped.
@@ -232,15 +239,15 @@ private:
     TemperatureChartData *m_data;
     Clock m_clock;
     dataThread *m_thread;
-    std::atomic<quint64> m_generation{0};
-    quint64 m_awaited = 0;
+    std::atomic<quint64> m_generation[2] = {{0}, {0}};
+    quint64 m_awaited[2] = {0, 0};
     int m_dropped = 0;
 
     // Guards m_pending, m_hasPending and m_stop.
     QMutex m_jobMutex;
     QWaitCondition m_jobReady;
-    Job m_pending;
-    bool m_hasPending = false;
+    Job m_pending[2];
+    bool m_hasPending[2] = {false, false};
     bool m_stop = false;
 
     // GUI thread only.

@@ -5,16 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QReadLocker>
 #include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <climits>
 
 QMutex gResultMutex;
 
@@ -50,8 +49,7 @@ TemperatureChartData::TemperatureChartData(Clock clock, QObject *parent)
 TemperatureChartData::~TemperatureChartData()
 {
     // The first read works on this object's maps: it must end first.
-    if (m_firstReadStarted)
-        m_firstRead.waitForFinished();
+    waitForFirstRead();
     flushQueue();
     if (gTemperatureChartData == this)
         gTemperatureChartData = nullptr;
@@ -73,11 +71,14 @@ void TemperatureChartData::openDatabases()
     query.from = QDateTime(today, QTime(0, 0, 0, 0));
     query.to = QDateTime(today, QTime(23, 59, 59, 999));
     m_firstReadStarted = true;
-    m_firstRead = QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+    QThreadPool::globalInstance()->start([this] {
         readToday();
         m_writesAllowed.store(true, std::memory_order_release);
         // Rows that waited for the read go out now, not with the next run.
         QMetaObject::invokeMethod(this, [this] { flushQueue(); }, Qt::QueuedConnection);
+        std::lock_guard<std::mutex> lock(m_firstReadMutex);
+        m_firstReadFinished = true;
+        m_firstReadEnded.notify_all();
     });
 }
 
@@ -85,18 +86,13 @@ bool TemperatureChartData::waitForFirstRead(int timeoutMs)
 {
     if (!m_firstReadStarted)
         return true;
+    std::unique_lock<std::mutex> lock(m_firstReadMutex);
+    const auto ended = [this] { return m_firstReadFinished; };
     if (timeoutMs < 0) {
-        m_firstRead.waitForFinished();
+        m_firstReadEnded.wait(lock, ended);
         return true;
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (!m_firstRead.isFinished()) {
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return m_firstReadEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
 }
 
 bool TemperatureChartData::readToday()
@@ -176,7 +172,14 @@ void TemperatureChartData::addRowLocked(int camera, int detect, const QDateTime 
 void TemperatureChartData::setRegularInterval(int minutes)
 {
     periodicMinutes = minutes;
-    periodicTimer.start(std::max(minutes, 0) * 60000);
+    if (minutes <= 0) {
+        // Every row is a periodic sample; a 0 ms timer would only spin the
+        // GUI thread to say so.
+        periodicTimer.stop();
+        periodicFlag = true;
+        return;
+    }
+    periodicTimer.start(static_cast<int>(std::min<qint64>(qint64(minutes) * 60000, INT_MAX)));
 }
 
 void TemperatureChartData::setCurrentRecord(const ResultRecord &record)
@@ -202,7 +205,7 @@ void TemperatureChartData::insertResult()
                                              : QStringLiteral("''");
     // The sample is taken by this row; a failed write keeps the row with its
     // mark, so the next row is an ordinary one.
-    if (writesAllowed())
+    if (writesAllowed() && periodicMinutes > 0)
         periodicFlag = false;
     // The write waits until the event loop is idle again: the runs of every
     // camera and the interlock outputs of the cycle come first, and the rows

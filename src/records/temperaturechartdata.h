@@ -9,15 +9,16 @@
 #include "records/resultdatabase.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // Guards liveSeries, pendingPoints and liveResults (and the history maps of
 // the reads to come). Held only while one row or one record is added, or a
@@ -54,6 +55,7 @@ public:
     // the description "Regular recording".
     void setRegularInterval(int minutes);
     int regularInterval() const { return periodicMinutes; }
+    bool periodicTimerActive() const { return periodicTimer.isActive(); }
 
     // The record being assembled and the three calls that store it, in this
     // order, once per detection run that evaluated at least one region.
@@ -135,8 +137,11 @@ private:
 
     std::atomic<bool> m_firstReadDone{false};
     std::atomic<bool> m_writesAllowed{false};
-    QFuture<void> m_firstRead;
     bool m_firstReadStarted = false;
+    // Set by the first-read task as its last touch of this object.
+    std::mutex m_firstReadMutex;
+    std::condition_variable m_firstReadEnded;
+    bool m_firstReadFinished = false; // guarded by m_firstReadMutex
 
     QTimer periodicTimer;
     bool periodicFlag = true;
