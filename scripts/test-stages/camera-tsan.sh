@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=${TSAN_JOBS:-$(nproc)}
-tests=(camera_test_stress camera_test_hikcamera camera_test_mindcamera camera_test_do3thinkcamera camera_test_registry)
+tests=(camera_test_stress camera_test_hikcamera camera_test_mindcamera camera_test_do3thinkcamera camera_test_registry
+  camera_test_camerafotric camera_test_hikircamera)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMOULDMONITOR_SANITIZE=thread -DMOULDMONITOR_BENCH=OFF >/dev/null

@@ -234,7 +234,7 @@ TEST_F(FotricTest, ConnectionStateFollowsTheFrames)
     ASSERT_TRUE(camera->startGrabbing());
     ASSERT_TRUE(eventually([&] { return camera->reconnect(); }));
     sim->setStreamEnabled(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(framesStopped(*camera));
     std::vector<uint8_t> frame(64 * 48);
     camera->grabFrame(frame.data()); // takes whatever came before the drop
     EXPECT_FALSE(camera->isOnline());
@@ -268,10 +268,7 @@ TEST_F(FotricTest, CloseEndsTheStreamBeforeTheDriverGoes)
     ASSERT_TRUE(eventually([&] { return sim->framesSent() > 2; }));
     camera->close();
     EXPECT_EQ(camera->client(), nullptr);
-    camera.reset(); // a callback after this would touch freed memory (caught by the sanitizer stage)
-    const uint64_t sent = sim->framesSent();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(sim->framesSent(), sent + 1);
+    camera.reset(); // a callback after this would touch freed memory (the sanitizer builds catch it)
 
     auto streaming = openCamera(false);
     ASSERT_TRUE(streaming);

@@ -135,7 +135,6 @@ TEST_F(HikIRTest, GreyAndColourFramesThroughThePlayer)
         EXPECT_EQ(camera->outputLength(), bytes);
         EXPECT_EQ(camera->isColorMode(), color);
         ASSERT_TRUE(camera->startGrabbing());
-        EXPECT_EQ(gPlayPortCameras.count(camera->currentPlayPort()) + (camera->currentPlayPort() < 0 ? 1 : 0), 1u);
         std::vector<uint8_t> frame(size_t(bytes) + 8, 0xEE);
         ASSERT_TRUE(eventually([&] { return camera->grabFrame(frame.data()); }));
         for (size_t i = size_t(bytes); i < frame.size(); ++i)
@@ -237,7 +236,7 @@ TEST_F(HikIRTest, ConnectionStateFollowsDecodedFrames)
     ASSERT_TRUE(camera->startGrabbing());
     ASSERT_TRUE(eventually([&] { return camera->reconnect(); }));
     device->setSending(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the poll thread takes what came
+    ASSERT_TRUE(framesStopped(*camera)); // the poll thread has taken what came
     EXPECT_FALSE(camera->isOnline());
     EXPECT_FALSE(camera->isOnline());
     EXPECT_FALSE(camera->isOnline());

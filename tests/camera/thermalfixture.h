@@ -28,6 +28,19 @@ inline bool eventually(const std::function<bool()> &done, int timeoutMs = 5000)
     return done();
 }
 
+// Once a source stops sending, what was on its way still arrives: true when
+// no frame was stored over two consecutive 50 ms spells.
+inline bool framesStopped(CameraInterface &camera)
+{
+    return eventually([&] {
+        int before = 0, after = 0;
+        camera.framesSinceLastCall(before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        camera.framesSinceLastCall(after);
+        return before == 0 && after == 0;
+    });
+}
+
 inline QVariant temperatureRequest(int detect, int region)
 {
     return QVariant(QJsonObject{{QStringLiteral("detect"), detect}, {QStringLiteral("funcNO"), region}});
