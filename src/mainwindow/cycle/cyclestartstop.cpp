@@ -1,0 +1,107 @@
+// Starting and stopping detection, the operator's start/stop and manual
+// trigger, and the cycle time-out.
+#include "mainwindow/cycle/cyclecontroller.h"
+
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+
+void CycleController::startDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    m_outputs.loadIdleOutputs();
+    if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
+        out(1, true);
+    commit();
+    s.viewMode = ViewNormal;
+    s.reDetectPending = 0;
+    s.reDetectBudget[0] = s.reDetectBudget[1] = 0;
+    resetRun();
+    s.runState = RunDetecting;
+}
+
+void CycleController::stopDetect()
+{
+    m_outputs.loadIdleOutputs();
+    if (sp().noClampWhenStopped == 1)
+        out(0, true);
+    commit();
+    setStopDetect();
+}
+
+void CycleController::setStopDetect()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    const bool firstHalf = p.machineMode == 0 ? s.curDetect == 0 : (s.curDetect % 2) == 0;
+    s.armedMask[firstHalf ? 0 : 1] = 0;
+    for (int k = 0; k < detectCount(); ++k) {
+        if (m_timers.countdown[k]->isActive()) {
+            m_timers.countdown[k]->stop();
+            s.remaining[k] = 0;
+        }
+    }
+    s.runState = RunStopped;
+}
+
+void CycleController::startStop()
+{
+    CycleState &s = m_state;
+    const SysParam &p = sp();
+    if (m_host.editorVisible())
+        return;
+    QString text;
+    if (s.runState == RunStopped) {
+        m_host.setRegister(0, 1);
+        startDetect();
+        if (p.timedClampCut != 0 && p.clampPulse > 0) {
+            out(0, true);
+            commit();
+        }
+        text = QStringLiteral("手动设置开始检测");
+    } else {
+        bool allowed = false;
+        if (p.stopDetectPassword == 0 || p.passwordEnabled != 0)
+            allowed = m_host.checkOperatorLevel() > 0;
+        else
+            allowed = m_host.askPassword();
+        if (!allowed)
+            return;
+        if (m_host.ask(QStringLiteral("确定要停止检测吗？")) != 1 || m_host.editorVisible())
+            return;
+        m_host.setRegister(0, 0);
+        stopDetect();
+        text = QStringLiteral("手动设置停止检测");
+    }
+    m_host.insertRecord(text);
+    m_host.repaintWindow();
+}
+
+void CycleController::manualTrigger(int position)
+{
+    CycleState &s = m_state;
+    if (m_host.editorVisible() || position < 0 || position >= kCyclePositions)
+        return;
+    if (position == 0 && sp().productCheck == 0) {
+        m_host.showWarning(QStringLiteral("警告：成品检测没有启用！"));
+        return;
+    }
+    s.manualDetect = position;
+    for (CycleCamera *camera : m_cameras) {
+        for (int d = 0; d < detectCount(); ++d)
+            camera->setDetectDone(d, false);
+        if (camera->simulated())
+            camera->manualTrigger();
+    }
+}
+
+void CycleController::inCheck()
+{
+    out(0, true);
+    commit();
+    m_timers.inCheck->stop();
+    const QString text = uiText(335);
+    m_host.insertRecord(text);
+    m_host.showNotice(text);
+    m_state.timeoutShown = true;
+}
