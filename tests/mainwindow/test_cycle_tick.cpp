@@ -201,3 +201,43 @@ TEST_F(CycleTick, ProductSignalFollowsInputThreeWithItsDelay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CycleTick, TurntableRunsTheSideOfTheInputThatStartedTheCycle)
+{
+    struct Case
+    {
+        int input;
+        std::vector<int> positions;
+        int side;
+    };
+    for (const Case &c : {Case{0, {0, 1}, 1}, Case{3, {2, 3}, 0}}) {
+        SCOPED_TRACE(c.input);
+        reset();
+        gDetectCount = 4;
+        state.manualDetect = 4;
+        settings.machineMode = 2;
+        settings.sideMode = 2;
+        for (int d = 0; d < 4; ++d) {
+            settings.detectEnable[d] = 1;
+            settings.detectInput[d] = 255;
+        }
+        setInput(c.input, true);
+        EXPECT_EQ(camera(0).runPositions, c.positions);
+        EXPECT_EQ(state.side, c.side);
+        EXPECT_EQ(gCycleCount, 1) << "the odd position ends the cycle";
+    }
+}
+
+TEST(CycleHalves, HalfIsThePositionInStandardModeAndItsParityOtherwise)
+{
+    for (int mode : {0, 1, 2}) {
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(QStringLiteral("mode %1 position %2").arg(mode).arg(d).toStdString());
+            EXPECT_EQ(CycleController::halfOf(d, mode), mode == 0 ? d : (d & 1));
+        }
+    }
+}
+
+} // namespace
