@@ -14,6 +14,9 @@
 #include "mainwindow/settingshostadapter.h"
 #include "mainwindow/startup.h"
 #include "records/temperaturechartdata.h"
+#include "records/historyreads.h"
+#include "records/statisticsdialog.h"
+#include "records/temperaturechartdialog.h"
 #include "records/counters.h"
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"
@@ -260,12 +263,27 @@ void MoJuWizard::SlotSystemPara()
 
 void MoJuWizard::SlotShowStatisticsWidget()
 {
-    qInfo() << "MoJuWizard::SlotShowStatisticsWidget: the statistics dialog is not built yet";
+    TemperatureChartData *results = TemperatureChartData::instance();
+    if (!recordsDialogMayOpen(gSysParam && gSysParam->statisticsEnabled,
+                              QStringLiteral("生产统计未启用\n请前往高级参数设置"), *results, this))
+        return;
+    if (!gStatisticsWidget)
+        gStatisticsWidget = new StatisticsWidget(nullptr, results, gCameraCount);
+    gStatisticsWidget->resetToToday();
+    gStatisticsWidget->exec();
 }
 
 void MoJuWizard::SlotTemperatureChart()
 {
-    qInfo() << "MoJuWizard::SlotTemperatureChart: the temperature chart is not built yet";
+    TemperatureChartData *results = TemperatureChartData::instance();
+    if (!recordsDialogMayOpen(gSysParam && gSysParam->temperatureChartEnabled,
+                              QStringLiteral("温度波形图未启用\n请前往高级参数设置"), *results, this))
+        return;
+    results->history().temperatureMode = 0;
+    if (!gTemperatureChartWidget)
+        gTemperatureChartWidget = new TemperatureChartWidget(nullptr, results, gCameraCount);
+    gTemperatureChartWidget->startRealTime();
+    gTemperatureChartWidget->show();
 }
 
 void MoJuWizard::SlotDrawHint()
