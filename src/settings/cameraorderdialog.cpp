@@ -63,6 +63,9 @@ WidgetChangeCamera::WidgetChangeCamera(SettingsHost &host, SystemParamDialog *pa
     if (parent)
         move(parent->width() / 2 - width / 2, parent->height() / 2 - height / 2);
     applyDialogStyle(this);
+    // The frame clears its own area; the rows need the dark page under them.
+    contentWidget()->setAttribute(Qt::WA_StyledBackground);
+    contentWidget()->setStyleSheet(QStringLiteral("QWidget#contentWgt{background-color:#1E1E1E; border:1px solid #707070;}"));
 }
 
 void WidgetChangeCamera::ConfirmOrder()

@@ -50,9 +50,10 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
 {
     QString style;
     auto makeButton = [this, &style](const ButtonSpec &spec) {
-        auto *button = new QPushButton(uiText(spec.entry), this);
+        auto *button = new QPushButton(entryText(spec.entry).simplified(), this);
         button->setObjectName(QLatin1String(spec.objectName));
-        button->setFixedSize(150, 50);
+        button->setFixedHeight(50);
+        fitButtonWidth(button, 150, 40);
         style += pageButtonStyle(QLatin1String(spec.objectName), QLatin1String(spec.icon), 20, 5);
         return button;
     };
@@ -92,6 +93,7 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
         left->addWidget(m_boxes[i]);
     }
     m_boxes[ScreenOff]->setAllowZero(true);
+    fitBoxLabels({m_boxes, m_boxes + BoxCount});
     left->addStretch();
 
     auto *right = new QVBoxLayout;
@@ -102,7 +104,7 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
     switchGrid->setHorizontalSpacing(30);
     switchGrid->setVerticalSpacing(14);
     for (int i = 0; i < SwitchCount; ++i) {
-        m_switches[i] = new CheckBox(this, uiText(kSwitchEntries[i]));
+        m_switches[i] = new CheckBox(this, entryText(kSwitchEntries[i]));
         switchGrid->addWidget(m_switches[i], i % 6, i / 6);
     }
     right->addLayout(switchGrid);
@@ -117,8 +119,9 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
         edit->setFixedSize(160, 50);
         edit->directDigits = true;
     }
-    auto *changeButton = new ColorButton(uiText(171), passwordPanel);
-    changeButton->setFixedSize(150, 50);
+    auto *changeButton = new ColorButton(entryText(171), passwordPanel);
+    changeButton->setFixedHeight(50);
+    fitButtonWidth(changeButton, 150, 20);
     passwordRow->addWidget(makePageLabel(zh("新密码"), passwordPanel, 0, 40));
     passwordRow->addWidget(m_newPassword);
     passwordRow->addSpacing(20);
@@ -129,16 +132,19 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
     passwordRow->addStretch();
     right->addWidget(passwordPanel);
 
+    // Two rows of maintenance buttons; their texts are long in some
+    // languages, so each row takes its own widths.
     auto *actionRow = new QHBoxLayout;
     actionRow->setContentsMargins(20, 0, 0, 0);
     actionRow->setSpacing(12);
-    for (const ButtonSpec &spec : kActionButtons)
-        actionRow->addWidget(makeButton(spec));
+    for (int i = 0; i < 4; ++i)
+        actionRow->addWidget(makeButton(kActionButtons[i]));
     actionRow->addStretch();
     right->addLayout(actionRow);
     auto *resetRow = new QHBoxLayout;
-    resetRow->setContentsMargins(29, 0, 0, 0);
-    resetRow->setSpacing(18);
+    resetRow->setContentsMargins(20, 0, 0, 0);
+    resetRow->setSpacing(12);
+    resetRow->addWidget(makeButton(kActionButtons[4]));
     for (const ButtonSpec &spec : kResetButtons)
         resetRow->addWidget(makeButton(spec));
     resetRow->addStretch();

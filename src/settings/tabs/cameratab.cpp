@@ -55,8 +55,10 @@ CameraParamWidget::CameraParamWidget(SettingsModel &model, SystemParamDialog *di
 {
     m_camera = m_model.startCamera();
 
+    // Heading, buttons with the camera order at their right, the value rows
+    // with the mirror flags beside them, then the switches across the page.
     auto *page = new QVBoxLayout(this);
-    page->setSpacing(12);
+    page->setSpacing(8);
     m_heading = makeSectionHeading(uiText(219), this);
     page->addWidget(m_heading);
 
@@ -65,19 +67,29 @@ CameraParamWidget::CameraParamWidget(SettingsModel &model, SystemParamDialog *di
     buttons->setSpacing(20);
     QString style;
     for (const ButtonSpec &spec : kButtons) {
-        auto *button = new QPushButton(uiText(spec.entry), this);
+        auto *button = new QPushButton(entryText(spec.entry).simplified(), this);
         button->setObjectName(QLatin1String(spec.objectName));
-        button->setFixedSize(190, 50);
+        button->setFixedHeight(50);
+        // Wide enough for either text of the display button.
+        button->setText(entryText(299));
+        fitButtonWidth(button, 190, 70);
+        button->setText(entryText(spec.entry).simplified());
         buttons->addWidget(button);
         style += pageButtonStyle(QLatin1String(spec.objectName), QLatin1String(spec.icon), 40, 20);
     }
+    buttons->addSpacing(40);
+    m_orderLabel = makePageLabel(uiText(396), this);
+    m_orderButton = new ColorButton(zh("排序"), this);
+    m_orderButton->setFixedSize(170, 50);
+    buttons->addWidget(m_orderLabel);
+    buttons->addWidget(m_orderButton);
     buttons->addStretch();
     page->addLayout(buttons);
 
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(20);
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(40);
     auto *rows = new QVBoxLayout;
-    rows->setSpacing(12);
+    rows->setSpacing(6);
     for (int i = Exposure; i <= Gamma; ++i) {
         m_rows[i] = new EditBox(0, 250, this, zh(kRowLabels[i].visible));
         rows->addWidget(m_rows[i]);
@@ -88,38 +100,32 @@ CameraParamWidget::CameraParamWidget(SettingsModel &model, SystemParamDialog *di
     m_rows[Contrast]->setRange(0, 200);
     m_rows[Speed] = new EditBox(0, 32, this, uiText(244));
     rows->addWidget(m_rows[Speed]);
-    rows->addSpacing(40);
-    auto *orderRow = new QHBoxLayout;
-    m_orderLabel = makePageLabel(uiText(396), this, 220);
-    m_orderButton = new ColorButton(zh("排序"), this);
-    m_orderButton->setFixedSize(170, 50);
-    orderRow->addWidget(m_orderLabel);
-    orderRow->addWidget(m_orderButton);
-    orderRow->addStretch();
-    rows->addLayout(orderRow);
-    rows->addStretch();
-    columns->addLayout(rows);
-
-    auto *switchColumn = new QVBoxLayout;
-    m_switchHeading = makeSectionHeading(zh("参数开关"), this);
-    switchColumn->addWidget(m_switchHeading);
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(20, 0, 0, 0);
-    grid->setHorizontalSpacing(30);
-    grid->setVerticalSpacing(14);
-    for (int i = 0; i < SwitchCount; ++i) {
-        m_switches[i] = new CheckBox(this, uiText(kSwitchEntries[i]));
-        grid->addWidget(m_switches[i], i % 9, i / 9);
-    }
+    fitBoxLabels({m_rows, m_rows + RowCount});
+    middle->addLayout(rows);
+    auto *mirrors = new QVBoxLayout;
+    mirrors->setSpacing(20);
     m_mirrorH = new CheckBox(this, zh("水平镜像"));
     m_mirrorV = new CheckBox(this, zh("垂直镜像"));
-    grid->addWidget(m_mirrorH, 8, 1);
-    grid->addWidget(m_mirrorV, 9, 1);
-    switchColumn->addLayout(grid);
-    switchColumn->addStretch();
-    columns->addLayout(switchColumn);
-    columns->addStretch();
-    page->addLayout(columns);
+    mirrors->addWidget(m_mirrorH);
+    mirrors->addWidget(m_mirrorV);
+    mirrors->addStretch();
+    middle->addLayout(mirrors);
+    middle->addStretch();
+    page->addLayout(middle);
+
+    m_switchHeading = makeSectionHeading(zh("参数开关"), this);
+    page->addWidget(m_switchHeading);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(40, 0, 0, 0);
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(8);
+    constexpr int kGridRows = 5;
+    for (int i = 0; i < SwitchCount; ++i) {
+        m_switches[i] = new CheckBox(this, entryText(kSwitchEntries[i]));
+        grid->addWidget(m_switches[i], i % kGridRows, i / kGridRows);
+    }
+    page->addLayout(grid);
+    page->addStretch();
 
     setStyleSheet(style);
     m_showModeButton = button(QStringLiteral("pCButtonShowMode"));

@@ -82,6 +82,8 @@ InputOutputParamWidget::InputOutputParamWidget(SettingsModel &model, QWidget *pa
         left->addWidget(m_boxes[i]);
     }
 
+    fitBoxLabels({m_boxes, m_boxes + BoxCount});
+
     left->addWidget(makeSectionHeading(uiText(219), this));
     m_combos[SpareInput] = makeCombo(this, entries({455, 404, 405, 406}));
     m_combos[SpareOutput] = makeCombo(this, entries({455, 407, 408, 409}));
@@ -109,7 +111,7 @@ InputOutputParamWidget::InputOutputParamWidget(SettingsModel &model, QWidget *pa
     switchGrid->setVerticalSpacing(14);
     switchGrid->setHorizontalSpacing(30);
     for (int i = 0; i < CavityAlarmCutsClamp + 1; ++i) {
-        m_switches[i] = new CheckBox(this, uiText(switchEntries[i]));
+        m_switches[i] = new CheckBox(this, entryText(switchEntries[i]));
         switchGrid->addWidget(m_switches[i], i, 0);
     }
     m_switches[SeparateDetectSignals] = new CheckBox(this, zh("检测信号分离"));

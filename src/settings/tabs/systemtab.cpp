@@ -42,6 +42,7 @@ SystemParamWidget::SystemParamWidget(SettingsModel &model, SystemParamDialog *di
     left->addWidget(m_boxes[FilterSize]);
     left->addWidget(m_boxes[AlarmArea]);
     left->addStretch();
+    fitBoxLabels({m_boxes, m_boxes + BoxCount});
 
     auto *right = new QVBoxLayout;
     right->setSpacing(20);

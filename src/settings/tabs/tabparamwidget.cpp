@@ -1,7 +1,12 @@
 #include "settings/tabs/tabparamwidget.h"
 
+#include "foundation/texttable.h"
+#include "widgets/editbox.h"
+
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 
 TabParamWidget::TabParamWidget(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model) {}
 
@@ -37,4 +42,36 @@ QString pageButtonStyle(const QString &objectName, const QString &icon, int padd
         .arg(paddingLeft)
         .arg(paddingRight)
         .arg(iconRule);
+}
+
+void fitBoxLabels(const QList<EditBox *> &boxes)
+{
+    int width = 120;
+    for (EditBox *box : boxes) {
+        const QLabel *label = box->label();
+        // The dialog's style sheet draws labels at 26 pixels; it is applied
+        // after the pages are built.
+        QFont font = label->font();
+        font.setPixelSize(26);
+        width = qMax(width, QFontMetrics(font).horizontalAdvance(label->text()) + 12);
+    }
+    for (EditBox *box : boxes)
+        box->label()->setFixedWidth(width);
+}
+
+QString entryText(int entry)
+{
+    const QString text = uiText(entry);
+    return text.trimmed().isEmpty() ? uiText(entry, 0) : text;
+}
+
+void fitButtonWidth(QPushButton *button, int minWidth, int padding)
+{
+    QFont font = button->font();
+    font.setPixelSize(24);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &line : button->text().split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+    button->setFixedWidth(qMax(minWidth, widest + padding));
 }

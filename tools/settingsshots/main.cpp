@@ -1,0 +1,210 @@
+// settingsshots [--lang 0|1|2|3] [--page 0..4|order] [--screenshot FILE]
+// Shows the settings dialog over a stand-in main window on a 1920 x 1080
+// screen: two cameras (the second a thermal one), a few days of operation
+// records in a temporary working directory. --page order opens the
+// camera-order dialog over it. With --screenshot the screen is grabbed into
+// FILE once it has settled and the program ends. Nothing is saved.
+#include "foundation/dialogseam.h"
+#include "foundation/globals.h"
+#include "foundation/texttable.h"
+#include "records/operationlog.h"
+#include "settings/cameraorderdialog.h"
+#include "settings/settingshost.h"
+#include "settings/systemparamdialog.h"
+#include "widgets/dialoghandlers.h"
+#include "widgets/sharedinputs.h"
+#include "widgets/uipixmaps.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Two cameras; what the dialog sends them is only printed.
+class ShotHost : public SettingsHost
+{
+public:
+    int cameraCount() const override { return cameras; }
+    void insertRecord(const QString &text) override { std::printf("log: %s\n", qPrintable(text)); }
+    void applyCameraSetting(int, CameraSetting, bool) override {}
+    void setTriggerMode(int, bool) override {}
+    void restartCameras() override {}
+    bool copyParaAndSave(int) override { return true; }
+    void setupLocator(int, int) override {}
+    void setupAligner(int, int) override {}
+    void trainPosition(int, int) override {}
+    void repaintCamera(int) override {}
+    void setFirstSideActive(int) override {}
+    bool saveSettings(const SysParam &) override { return true; }
+    bool isThermalCamera(int camera) const override { return camera == 1; }
+    int shownCamera() const override { return shown; }
+    void showCamera(int camera) override { shown = camera; }
+    void loadCameraDefaults(int) override {}
+    void autoAdjustCamera(int) override {}
+    bool saveRawFrames() const override { return rawFrames; }
+    void setSaveRawFrames(bool on) override { rawFrames = on; }
+    void publishCounters() override {}
+    bool saveCameraSerials(const int *) override { return true; }
+    void flushAll() override {}
+
+    int cameras = 2;
+    int shown = 2;
+    bool rawFrames = false;
+};
+
+void fillRecords(const QString &root)
+{
+    const struct { const char *file; const char *connection; } days[] = {
+        {"RECORD.db", OperationLogFiles::kConnection},
+        {"RECORD/2026-12-11.db", "day1"},
+        {"RECORD/2026-12-12.db", "day2"},
+    };
+    QDir(root).mkpath(QStringLiteral("RECORD"));
+    const char *const lines[] = {"软件启动", "修改系统参数，成品检测的延时从0改为5", "检测计数已被清零", "手动检测"};
+    for (const auto &day : days) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(day.connection));
+        db.setDatabaseName(QDir(root).filePath(QLatin1String(day.file)));
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("create table RECORD (time text, level text, content text)"));
+        for (int i = 0; i < 4; ++i) {
+            q.prepare(QStringLiteral("insert into RECORD values (?, ?, ?)"));
+            q.addBindValue(QStringLiteral("%1.%2.00").arg(8 + i, 2, 10, QChar('0')).arg(10 * i, 2, 10, QChar('0')));
+            q.addBindValue(uiText(155));
+            q.addBindValue(QString::fromUtf8(lines[i]));
+            q.exec();
+        }
+    }
+}
+
+QPixmap grabScreen(QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            QPixmap shot = screen->grabWindow(0);
+            if (!shot.isNull())
+                return shot;
+        }
+    }
+    return window->grab();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The settings dialog on one screen."));
+    parser.addHelpOption();
+    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Language 0 to 3."), QStringLiteral("n"),
+                                  QStringLiteral("0"));
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page 0 to 4, or order."),
+                                  QStringLiteral("page"), QStringLiteral("0"));
+    QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Grab the screen into FILE and quit."),
+                                  QStringLiteral("FILE"));
+    parser.addOptions({langOption, pageOption, shotOption});
+    parser.process(app);
+
+    bool ok = false;
+    const int language = parser.value(langOption).toInt(&ok);
+    if (!ok || language < 0 || language > 3) {
+        std::fprintf(stderr, "settingsshots: --lang takes 0 to 3\n");
+        return 2;
+    }
+    const QString page = parser.value(pageOption);
+    const int pageIndex = page.toInt(&ok);
+    if (page != QLatin1String("order") && (!ok || pageIndex < 0 || pageIndex > 4)) {
+        std::fprintf(stderr, "settingsshots: --page takes 0 to 4 or order\n");
+        return 2;
+    }
+
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    CurrentLanguage = language;
+    fillTextTable();
+    initWidgetResources();
+    installFontSubstitutes();
+    loadUiPixmaps();
+    gScreenWidth = 1920;
+    gScreenHeight = 1080;
+    createSharedInputs();
+    fillRecords(work.path());
+    QDir().mkpath(QStringLiteral("paraGroup/default"));
+    QDir().mkpath(QStringLiteral("paraGroup/mouldA"));
+
+    SysParam current;
+    current.enableDefect = 1;
+    current.enableSpot = 1;
+    current.showAllParams = 1;
+    current.motionCorrection = 0;
+    current.productCheck = 1;
+    current.passwordEnabled = 1;
+    current.filterSize = 3;
+    current.alarmArea = 100;
+    current.reDetectCount = 1;
+    current.trigInDelay[0] = 15;
+    current.trigInDelay[1] = 5;
+    current.inputTimeout = 60;
+    current.ejectorPulse = 15;
+    current.clampPulse = 10;
+    current.maxOffset = 200;
+    current.minSpot = 3;
+    current.screenOffTime = 600;
+    current.maxTemplateCount = 10;
+    current.ngImageKeep = 100;
+    current.grabSpeed = 12;
+    current.machineModeNext = 1;
+    current.sideMode = 2;
+    current.statisticsEnabled = 1;
+    for (int c = 0; c < SysParam::kCameras; ++c) {
+        current.exposeTime[c] = 30;
+        current.adjustPlus[c] = 32;
+        current.sharp[c] = 10;
+        current.contrast[c] = 50;
+        current.gamma[c] = 70;
+    }
+    current.contrast[1] = 1;
+    SysParam working = current;
+    ShotHost host;
+
+    // The main window stands behind the dialog.
+    QWidget background;
+    background.setGeometry(0, 0, 1920, 1080);
+    background.setStyleSheet(QStringLiteral("background:#1B2126;"));
+    background.show();
+
+    SystemParamDialog dialog(current, working, host);
+    if (page != QLatin1String("order"))
+        dialog.tabWidget()->setCurrentIndex(pageIndex);
+    dialog.show();
+
+    std::unique_ptr<WidgetChangeCamera> order;
+    if (page == QLatin1String("order")) {
+        host.cameras = 4;
+        order = std::make_unique<WidgetChangeCamera>(host, &dialog);
+        order->show();
+    }
+
+    const QString shotFile = parser.value(shotOption);
+    if (!shotFile.isEmpty()) {
+        QTimer::singleShot(800, [&background, shotFile] {
+            const bool saved = grabScreen(&background).save(shotFile, "PNG");
+            if (!saved)
+                std::fprintf(stderr, "settingsshots: cannot write %s\n", qPrintable(shotFile));
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    const int result = app.exec();
+    order.reset();
+    return result;
+}
