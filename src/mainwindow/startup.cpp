@@ -331,8 +331,10 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     w.cameraBox = new CameraWgtBox(std::move(opened.cameras), &w, &w);
     for (int k = 0; k < kMaxCameras; ++k)
         w.cameraViews[k] = k < gCameraCount ? w.cameraBox->cameraWidget(k) : nullptr;
+    // The grid is a QMainWindow, which makes itself a window of its own;
+    // here it is a part of the main window's layout.
+    w.cameraBox->setWindowFlags(Qt::Widget);
     horizontal->addWidget(w.cameraBox);
-    // Window flags set on the grid hide it; it is shown with the window.
     w.cameraBox->show();
     vertical->addLayout(horizontal);
     return true;

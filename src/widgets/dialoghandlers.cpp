@@ -47,6 +47,14 @@ void installDialogHandlers()
     DialogSeam::setAskHandler([](const QString &text, QWidget *parent) {
         std::unique_ptr<tipbox> box(new tipbox(2, parent, 600, 420));
         box->setText(text);
+        // Start-up warnings shown without blocking come back on top once an
+        // event loop runs, and while the question is modal they cannot be
+        // closed: the question must end up above them or nobody can answer.
+        tipbox *question = box.get();
+        QTimer::singleShot(0, question, [question] {
+            question->raise();
+            question->activateWindow();
+        });
         return box->exec();
     });
 }
