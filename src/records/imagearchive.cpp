@@ -111,6 +111,7 @@ void SaveFialImageThread::stop()
         m_pauseWake.wakeAll();
     }
     wait();
+    std::lock_guard<std::mutex> ended(m_runMutex);
 }
 
 bool SaveFialImageThread::pause(int ms)
@@ -125,6 +126,7 @@ bool SaveFialImageThread::pause(int ms)
 
 void SaveFialImageThread::run()
 {
+    std::lock_guard<std::mutex> running(m_runMutex);
     while (!m_stopRequested.load()) {
         runPass();
         ++m_passes;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace ImageArchive {
 constexpr const char *kRoot = "./alarmimage";
@@ -81,6 +82,10 @@ private:
     ImageArchiveConfig m_config;
     QMutex m_pauseMutex;
     QWaitCondition m_pauseWake;
+    // Held by run() from start to end; stop() takes it after wait(), so
+    // everything the thread wrote is seen by the caller (also by tools that
+    // do not see inside QThread::wait).
+    std::mutex m_runMutex;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<int> m_passes{0};
     std::atomic<int> m_written{0};
