@@ -9,6 +9,7 @@
 #include "foundation/texttable.h"
 #include "machine/controlport.h"
 #include "machine/modbusserver.h"
+#include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
@@ -21,6 +22,7 @@
 
 #include "ioboardsim.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -202,6 +204,22 @@ TEST_F(WindowFixture, AnInputToggledAtTheBoardReachesRun)
     EXPECT_TRUE(gControlPort->testBit(false, 3));
     destroyWindow();
     board.stop();
+}
+
+TEST_F(WindowFixture, TheCameraGridFillsTheWindowAndShowsEveryView)
+{
+    copyFactoryFiles(true);
+    MoJuWizard &w = buildWindow();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.cameraBox, nullptr);
+    EXPECT_FALSE(w.cameraBox->isWindow()) << "the grid floated as a window of its own";
+    EXPECT_EQ(w.cameraBox->size(), w.size());
+    for (int c = 0; c < gCameraCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(w.cameraView(c)->isVisible());
+        EXPECT_GT(w.cameraView(c)->width(), w.width() / 4);
+    }
 }
 
 TEST_F(WindowFixture, ADetectionResultReachesTheResultDatabaseInOneHandOver)
