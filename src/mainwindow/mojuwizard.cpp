@@ -21,6 +21,7 @@
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"
 #include "records/operationlog.h"
+#include "records/productionday.h"
 #include "settings/paramgroups.h"
 #include "settings/systemparamdialog.h"
 #include "widgets/edit.h"
@@ -70,6 +71,7 @@ void MoJuWizard::releaseParts()
     modbusServer.reset();
     m_controlPort.reset();
     m_operationLog.reset();
+    m_statisticsData.reset();
     paramQuery.reset();
     serialQuery.reset();
     // The files stay consistent on disk; a later window opens them afresh.

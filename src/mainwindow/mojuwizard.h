@@ -37,6 +37,7 @@ class OperationLog;
 class ParamGroupSwitcher;
 class QTimer;
 class SaveFialImageThread;
+class StatisticsData;
 class SettingsPreparation;
 
 constexpr int kMaxCameras = 8;
@@ -244,6 +245,8 @@ private:
     std::unique_ptr<ParamGroupSwitcher> m_groupSwitcher;
     std::unique_ptr<SettingsPreparation> m_settingsResources;
     std::unique_ptr<SaveFialImageThread> m_saveImageThread;
+    // The lasting hourly counter store (gStatisticsData).
+    std::unique_ptr<StatisticsData> m_statisticsData;
     std::unique_ptr<CycleOutputs> m_cycleOutputs;
     std::unique_ptr<CycleClock> m_cycleClock;
     std::unique_ptr<CycleHost> m_cycleHost;

@@ -19,6 +19,7 @@
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"
 #include "records/operationlog.h"
+#include "records/productionday.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
 #include "widgets/tipbox.h"
@@ -463,6 +464,12 @@ bool StartupAccess::dailyRecordMove(MoJuWizard &w)
     w.m_operationLog->prepareDailyMove();
     w.recordDir.setPath(w.m_operationLog->recordDir());
     w.recordDate = w.m_operationLog->recordDate();
+    StatisticsData::Options statistics;
+    statistics.cameraCount = gCameraCount;
+    statistics.detectCount = gDetectCount;
+    w.m_statisticsData = std::make_unique<StatisticsData>(statistics);
+    gStatisticsData = w.m_statisticsData.get();
+    gStatisticsData->checkDayChange();
     return true;
 }
 
