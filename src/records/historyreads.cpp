@@ -64,12 +64,13 @@ bool passes(int filter, int value)
     return filter == -1 || filter == value;
 }
 
-// The bucket of a cycle start, or -1 outside [0, nb).
-int bucketOf(const QDateTime &roundstart, const HistogramAxis &axis, int nb)
+// The bucket of a cycle start (ms since the epoch), or -1 outside [0, nb):
+// whole seconds from the axis start, as QDateTime::secsTo counts them.
+int bucketOf(qint64 startMs, qint64 axisStartMs, const HistogramAxis &axis, int nb)
 {
-    if (!roundstart.isValid() || axis.bucketSeconds <= 0)
+    if (axis.bucketSeconds <= 0)
         return -1;
-    const double seconds = static_cast<double>(axis.start.secsTo(roundstart));
+    const double seconds = static_cast<double>((startMs - axisStartMs) / 1000);
     const double b = std::floor(seconds / axis.bucketSeconds);
     if (b < 0 || b >= nb)
         return -1;
@@ -274,6 +275,8 @@ void CycleTable::addRow(const QString &roundstart, int camera, int detect, const
     if (found == m_index.constEnd()) {
         CycleRecord cycle;
         cycle.roundstart = parseResultTime(roundstart);
+        if (cycle.roundstart.isValid())
+            cycle.startMs = cycle.roundstart.toMSecsSinceEpoch();
         index = m_cycles.size();
         m_cycles.append(cycle);
         m_index.insert(roundstart, index);
@@ -373,7 +376,12 @@ HistogramCounts histogramFromMap(const ResultMap &results, const ResultQuery &qu
 {
     HistogramCounts counts = emptyCounts(query);
     const int nb = counts.okCounts.size();
-    QDateTime lastCycleStart;
+    const qint64 axisStartMs = axis.start.toMSecsSinceEpoch();
+    // The entries of one cycle are adjacent and share the time text at the
+    // start of their key; comparing that text is much cheaper than
+    // comparing local date-times, and the bucket is found once per cycle.
+    QStringRef lastCycleText;
+    int lastBucket = -1;
     bool cycleCountedNg = false;
     int cycles = 0, ngCycles = 0;
     for (auto it = results.constBegin(); it != results.constEnd(); ++it) {
@@ -383,10 +391,18 @@ HistogramCounts histogramFromMap(const ResultMap &results, const ResultQuery &qu
         if (!passes(query.camera, key.camera) || !passes(query.detect, key.detect) || !passes(query.region, key.region))
             continue;
         const ResultEntry &entry = it.value();
-        const int b = bucketOf(entry.roundstart, axis, nb);
+        const int cEnd = it.key().lastIndexOf(QLatin1String("_C:"));
+        const QStringRef cycleText = it.key().leftRef(cEnd);
+        const bool sameCycle = !lastCycleText.isNull() && cycleText == lastCycleText;
+        int b = lastBucket;
+        if (!sameCycle) {
+            if (!entry.roundstart.isValid())
+                continue;
+            b = bucketOf(entry.roundstart.toMSecsSinceEpoch(), axisStartMs, axis, nb);
+        }
         if (b < 0)
             continue;
-        if (lastCycleStart.isValid() && lastCycleStart == entry.roundstart) {
+        if (sameCycle) {
             if (entry.result == 0 && !cycleCountedNg) {
                 counts.okCounts[b] -= 1;
                 counts.ngCounts[b] += 1;
@@ -396,7 +412,8 @@ HistogramCounts histogramFromMap(const ResultMap &results, const ResultQuery &qu
             continue;
         }
         ++cycles;
-        lastCycleStart = entry.roundstart;
+        lastCycleText = cycleText;
+        lastBucket = b;
         if (entry.result == 0) {
             counts.ngCounts[b] += 1;
             ++ngCycles;
@@ -415,8 +432,11 @@ HistogramCounts histogramFromCycles(const CycleTable &table, const ResultQuery &
     HistogramCounts counts = emptyCounts(query);
     const int nb = counts.okCounts.size();
     int cycles = 0, ngCycles = 0;
+    const qint64 axisStartMs = axis.start.toMSecsSinceEpoch();
     for (const CycleRecord &cycle : table.cycles()) {
-        const int b = bucketOf(cycle.roundstart, axis, nb);
+        if (!cycle.roundstart.isValid())
+            continue;
+        const int b = bucketOf(cycle.startMs, axisStartMs, axis, nb);
         if (b < 0)
             continue;
         bool any = false, ng = false;
@@ -536,7 +556,7 @@ quint64 HistoryReads::startRead(Kind kind, const ResultQuery &query)
     if (kind == Temperature)
         m_historySeries.clear();
     else
-        m_historyCycles = CycleTable();
+        discard(m_historyCycles);
     m_awaited[kind] = job.generation;
     {
         QMutexLocker lock(&m_jobMutex);
@@ -570,11 +590,34 @@ void HistoryReads::cancelRead(Kind kind)
     m_awaited[kind] = 0;
 }
 
+void HistoryReads::discard(CycleTable &table)
+{
+    {
+        QMutexLocker lock(&m_jobMutex);
+        m_garbage.append(CycleTable());
+        std::swap(m_garbage.last(), table);
+    }
+    m_jobReady.wakeOne();
+    if (!m_thread->isRunning())
+        m_thread->start();
+}
+
 bool HistoryReads::takeJob(Job &job)
 {
     QMutexLocker lock(&m_jobMutex);
-    while (!m_hasPending[Temperature] && !m_hasPending[Results] && !m_stop)
+    for (;;) {
+        if (!m_garbage.isEmpty()) {
+            QList<CycleTable> garbage;
+            garbage.swap(m_garbage);
+            lock.unlock();
+            garbage.clear();
+            lock.relock();
+            continue;
+        }
+        if (m_hasPending[Temperature] || m_hasPending[Results] || m_stop)
+            break;
         m_jobReady.wait(&m_jobMutex);
+    }
     if (m_stop)
         return false;
     const Kind kind = m_hasPending[Temperature] ? Temperature : Results;
@@ -595,6 +638,7 @@ void HistoryReads::runJob(const Job &job)
         result.complete = readTemperatureHistory(job.query, job.today, result.series, &result.filesRead, superseded);
     } else {
         result.complete = readResultHistory(job.query, job.today, result.cycles, &result.filesRead, superseded);
+        result.cycles.seal();
         result.axis = rangeAxis(job.query.from, job.query.to);
         result.counts = histogramFromCycles(result.cycles, job.query, result.axis);
     }
@@ -617,6 +661,7 @@ void HistoryReads::deliver(const HistoryResult &result)
         m_historySeries = result.series;
         emit m_thread->readTempFinished();
     } else {
+        discard(m_historyCycles);
         m_historyCycles = result.cycles;
         m_axis = result.axis;
         m_counts = result.counts;

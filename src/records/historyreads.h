@@ -81,6 +81,7 @@ struct CycleRow
 struct CycleRecord
 {
     QDateTime roundstart;
+    qint64 startMs = 0; // roundstart in ms since the epoch (when valid)
     QVector<CycleRow> rows;
 };
 class CycleTable
@@ -89,6 +90,8 @@ public:
     void addRow(const QString &roundstart, int camera, int detect, const QList<int32_t> &results);
     const QVector<CycleRecord> &cycles() const { return m_cycles; }
     int entryCount() const;
+    // Drops the lookup the reading needed; later rows start new cycles.
+    void seal() { m_index = QHash<QString, int>(); }
     // The same content as the result map of the file reads.
     ResultMap toResultMap() const;
 
@@ -235,6 +238,7 @@ private:
     bool takeJob(Job &job);
     void runJob(const Job &job);
     void deliver(const HistoryResult &result);
+    void discard(CycleTable &table);
 
     TemperatureChartData *m_data;
     Clock m_clock;
@@ -248,6 +252,9 @@ private:
     QWaitCondition m_jobReady;
     Job m_pending[2];
     bool m_hasPending[2] = {false, false};
+    // Results no longer shown, freed by the reader thread: freeing a
+    // month of cycles takes the GUI thread tens of milliseconds.
+    QList<CycleTable> m_garbage;
     bool m_stop = false;
 
     // GUI thread only.
