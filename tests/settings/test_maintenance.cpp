@@ -367,3 +367,50 @@ TEST_F(MaintenanceTest, TheMountFolderStandsInForTheStickOnThisBuild)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InstallPathsTest, DefaultsStayInsideTheWorkingDirectoryAndTheEnvironmentOverridesThem)
+{
+    if (SysCmd::executesForReal())
+        GTEST_SKIP() << "panel PC build";
+    ScopedWorkDir dir;
+    const char *variables[] = {InstallPaths::kProgramRootVariable, InstallPaths::kBackupRootVariable,
+                               InstallPaths::kMountRootVariable, InstallPaths::kUpdateUrlVariable};
+    QList<QByteArray> saved;
+    for (const char *name : variables) {
+        saved << qgetenv(name);
+        qunsetenv(name);
+    }
+    const QString work = QDir::cleanPath(QDir::currentPath());
+    InstallPaths paths = InstallPaths::current();
+    EXPECT_EQ(paths.programRoot, work);
+    EXPECT_EQ(paths.backupRoot, work + "/versionbackup");
+    EXPECT_EQ(paths.mountRoot, work + "/mnt");
+    EXPECT_EQ(paths.updateServerUrl, QString::fromLatin1(InstallPaths::kDefaultUpdateUrl));
+
+    qputenv(InstallPaths::kMountRootVariable, "stick");
+    qputenv(InstallPaths::kBackupRootVariable, "/srv/backups/");
+    qputenv(InstallPaths::kUpdateUrlVariable, "http://127.0.0.2:8080/monitor");
+    paths = InstallPaths::current();
+    EXPECT_EQ(paths.mountRoot, work + "/stick");
+    EXPECT_EQ(paths.backupRoot, "/srv/backups");
+    EXPECT_EQ(paths.updateServerUrl, "http://127.0.0.2:8080/monitor/");
+    {
+        InstallPaths fixed = paths;
+        fixed.programRoot = "/elsewhere";
+        ScopedInstallPaths scoped(fixed);
+        EXPECT_EQ(InstallPaths::current().programRoot, "/elsewhere");
+        EXPECT_EQ(InstallPaths::current().programFile("newupdate.rar"), "/elsewhere/newupdate.rar");
+    }
+    EXPECT_EQ(InstallPaths::current().programRoot, work);
+
+    for (int k = 0; k < 4; ++k) {
+        if (saved[k].isNull())
+            qunsetenv(variables[k]);
+        else
+            qputenv(variables[k], saved[k]);
+    }
+}
+
+} // namespace
