@@ -53,6 +53,17 @@ const FourTexts kNoServer{{"网络异常无法访问", "Network error: the updat
 
 MaintenanceFlows::MaintenanceFlows(MaintenanceHost host) : m_host(std::move(host)) {}
 
+void MaintenanceFlows::withProgress(MaintenanceActions &actions, QWidget *page, const std::function<void()> &work)
+{
+    std::unique_ptr<MaintenanceProgressView> progress;
+    if (m_host.showProgress) {
+        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
+        QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
+        progress->show();
+    }
+    work();
+}
+
 int MaintenanceFlows::cameras() const
 {
     return m_host.cameraCount ? m_host.cameraCount() : 1;
@@ -157,14 +168,8 @@ void MaintenanceFlows::exportData(QWidget *page)
     const QString stick = stickOrCancel(actions, page);
     if (stick.isEmpty())
         return;
-    std::unique_ptr<MaintenanceProgressView> progress;
-    if (m_host.showProgress) {
-        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
-        QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
-        progress->show();
-    }
-    const ExportResult result = actions.exportData(stick, cameras(), positions());
-    progress.reset();
+    ExportResult result;
+    withProgress(actions, page, [&] { result = actions.exportData(stick, cameras(), positions()); });
     if (result.ok)
         DialogSeam::warn(uiText(Maintenance::kTextExportDone), page);
     else
@@ -200,14 +205,8 @@ void MaintenanceFlows::updateApp(QWidget *page)
         return;
     if (DialogSeam::ask(uiText(Maintenance::kTextUpdateQuestion)) != 1)
         return;
-    std::unique_ptr<MaintenanceProgressView> progress;
-    if (m_host.showProgress) {
-        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
-        QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
-        progress->show();
-    }
-    const UpdateOutcome outcome = actions.installUpdate(path);
-    progress.reset();
+    UpdateOutcome outcome = UpdateOutcome::CopyFailed;
+    withProgress(actions, page, [&] { outcome = actions.installUpdate(path); });
     if (outcome == UpdateOutcome::CopyFailed)
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::UpdateCopyFailed), page);
 }
@@ -277,7 +276,8 @@ void MaintenanceFlows::restoreFactory(QWidget *page)
     if (DialogSeam::ask(uiText(Maintenance::kTextFactoryReset) + QStringLiteral("?")) != 1)
         return;
     MaintenanceActions actions(actionHooks());
-    const FactoryResetOutcome outcome = actions.restoreFactorySettings();
+    FactoryResetOutcome outcome = FactoryResetOutcome::CopyFailed;
+    withProgress(actions, page, [&] { outcome = actions.restoreFactorySettings(); });
     if (outcome == FactoryResetOutcome::NoArchive)
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::NoFactoryArchive), page);
     else if (outcome == FactoryResetOutcome::CopyFailed)

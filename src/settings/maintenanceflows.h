@@ -67,6 +67,8 @@ private:
     // Mounts the stick, asking whether to retry while none is found.
     QString stickOrCancel(MaintenanceActions &actions, QWidget *page);
     bool refuseName(const QString &name, QWidget *page);
+    // Runs work with the progress box shown (when the host wants one).
+    void withProgress(MaintenanceActions &actions, QWidget *page, const std::function<void()> &work);
     int cameras() const;
     int positions() const;
 

@@ -1,4 +1,5 @@
 #include "settings/maintenanceflows.h"
+#include "settings/maintenanceprogress.h"
 #include "settings/versiondownloaddialog.h"
 
 #include "foundation/dialogseam.h"
@@ -305,6 +306,22 @@ TEST_F(MaintenanceFlowsTest, TheVersionDialogPagesAndDownloadsOnAButton)
     EXPECT_EQ(told, (QStringList{"下载成功\n重启后自动更新"}));
     EXPECT_EQ(readFile(dir.file("newupdate.rar")), QByteArray("Rar!\x1a\x07\x00", 7) + "3");
     EXPECT_TRUE(buttons[3]->isEnabled());
+}
+
+TEST(MaintenanceProgressTest, TheBarFollowsTheBytesAndIsBusyWithoutATotal)
+{
+    MaintenanceProgressView view("working");
+    EXPECT_EQ(view.text(), "working");
+    const struct
+    {
+        qint64 done, total;
+        int percent;
+    } cases[] = {{0, 0, -1}, {50, 200, 25}, {200, 200, 100}, {300, 200, 100}, {-5, 200, 0}, {7, -1, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
+        view.setProgress(c.done, c.total);
+        EXPECT_EQ(view.percent(), c.percent);
+    }
 }
 
 } // namespace
