@@ -17,7 +17,10 @@ void paintDialogChrome(QPainter &painter, int width, int height, const QString &
 
 void setPopupWindowFlags(QWidget *widget, bool stayOnTop)
 {
+    // The window type stays: a dialog with a parent page must remain a modal
+    // window on top, not sink into the page as a child.
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::FramelessWindowHint;
+    flags |= widget->windowFlags() & Qt::WindowType_Mask;
     if (stayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     widget->setWindowFlags(flags);

@@ -212,6 +212,15 @@ TEST(PopupFlags, StayOnTopOnlyWhenAsked)
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+TEST(PopupFlags, ADialogWithAParentStaysAWindow)
+{
+    QWidget page;
+    Warnbox box(&page);
+    setPopupWindowFlags(&box, true);
+    EXPECT_EQ(box.windowType(), Qt::Dialog);
+    EXPECT_TRUE(box.isWindow());
+}
+
 TEST(DialogHandlers, StartUpMessageShowsWithoutBlocking)
 {
     SeamGuard guard;
