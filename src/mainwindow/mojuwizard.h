@@ -63,6 +63,7 @@ public:
     void InsertRecord(const QString &text) override;
     DetectHost *detectHost() override { return this; }
     ViewZoom viewZoom() const override;
+    int editedPosition() const override { return editDetect; }
     void AppendModbusValue(int value) override;
     int currentDetect() const override { return curDetect; }
     ResultRecord currentRecord() override;
