@@ -24,6 +24,15 @@
 
 StatisticsWidget *gStatisticsWidget = nullptr;
 
+void initRecordsResources()
+{
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(records);
+        done = true;
+    }
+}
+
 namespace {
 const char *const kCloseStyle =
     "QPushButton{width: 40px;height: 40px;background-color: red;border-image: url(:/Close.png);}";
@@ -98,6 +107,7 @@ void CameraStatisticsWidget::showEvent(QShowEvent *event)
 StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, int cameraCount)
     : QDialog(parent), m_data(data ? data : TemperatureChartData::instance())
 {
+    initRecordsResources();
     setFixedSize(1800, 950);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("pStackedWidget"));

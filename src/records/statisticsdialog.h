@@ -96,6 +96,10 @@ private:
 // The dialog of the main window, made on first use.
 extern StatisticsWidget *gStatisticsWidget;
 
+// Registers the records pictures (":/Statistics.png", ":/TemperatureChart").
+// Safe to call more than once.
+void initRecordsResources();
+
 // The side menu's checks before the statistics or the temperature dialog
 // opens: the feature switch (else disabledText), then today's first read
 // (else "数据还未加载完成.."). Shows the refusal; true when the dialog may open.

@@ -4,6 +4,7 @@
 #include "records/historyreads.h"
 #include "records/temperaturechartdata.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -116,9 +117,18 @@ void Histogram::paintEvent(QPaintEvent *)
     }
     font.setPointSize(15);
     painter.setFont(font);
-    const int W = width();
-    painter.drawText(QRect(W - 140, 0, 100, 30), Qt::AlignCenter, uiText(589));
-    painter.fillRect(QRect(W - 203, 0, 58, 30), kOkColour);
-    painter.drawText(QRect(W - 308, 0, 100, 30), Qt::AlignCenter, uiText(590));
-    painter.fillRect(QRect(W - 371, 0, 58, 30), kNgColour);
+    // Texts wider than their 100-pixel places (English) push the legend
+    // to the left instead of being cut.
+    const QFontMetrics metrics(font);
+    const QString okText = uiText(589), ngText = uiText(590);
+    const int okWidth = std::max(100, metrics.horizontalAdvance(okText) + 8);
+    const int ngWidth = std::max(100, metrics.horizontalAdvance(ngText) + 8);
+    const QRect okLabel(width() - 40 - okWidth, 0, okWidth, 30);
+    const QRect okBox(okLabel.left() - 63, 0, 58, 30);
+    const QRect ngLabel(okBox.left() - 5 - ngWidth, 0, ngWidth, 30);
+    const QRect ngBox(ngLabel.left() - 63, 0, 58, 30);
+    painter.drawText(okLabel, Qt::AlignCenter, okText);
+    painter.fillRect(okBox, kOkColour);
+    painter.drawText(ngLabel, Qt::AlignCenter, ngText);
+    painter.fillRect(ngBox, kNgColour);
 }

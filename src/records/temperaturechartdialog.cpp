@@ -6,6 +6,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "records/historyreads.h"
+#include "records/statisticsdialog.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
 #include "records/temperaturetrendplot.h"
@@ -42,6 +43,7 @@ int storedMinutes()
 TemperatureChartWidget::TemperatureChartWidget(QWidget *parent, TemperatureChartData *data, int cameraCount)
     : QDialog(parent), m_data(data ? data : TemperatureChartData::instance())
 {
+    initRecordsResources();
     setFixedSize(1850, 950);
     setFont(QFont(QStringLiteral("SimHei"), 15));
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);

@@ -20,6 +20,30 @@ QColor fixedColour(int index)
     return colours[index];
 }
 
+// The value range of the shown curves within the time range on screen,
+// with a little room above and below so no curve runs along the frame.
+void rescaleValues(QCustomPlot *plot)
+{
+    const QCPRange keys = plot->xAxis->range();
+    QCPRange values;
+    bool any = false;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        if (!graph->visible())
+            continue;
+        bool found = false;
+        const QCPRange range = graph->getValueRange(found, QCP::sdBoth, keys);
+        if (!found)
+            continue;
+        values = any ? QCPRange(std::min(values.lower, range.lower), std::max(values.upper, range.upper)) : range;
+        any = true;
+    }
+    if (!any)
+        return;
+    const double room = std::max((values.upper - values.lower) * 0.05, 0.5);
+    plot->yAxis->setRange(values.lower - room, values.upper + room);
+}
+
 void styleAxis(QCPAxis *axis)
 {
     const QPen pen(kGrey, 1);
@@ -191,6 +215,10 @@ mCustomPlot::mCustomPlot(QWidget *parent, TemperatureChartData *data, Clock cloc
     m_plot->plotLayout()->insertColumn(0);
     m_plot->plotLayout()->addElement(0, 0, legendCell);
     legendCell->addElement(0, 0, m_plot->legend);
+    // An empty row below takes the spare height, so the items stay together
+    // at the top instead of spreading down the column.
+    legendCell->addElement(1, 0, new QCPLayoutElement(m_plot));
+    legendCell->setRowStretchFactor(0, 0.001);
     legendCell->setMargins(QMargins(10, 15, 10, 300));
     m_plot->plotLayout()->setColumnStretchFactor(0, 0.001);
     m_plot->axisRect()->setAutoMargins(QCP::msNone);
@@ -307,10 +335,10 @@ void mCustomPlot::resetWindow()
 
 void mCustomPlot::rescaleTime()
 {
-    m_plot->yAxis->rescale(true);
     if (m_model.windowValid())
         m_plot->xAxis->setRange(static_cast<double>(m_model.windowStart.toSecsSinceEpoch()),
                                 static_cast<double>(m_model.windowEnd.toSecsSinceEpoch()));
+    rescaleValues(m_plot);
     m_plot->replot();
 }
 
@@ -320,7 +348,7 @@ void mCustomPlot::realTimeDataSlot()
     m_plot->xAxis->setRange(static_cast<double>(m_model.windowStart.toSecsSinceEpoch()),
                             static_cast<double>(m_model.windowEnd.toSecsSinceEpoch()));
     appendNewPoints();
-    m_plot->yAxis->rescale(true);
+    rescaleValues(m_plot);
     m_plot->legend->setVisible(!m_model.curveMap.isEmpty());
     m_plot->replot();
 }

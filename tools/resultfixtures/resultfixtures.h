@@ -22,7 +22,7 @@ struct Options
     int positionsPerCycle = 1;
     // Share of region checks that fail (a failing region makes its row and
     // cycle NG).
-    double regionNgRate = 0.002;
+    double regionNgRate = 0.0008;
     // Share of rows run a second time in the same cycle (a re-detection).
     double redetectRate = 0.01;
     // The camera whose first temperatureRegions regions are temperature
