@@ -415,9 +415,9 @@ TEST_F(ThreadFixture, ASearchRunsOnTheReaderThreadAndReportsOnce)
     reads.resultMode = 1;
     data.setQuery(range());
     ASSERT_NE(reads.startRead(), 0u);
-    EXPECT_TRUE(reads.reading());
+    EXPECT_TRUE(reads.reading(HistoryReads::Results));
     ASSERT_TRUE(waitFor(done));
-    EXPECT_FALSE(reads.reading());
+    EXPECT_FALSE(reads.reading(HistoryReads::Results));
     EXPECT_TRUE(temperature.isEmpty());
     // About 300 cycles a day over two and a half days.
     EXPECT_GT(reads.counts().totalCount, 600);
@@ -445,7 +445,7 @@ TEST_F(ThreadFixture, ANewerSearchSupersedesAndACancelDropsTheResult)
     QThread::msleep(100);
     QCoreApplication::processEvents();
     EXPECT_EQ(done.size(), 1);
-    EXPECT_EQ(reads.generation(), second);
+    EXPECT_EQ(reads.generation(HistoryReads::Results), second);
     const int camera2 = reads.counts().totalCount;
     EXPECT_GT(camera2, 0);
 
@@ -453,7 +453,7 @@ TEST_F(ThreadFixture, ANewerSearchSupersedesAndACancelDropsTheResult)
     done.clear();
     data.setQuery(range());
     reads.startRead();
-    reads.cancelRead();
+    reads.cancelRead(HistoryReads::Results);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 1500)
