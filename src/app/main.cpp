@@ -1,4 +1,6 @@
 #include "app/virtualcameras.h"
+#include "camera/thermalmakes.h"
+#include "detect/thermalregionreader.h"
 #include "widgets/dialoghandlers.h"
 #include "foundation/globals.h"
 #include "widgets/uipixmaps.h"
@@ -44,6 +46,9 @@ int main(int argc, char *argv[])
     loadUiPixmaps();
 
     plugVirtualCamerasFromEnvironment();
+    // The thermal makes join the registry; their regions come from the views.
+    registerThermalCameraMakes();
+    installThermalRegionReader();
     TemperatureChartData *results = TemperatureChartData::instance();
     results->openDatabases();
     auto *window = new MoJuWizard(nullptr);
