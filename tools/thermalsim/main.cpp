@@ -69,7 +69,12 @@ void command(thermalsim::Simulator &sim, const std::string &line, bool &quit)
         sim.clearFailures();
     } else if (word == "requests") {
         for (const auto &r : sim.requests())
-            std::cout << r.method << " " << r.target << " " << r.body;
+        {
+            std::string body = r.body;
+            while (!body.empty() && body.back() == '\n')
+                body.pop_back();
+            std::cout << r.method << " " << r.target << (body.empty() ? "" : " ") << body << "\n";
+        }
         std::cout << "frames sent: " << sim.framesSent() << std::endl;
     } else if (word == "quit") {
         quit = true;
