@@ -10,10 +10,15 @@
 #include "settings/tabs/systemtab.h"
 #include "settingsfakehost.h"
 #include "widgets/editbox.h"
+#include "widgets/keyboards.h"
+#include "widgets/widgethost.h"
 #include "widgets/widgetkit.h"
 #include "workdir.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -505,6 +510,25 @@ TEST_F(SettingsTabsTest, DeclinedOrEscapedEditsPutTheDriversBack)
         EXPECT_TRUE(work == cur);
         EXPECT_EQ(host.saves, 0);
     }
+}
+
+TEST_F(SettingsTabsTest, PressAnywhereClosesTheKeypadAndTakesTheFocus)
+{
+    auto dialog = openDialog();
+    dialog->show();
+    Edit *edit = dialog->systemPage()->box(SystemParamWidget::AlarmArea)->edit();
+    edit->setFocus();
+    setFocusedEdit(edit);
+    QPointer<NumberKeyPad> keypad = new NumberKeyPad(edit);
+    gpNumKeyPad = keypad;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &press);
+    EXPECT_EQ(gpNumKeyPad, nullptr);
+    EXPECT_EQ(focusedEdit(), nullptr);
+    EXPECT_FALSE(edit->hasFocus());
+    QApplication::processEvents();
+    EXPECT_TRUE(keypad.isNull() || !keypad->isVisible());
+    dialog->hide();
 }
 
 } // namespace
