@@ -30,6 +30,9 @@
 namespace {
 constexpr int kInputMask = 0x3FF;
 constexpr int kSimulatedPictureTicks = 10;
+// Set to 1: the cameras of a detection run one after the other in the GUI
+// thread instead of on the pool (same results).
+constexpr const char *kSerialDetectionVariable = "MOULDMONITOR_SERIAL_DETECTION";
 } // namespace
 
 // What the cycle needs of the rest of the window.
@@ -144,6 +147,11 @@ void MoJuWizard::buildCycle()
     }
     m_cycle = std::make_unique<CycleController>(cycleState, *m_cycleOutputs, timers, *m_cycleClock, cameras,
                                                 *m_cycleHost);
+    // The latency benchmark compares both ways of running the cameras.
+    if (qEnvironmentVariableIntValue(kSerialDetectionVariable) != 0) {
+        m_cycle->setParallel(false);
+        qInfo().noquote() << kSerialDetectionVariable << "set: the cameras of a detection run one after the other";
+    }
 }
 
 void MoJuWizard::releaseCycle()
