@@ -3,11 +3,10 @@
 #include "foundation/dialogseam.h"
 #include "foundation/settingsstore.h"
 #include "foundation/texttable.h"
-#include "platform/syscmd/syscmd.h"
 #include "records/counters.h"
+#include "settings/maintenance.h"
 #include "settings/settingshost.h"
 
-#include <QDebug>
 
 namespace {
 constexpr int kPasswordBytesKept = 32;
@@ -180,11 +179,9 @@ bool SettingsModel::powerOff(const std::function<void()> &accept, QWidget *paren
     if (!m_host.saveSettings(m_current))
         DialogSeam::warn(settingsSaveFailedText(CurrentLanguage), parent);
     m_host.insertRecord(uiText(292));
-    m_host.flushAll();
     const bool restart = DialogSeam::ask(uiText(293), parent) == 1;
-    const QStringList args = restart ? QStringList{"-r", "-t", "00"} : QStringList{"-s", "-t", "00"};
-    const SysCmd::Result result = SysCmd::run(QStringLiteral("shutdown"), args);
-    if (!result.ok())
-        qWarning() << "SettingsModel::powerOff: shutdown" << args << "did not run";
+    MaintenanceActions::Hooks hooks;
+    hooks.flushAll = [this] { m_host.flushAll(); };
+    MaintenanceActions(std::move(hooks)).shutdownMachine(restart);
     return true;
 }

@@ -72,9 +72,10 @@ public:
     CommitOutcome commit(QWidget *parent);
 
     // The power-off sequence: question; accept (stores every page, commits,
-    // closes the dialog); save; log; flush; restart-or-power-off question and
-    // the shutdown command. False when the operator cancelled the first
-    // question.
+    // closes the dialog); save; log; restart-or-power-off question; then
+    // MaintenanceActions::shutdownMachine (a second, the flush, the command,
+    // the databases reopened when it did not run). False when the operator
+    // cancelled the first question.
     bool powerOff(const std::function<void()> &accept, QWidget *parent);
 
 private:

@@ -212,8 +212,8 @@ TEST_F(SettingsModelTest, PowerOffSequence)
     };
     const Case cases[] = {
         {{0}, false, {}},
-        {{1, 1}, true, {"-r", "-t", "00"}},
-        {{1, 0}, true, {"-s", "-t", "00"}},
+        {{1, 1}, true, {"-r", "now"}},
+        {{1, 0}, true, {"-h", "now"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shutdownArgs.join(' ').toStdString());
