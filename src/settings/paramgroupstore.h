@@ -55,16 +55,8 @@ enum class GroupActionOutcome {
 class ParamGroupStore
 {
 public:
-    struct Actions
-    {
-        // One operation-log line (MoJuWizard::InsertRecord).
-        std::function<void(const QString &text)> insertRecord;
-        // Closes every database connection (MoJuWizard::FLushAll).
-        std::function<void()> flushAll;
-        // Ends this instance and starts a new one; ParamGroups::restartProgram
-        // when not set.
-        std::function<void()> restart;
-    };
+    // The same log, flush and restart hooks as the switch by index.
+    using Actions = ParamGroupSwitcher::Actions;
 
     explicit ParamGroupStore(Actions actions = {});
 

@@ -5,11 +5,10 @@
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
 #include "records/operationlog.h"
-#include "workdir.h"
+#include "settingstestfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -22,41 +21,17 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList tree(const QString &root)
-{
-    QStringList files;
-    const QDir base(root);
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << base.relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-class MaintenanceTest : public ::testing::Test
+class MaintenanceTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        fillTextTable();
-        CurrentLanguage = 0;
-        paths.programRoot = dir.path();
-        paths.backupRoot = dir.file("versionbackup");
-        paths.mountRoot = dir.file("mnt");
-        paths.updateServerUrl = "http://127.0.0.1:1/monitor/";
-        installed = std::make_unique<ScopedInstallPaths>(paths);
+        ProgramFolderTest::SetUp();
         ASSERT_TRUE(dir.write("PARAM.db", "settings"));
         ASSERT_TRUE(dir.write("originalimage/cammer11/frame1.bmp", "raw 11"));
         ASSERT_TRUE(dir.write("originalimage/cammer22/frame2.bmp", "raw 22"));
         ASSERT_TRUE(dir.write("originalimage/cammer31/frame3.bmp", "camera 3 not in use"));
         ASSERT_TRUE(dir.write("versionbackup/bin-AOI-old.tar.gz", "backup"));
-        ASSERT_TRUE(QDir().mkpath(paths.mountRoot));
     }
 
     MaintenanceActions::Hooks recordingHooks()
@@ -73,9 +48,6 @@ protected:
     }
 
     const QDateTime when{QDate(2026, 12, 13), QTime(8, 30, 0)};
-    ScopedWorkDir dir;
-    InstallPaths paths;
-    std::unique_ptr<ScopedInstallPaths> installed;
     QStringList events;
 };
 
@@ -93,7 +65,7 @@ TEST_F(MaintenanceTest, ExportCopiesTheProgramFolderChecksItAndOnlyThenRemovesTh
     ASSERT_TRUE(result.ok) << result.failures.join("; ").toStdString();
     const QString copy = dir.file("mnt/2026-12-13_08.30.00/" + QDir(dir.path()).dirName());
     EXPECT_EQ(result.folder, dir.file("mnt/2026-12-13_08.30.00"));
-    EXPECT_EQ(tree(copy), (QStringList{"PARAM.db", "originalimage/cammer11/frame1.bmp",
+    EXPECT_EQ(fileTree(copy), (QStringList{"PARAM.db", "originalimage/cammer11/frame1.bmp",
                                        "originalimage/cammer22/frame2.bmp", "originalimage/cammer31/frame3.bmp"}))
         << "neither the stick nor the backups go into the copy";
     EXPECT_EQ(readFile(copy + "/originalimage/cammer11/frame1.bmp"), "raw 11");
@@ -120,7 +92,7 @@ TEST_F(MaintenanceTest, BackupsBesideTheProgramFolderDoNotHideItFromTheExport)
     MaintenanceActions actions(recordingHooks());
     const ExportResult result = actions.exportData(paths.mountRoot, 1, 1, when);
     ASSERT_TRUE(result.ok);
-    EXPECT_EQ(tree(dir.file("mnt/2026-12-13_08.30.00")), (QStringList{"bin-AOI/PARAM.db"}));
+    EXPECT_EQ(fileTree(dir.file("mnt/2026-12-13_08.30.00")), (QStringList{"bin-AOI/PARAM.db"}));
 }
 
 TEST_F(MaintenanceTest, AFailedExportKeepsEveryRawFrameAndSaysSo)

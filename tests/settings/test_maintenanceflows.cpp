@@ -6,8 +6,8 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
+#include "settingstestfiles.h"
 #include "updateserver.h"
-#include "workdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Answers the questions from a list (1 when the list runs out is never
 // assumed: an unexpected question is a failure) and records every text.
@@ -53,24 +47,17 @@ private:
     DialogSeam::WarnHandler m_previousWarn;
 };
 
-class MaintenanceFlowsTest : public ::testing::Test
+class MaintenanceFlowsTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        fillTextTable();
-        CurrentLanguage = 0;
-        paths.programRoot = dir.path();
-        paths.backupRoot = dir.file("versionbackup");
-        paths.mountRoot = dir.file("mnt");
-        paths.updateServerUrl = "http://127.0.0.1:1/monitor/";
-        installed = std::make_unique<ScopedInstallPaths>(paths);
+        ProgramFolderTest::SetUp();
         ASSERT_TRUE(dir.write("PARAM.db", "working"));
         ASSERT_TRUE(dir.write("cammer11/template0.bmp", "w11"));
         ASSERT_TRUE(dir.write("paraGroup/default/PARAM.db", "factory"));
         ASSERT_TRUE(dir.write("paraGroup/mouldA/PARAM.db", "A"));
         ASSERT_TRUE(dir.write("originalimage/cammer11/raw.bmp", "raw"));
-        ASSERT_TRUE(QDir().mkpath(paths.mountRoot));
 
         host.cameraCount = [] { return 1; };
         host.detectCount = [] { return 1; };
@@ -87,9 +74,6 @@ protected:
         };
     }
 
-    ScopedWorkDir dir;
-    InstallPaths paths;
-    std::unique_ptr<ScopedInstallPaths> installed;
     SysParam current;
     MaintenanceHost host;
     QStringList events;

@@ -4,7 +4,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
-#include "workdir.h"
+#include "settingstestfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class ParamGroupSwitchTest : public ::testing::Test
 {
@@ -41,16 +35,7 @@ protected:
         ASSERT_TRUE(dir.write("cammer31/template0.bmp", "camera 3 is not in use"));
     }
 
-    ParamGroupSwitcher::Actions recordingActions()
-    {
-        return {[this](const QString &text) { events.append("log: " + text); },
-                [this] {
-                    events.append("flush, PARAM.db " + QString::fromLatin1(readFile(dir.file("PARAM.db"))));
-                },
-                [this] {
-                    events.append("restart, PARAM.db " + QString::fromLatin1(readFile(dir.file("PARAM.db"))));
-                }};
-    }
+    ParamGroupSwitcher::Actions recordingActions() { return recordingGroupActions(events, dir); }
 
     void expectNothingChanged()
     {

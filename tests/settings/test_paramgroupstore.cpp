@@ -4,22 +4,15 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
-#include "workdir.h"
+#include "settingstestfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 TEST(ParamGroupNameTest, NamesAreCheckedBeforeAnyFileIsTouched)
 {
@@ -100,23 +93,9 @@ protected:
         ASSERT_TRUE(dir.write("cammer31/template0.bmp", "camera 3 not in use"));
     }
 
-    ParamGroupStore::Actions recordingActions()
-    {
-        return {[this](const QString &text) { events << "log: " + text; },
-                [this] { events << "flush, PARAM.db " + QString::fromUtf8(readFile(dir.file("PARAM.db"))); },
-                [this] { events << "restart, PARAM.db " + QString::fromUtf8(readFile(dir.file("PARAM.db"))); }};
-    }
+    ParamGroupStore::Actions recordingActions() { return recordingGroupActions(events, dir); }
 
-    QStringList tree(const QString &relative)
-    {
-        QStringList files;
-        QDir base(dir.file(relative));
-        QDirIterator it(base.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << base.relativeFilePath(it.next());
-        files.sort();
-        return files;
-    }
+    QStringList tree(const QString &relative) const { return fileTree(dir.file(relative)); }
 
     ScopedWorkDir dir;
     SysParam current;

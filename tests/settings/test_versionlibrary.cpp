@@ -2,8 +2,8 @@
 
 #include "../records/logcapture.h"
 #include "platform/syscmd/fakesyscmd.h"
+#include "settingstestfiles.h"
 #include "updateserver.h"
-#include "workdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
