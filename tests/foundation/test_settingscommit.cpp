@@ -3,6 +3,7 @@
 #include "foundation/dialogseam.h"
 #include "foundation/settingsstore.h"
 #include "foundation/texttable.h"
+#include "foundationfixtures.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -15,18 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString factoryDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 5; ++up) {
-        if (dir.exists(QStringLiteral("paraGroup/default/PARAM.db")))
-            return dir.filePath(QStringLiteral("paraGroup/default"));
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
-}
 
 const char *settingName(CameraSetting s)
 {

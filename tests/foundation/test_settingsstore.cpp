@@ -2,6 +2,7 @@
 
 #include "foundation/dialogseam.h"
 #include "foundation/texttable.h"
+#include "foundationfixtures.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -17,47 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Where the build put the factory databases: <build>/paraGroup/default,
-// found upwards from the test program.
-QString factoryDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 5; ++up) {
-        if (dir.exists(QStringLiteral("paraGroup/default/PARAM.db")))
-            return dir.filePath(QStringLiteral("paraGroup/default"));
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
-}
-
-// Warnings and errors logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_messages.clear(); m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList messages() { return s_messages; }
-    static bool anyContains(const QString &text)
-    {
-        for (const QString &m : s_messages) {
-            if (m.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            s_messages.append(QStringLiteral("%1: %2").arg(type == QtCriticalMsg ? "error" : "warning", text));
-    }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList LogCapture::s_messages;
 
 class SettingsStoreTest : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "foundation/sqlhelper.h"
 
+#include "foundationfixtures.h"
 #include "workdir.h"
 
 #include <QSqlDatabase>
@@ -10,26 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Warnings and errors logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_messages.clear(); m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList messages() { return s_messages; }
-    static QString joined() { return s_messages.join('\n'); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            s_messages.append(QStringLiteral("%1: %2").arg(type == QtCriticalMsg ? "error" : "warning", text));
-    }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList LogCapture::s_messages;
 
 class SqlHelperTest : public ::testing::Test
 {
