@@ -1,0 +1,416 @@
+#include "mainwindow/editor/regionedits.h"
+
+#include "detect/cameraview.h"
+#include "foundation/imageconvert.h"
+
+#include <QJsonObject>
+#include <cstdlib>
+
+RegionEditor::RegionEditor(CameraViewState &view, DetectParam &editSet) : view(view), editSet(editSet) {}
+
+void RegionEditor::setPosition(int detect)
+{
+    if (detect < 0 || detect >= kDetectPositions)
+        return;
+    clearSelection();
+    editDetect = detect;
+}
+
+QPoint RegionEditor::clamped(QPoint p) const
+{
+    int x = p.x();
+    int y = p.y();
+    clampToMargin(&x, 1, view.imageWidth, view.imageHeight);
+    clampToMargin(&y, 0, view.imageWidth, view.imageHeight);
+    return QPoint(x, y);
+}
+
+ROIInterface *RegionEditor::selectedShape() const
+{
+    return editSet.region(editDetect, selected);
+}
+
+bool RegionEditor::hits(const ROIInterface &shape, QPoint p, int *handle) const
+{
+    int h = -1;
+    const bool onHandle = shape.hitHandle(p, h);
+    if (handle)
+        *handle = onHandle ? h : -1;
+    return onHandle || shape.containsPoint(p);
+}
+
+void RegionEditor::storeMask(int index)
+{
+    if (ROIInterface *shape = editSet.region(editDetect, index))
+        view.editRegionMasks[regionSlot(editDetect, index)] = shape->mask();
+}
+
+// Moves the shape so that its bounding rectangle lies 3 pixels inside the
+// image with its size kept (a move), or clips the rectangle (a handle drag).
+void RegionEditor::keepInside(ROIInterface &shape, bool keepSize)
+{
+    QRect r = shape;
+    clampRectToImage(&r, view.imageWidth, view.imageHeight, keepSize);
+    if (keepSize || shape.shapeType() == kShapePolygon) {
+        const QPoint delta = r.topLeft() - shape.topLeft();
+        if (!delta.isNull())
+            shape.moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
+    } else {
+        static_cast<QRect &>(shape) = r;
+    }
+    shape.normalise();
+}
+
+void RegionEditor::setNewRegionParams(int index)
+{
+    const int e = editDetect;
+    RegionParams p;
+    if (index > 0) {
+        p = {editSet.para1[e][index - 1], editSet.para2[e][index - 1], editSet.para3[e][index - 1],
+             editSet.func[e][index - 1]};
+    } else {
+        p = RegionParamRules::firstRegion(functions, {editSet.para1[e][0], editSet.para2[e][0],
+                                                      editSet.para3[e][0], editSet.func[e][0]});
+    }
+    editSet.para1[e][index] = p.para1;
+    editSet.para2[e][index] = p.para2;
+    editSet.para3[e][index] = p.para3;
+    editSet.func[e][index] = p.function;
+    view.regionValue[regionSlot(e, index)] = 0;
+    if (e == 0)
+        editSet.output[index] = 0;
+}
+
+void RegionEditor::endDrawing()
+{
+    polygonMode = false;
+    shapeEditActive = false;
+    editAction = 0;
+    newShape.reset();
+    drawTool = kToolNone;
+    drawPoints.clear();
+}
+
+bool RegionEditor::findSelectedRegion()
+{
+    const RegionList &list = editSet.regions(editDetect);
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (list[i]->isSelected()) {
+            selected = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+EditOutcome RegionEditor::press(QPoint point)
+{
+    editAction = 0;
+    buttonDown = true;
+    const QPoint p = clamped(point);
+
+    if (copyRequest) {
+        copyRequest = false;
+        pendingCopyPoint = p;
+        return EditOutcome::CopyRequested;
+    }
+
+    if (drawTool != kToolNone) {
+        lastPoint = currentPoint = p;
+        if (drawTool == kToolPolygon) {
+            editAction = 1;
+            polygonMode = true;
+            if (freehand)
+                return EditOutcome::Repaint;
+            if (int(drawPoints.size()) >= kMaxPolygonVertices) {
+                drawPoints.resize(kMaxPolygonPoints);
+                return EditOutcome::PolygonLimit;
+            }
+            // The first tap of a new polygon has no first vertex to be near.
+            if (drawPoints.empty() || std::abs(p.x() - drawPoints[0].x()) >= kVertexSpacing
+                || std::abs(p.y() - drawPoints[0].y()) >= kVertexSpacing)
+                drawPoints.push_back(p);
+            return EditOutcome::Repaint;
+        }
+        newShape = createROI(drawTool == kToolCircle ? kShapeCircle : kShapeRectangle);
+        newShape->setRect(p.x(), p.y(), 1, 1);
+        dragRect = static_cast<QRect &>(*newShape);
+        editAction = 5;
+        shapeEditActive = true;
+        return EditOutcome::Repaint;
+    }
+
+    if (findSelectedRegion()) {
+        ROIInterface *shape = selectedShape();
+        int handle = -1;
+        if (shape && hits(*shape, p, &handle)) {
+            hitHandle = handle;
+            editAction = handle >= 0 ? 3 : 2;
+            if (shape->shapeType() == kShapePolygon)
+                polygonMode = true;
+            else
+                shapeEditActive = true;
+            lastPoint = p;
+            return EditOutcome::Repaint;
+        }
+        previousSelected = selected;
+        selected = -1;
+        lastPoint = currentPoint = p;
+        if (shape)
+            shape->setSelected(false);
+        return EditOutcome::Repaint;
+    }
+
+    const RegionList &list = editSet.regions(editDetect);
+    const int count = int(list.size());
+    const int start = (selected >= 0 && selected < count) ? selected : 0;
+    for (int step = 0; step < count; ++step) {
+        const int i = (start + step) % count;
+        if (!hits(*list[i], p, nullptr))
+            continue;
+        selected = i;
+        lastClickPoint = p;
+        editAction = 2;
+        lastPoint = p;
+        list[i]->setSelected(true);
+        if (list[i]->shapeType() == kShapePolygon)
+            polygonMode = true;
+        else
+            shapeEditActive = true;
+        return EditOutcome::Repaint;
+    }
+    return EditOutcome::Nothing;
+}
+
+EditOutcome RegionEditor::move(QPoint point)
+{
+    const QPoint p = clamped(point);
+    findSelectedRegion();
+    ROIInterface *shape = selectedShape();
+
+    if (shapeEditActive) {
+        if (editAction == 1 || editAction == 5) {
+            editAction = 1;
+            dragRect = QRect(dragRect.topLeft(), p);
+            static_cast<QRect &>(*newShape) = dragRect;
+            newShape->normalise();
+        } else if (editAction == 2 && shape) {
+            const QPoint delta = p - lastPoint;
+            if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
+                return EditOutcome::Nothing;
+            currentPoint = p;
+            shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
+            keepInside(*shape, true);
+            lastPoint = p;
+        } else if (editAction == 3 && shape) {
+            currentPoint = p;
+            shape->dragHandle(hitHandle, lastPoint, p);
+            keepInside(*shape, false);
+            lastPoint = p;
+        }
+        return EditOutcome::Repaint;
+    }
+
+    if (polygonMode) {
+        if (editAction == 2 && shape) {
+            const QPoint delta = p - lastPoint;
+            if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
+                return EditOutcome::Nothing;
+            const QRect moved = shape->translated(delta);
+            if (moved.left() > 2 && moved.top() > 2 && moved.right() <= view.imageWidth - 4
+                && moved.bottom() <= view.imageHeight - 4) {
+                shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
+                shape->normalise();
+                lastPoint = p;
+            }
+        } else if (editAction == 3 && buttonDown && shape) {
+            currentPoint = p;
+            shape->dragHandle(hitHandle, lastPoint, p);
+            shape->normalise();
+            lastPoint = p;
+        } else if (editAction == 1 && freehand && int(drawPoints.size()) < kMaxPolygonPoints) {
+            drawPoints.push_back(p);
+        }
+        return EditOutcome::Repaint;
+    }
+    return EditOutcome::Nothing;
+}
+
+EditOutcome RegionEditor::release()
+{
+    EditOutcome outcome = EditOutcome::Repaint;
+    if (shapeEditActive) {
+        if (editAction == 1) {
+            const QRect r = dragRect.normalized();
+            if (drawTool != kToolRectangle && drawTool != kToolCircle) {
+                endDrawing();
+            } else if (r.width() < kMinShapeSize || r.height() < kMinShapeSize) {
+                endDrawing();
+            } else if (regionTotal() >= kRegionsPerPosition) {
+                // The drawing stays on screen, unsaved.
+                editAction = 0;
+                outcome = EditOutcome::RegionLimit;
+            } else {
+                static_cast<QRect &>(*newShape) = r;
+                newShape->normalise();
+                const int n = regionTotal();
+                setNewRegionParams(n);
+                if (ROIInterface *old = selectedShape())
+                    old->setSelected(false);
+                newShape->setSelected(true);
+                const int index = editSet.addRegion(editDetect, std::move(newShape));
+                if (index >= 0) {
+                    selected = index;
+                    storeMask(index);
+                }
+                endDrawing();
+                outcome = EditOutcome::Stored;
+            }
+        } else if (editAction == 5) {
+            endDrawing();
+        }
+        shapeEditActive = false;
+    }
+    if (editAction == 2 || editAction == 3) {
+        if (ROIInterface *shape = selectedShape()) {
+            shape->normalise();
+            storeMask(selected);
+        }
+        polygonMode = false;
+        shapeEditActive = false;
+        editAction = 0;
+    } else if (polygonMode && editAction == 1 && freehand) {
+        if (int(drawPoints.size()) < kMinFreehandPoints)
+            endDrawing();
+        else
+            outcome = savePolygon();
+    }
+    buttonDown = false;
+    return outcome;
+}
+
+EditOutcome RegionEditor::savePolygon()
+{
+    if (editAction != 1 || drawTool != kToolPolygon)
+        return EditOutcome::Nothing;
+    if (regionTotal() >= kRegionsPerPosition)
+        return EditOutcome::RegionLimit;
+    if (int(drawPoints.size()) < kMinPolygonPoints)
+        return EditOutcome::Nothing;
+    if (int(drawPoints.size()) > kMaxPolygonPoints)
+        drawPoints.resize(kMaxPolygonPoints);
+    const int n = regionTotal();
+    setNewRegionParams(n);
+    auto polygon = std::make_unique<RePolygon>(int(drawPoints.size()), drawPoints.data());
+    if (ROIInterface *old = selectedShape())
+        old->setSelected(false);
+    polygon->setSelected(true);
+    polygon->normalise();
+    const int index = editSet.addRegion(editDetect, std::move(polygon));
+    if (index >= 0) {
+        selected = index;
+        storeMask(index);
+    }
+    endDrawing();
+    return EditOutcome::Stored;
+}
+
+EditOutcome RegionEditor::copySelectedTo(QPoint point)
+{
+    const int count = regionTotal();
+    if (count == 0)
+        return EditOutcome::Nothing;
+    if (count >= kRegionsPerPosition)
+        return EditOutcome::RegionLimit;
+    int source = selected;
+    if (source < 0 || source >= count)
+        source = (previousSelected >= 0 && previousSelected < count) ? previousSelected : count - 1;
+    ROIInterface *from = editSet.region(editDetect, source);
+    if (!from)
+        return EditOutcome::Nothing;
+
+    auto copy = createROI(from->shapeType());
+    QJsonObject json;
+    from->toJson(json);
+    copy->fromJson(json);
+    const QPoint p = clamped(point);
+    const QPoint delta = p - from->center();
+    copy->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
+    keepInside(*copy, true);
+    from->setSelected(false);
+    copy->setSelected(true);
+
+    const int e = editDetect;
+    const int n = editSet.addRegion(e, std::move(copy));
+    if (n < 0)
+        return EditOutcome::Nothing;
+    editSet.para1[e][n] = editSet.para1[e][source];
+    editSet.para2[e][n] = editSet.para2[e][source];
+    editSet.para3[e][n] = editSet.para3[e][source];
+    editSet.func[e][n] = editSet.func[e][source];
+    view.regionValue[regionSlot(e, n)] = 0;
+    if (e == 0)
+        editSet.output[n] = editSet.output[source];
+    storeMask(n);
+    selected = n;
+    return EditOutcome::Stored;
+}
+
+bool RegionEditor::deleteRegion(int index)
+{
+    const ROIInterface *shape = editSet.region(editDetect, index);
+    if (!shape)
+        return false;
+    const QRect bounds = *shape;
+    if (!editSet.removeRegion(editDetect, index, &view.editRegionMasks))
+        return false;
+    ignoreClears.push_back({editDetect, bounds});
+    auto shift = [index](int &i) {
+        if (i == index)
+            i = -1;
+        else if (i > index)
+            --i;
+    };
+    shift(selected);
+    shift(previousSelected);
+    return true;
+}
+
+void RegionEditor::deleteAll()
+{
+    clearSelection();
+    editSet.clearRegionList(editDetect);
+    ignoreClears.push_back({editDetect, QRect(0, 0, view.imageWidth, view.imageHeight)});
+}
+
+bool RegionEditor::nextRegion()
+{
+    const RegionList &list = editSet.regions(editDetect);
+    const int count = editSet.regionCount[editDetect];
+    const int start = selected >= 0 ? selected + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int i = (start + step) % count;
+        if (!hits(*list[i], lastClickPoint, nullptr))
+            continue;
+        polygonMode = false;
+        shapeEditActive = false;
+        editAction = 0;
+        newShape.reset();
+        drawTool = kToolNone;
+        drawPoints.clear();
+        if (ROIInterface *old = selectedShape())
+            old->setSelected(false);
+        list[i]->setSelected(true);
+        selected = i;
+        return true;
+    }
+    return false;
+}
+
+void RegionEditor::clearSelection()
+{
+    endDrawing();
+    if (ROIInterface *shape = selectedShape())
+        shape->setSelected(false);
+    selected = -1;
+}
