@@ -4,27 +4,20 @@
 // records in a temporary working directory. --page order opens the
 // camera-order dialog over it. With --screenshot the screen is grabbed into
 // FILE once it has settled and the program ends. Nothing is saved.
-#include "foundation/dialogseam.h"
-#include "foundation/globals.h"
 #include "foundation/texttable.h"
 #include "records/operationlog.h"
+#include "screenkit.h"
 #include "settings/cameraorderdialog.h"
 #include "settings/settingshost.h"
 #include "settings/systemparamdialog.h"
-#include "widgets/dialoghandlers.h"
-#include "widgets/sharedinputs.h"
-#include "widgets/uipixmaps.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QPixmap>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -86,18 +79,6 @@ void fillRecords(const QString &root)
     }
 }
 
-QPixmap grabScreen(QWidget *window)
-{
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            QPixmap shot = screen->grabWindow(0);
-            if (!shot.isNull())
-                return shot;
-        }
-    }
-    return window->grab();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,12 +96,10 @@ int main(int argc, char **argv)
     parser.addOptions({langOption, pageOption, shotOption});
     parser.process(app);
 
-    bool ok = false;
-    const int language = parser.value(langOption).toInt(&ok);
-    if (!ok || language < 0 || language > 3) {
-        std::fprintf(stderr, "settingsshots: --lang takes 0 to 3\n");
+    int language = 0;
+    if (!ScreenKit::parseLanguage(parser.value(langOption), "settingsshots", &language))
         return 2;
-    }
+    bool ok = false;
     const QString page = parser.value(pageOption);
     const int pageIndex = page.toInt(&ok);
     if (page != QLatin1String("order") && (!ok || pageIndex < 0 || pageIndex > 4)) {
@@ -130,14 +109,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    CurrentLanguage = language;
-    fillTextTable();
-    initWidgetResources();
-    installFontSubstitutes();
-    loadUiPixmaps();
-    gScreenWidth = 1920;
-    gScreenHeight = 1080;
-    createSharedInputs();
+    ScreenKit::startTouchScreen(language);
     fillRecords(work.path());
     QDir().mkpath(QStringLiteral("paraGroup/default"));
     QDir().mkpath(QStringLiteral("paraGroup/mouldA"));
@@ -196,14 +168,8 @@ int main(int argc, char **argv)
     }
 
     const QString shotFile = parser.value(shotOption);
-    if (!shotFile.isEmpty()) {
-        QTimer::singleShot(800, [&background, shotFile] {
-            const bool saved = grabScreen(&background).save(shotFile, "PNG");
-            if (!saved)
-                std::fprintf(stderr, "settingsshots: cannot write %s\n", qPrintable(shotFile));
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (!shotFile.isEmpty())
+        ScreenKit::grabScreenAndQuit(&background, shotFile, "settingsshots");
     const int result = app.exec();
     order.reset();
     return result;

@@ -3,35 +3,12 @@
 // Shows the touch widget kit on one 1920 x 1080 screen. With --screenshot the
 // screen is grabbed into FILE (PNG) once it has settled, and the program ends.
 #include "gallery.h"
-
-#include "foundation/globals.h"
-#include "foundation/texttable.h"
-#include "widgets/dialoghandlers.h"
-#include "widgets/sharedinputs.h"
-#include "widgets/uipixmaps.h"
+#include "screenkit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-// What the screen shows: the whole screen where the platform can grab it
-// (popups are windows of their own), else the gallery window.
-QPixmap grabScreen(QWidget *gallery)
-{
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            QPixmap shot = screen->grabWindow(0);
-            if (!shot.isNull())
-                return shot;
-        }
-    }
-    return gallery->grab();
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -51,20 +28,10 @@ int main(int argc, char **argv)
     parser.addOptions({langOption, openOption, shotOption});
     parser.process(app);
 
-    bool ok = false;
-    const int language = parser.value(langOption).toInt(&ok);
-    if (!ok || language < 0 || language > 3) {
-        std::fprintf(stderr, "widgetgallery: --lang takes 0 to 3\n");
+    int language = 0;
+    if (!ScreenKit::parseLanguage(parser.value(langOption), "widgetgallery", &language))
         return 2;
-    }
-    CurrentLanguage = language;
-    fillTextTable();
-    initWidgetResources();
-    installFontSubstitutes();
-    loadUiPixmaps();
-    gScreenWidth = 1920;
-    gScreenHeight = 1080;
-    createSharedInputs();
+    ScreenKit::startTouchScreen(language);
 
     Gallery gallery;
     gallery.setGeometry(0, 0, 1920, 1080);
@@ -73,13 +40,9 @@ int main(int argc, char **argv)
     const QString shotFile = parser.value(shotOption);
     if (!shotFile.isEmpty()) {
         // Scheduled first, so that it also fires inside a popup's own loop.
-        QTimer::singleShot(800, [&gallery, shotFile] {
-            const bool saved = grabScreen(&gallery).save(shotFile, "PNG");
-            if (!saved)
-                std::fprintf(stderr, "widgetgallery: cannot write %s\n", qPrintable(shotFile));
+        ScreenKit::grabScreenAndQuit(&gallery, shotFile, "widgetgallery", 800, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
-            QCoreApplication::exit(saved ? 0 : 1);
         });
     }
     const QString what = parser.value(openOption);
