@@ -281,6 +281,24 @@ TEST_F(RegionEditsTest, SelectsMovesAndResizesByDrags)
     EXPECT_EQ(QRect(QPoint(3, 3), QPoint(kWidth - 3, kHeight - 3)), static_cast<QRect>(*rect));
 }
 
+TEST_F(RegionEditsTest, MoveButtonsMoveTheSelectionOrEveryRegion)
+{
+    addRect(0, QRect(100, 100, 40, 40));
+    addRect(0, QRect(kWidth - 42, 200, 40, 40)); // right edge at W - 3 already
+    EXPECT_FALSE(editor.moveRegions(1, 0, false)) << "nothing selected";
+
+    editor.press({120, 120});
+    editor.release();
+    ASSERT_TRUE(editor.moveRegions(1, 0, false));
+    EXPECT_EQ(QRect(101, 100, 40, 40), static_cast<QRect>(*set.region(0, 0)));
+    EXPECT_EQ(QRect(kWidth - 42, 200, 40, 40), static_cast<QRect>(*set.region(0, 1)));
+
+    ASSERT_TRUE(editor.moveRegions(1, 0, true));
+    EXPECT_EQ(QRect(102, 100, 40, 40), static_cast<QRect>(*set.region(0, 0)));
+    EXPECT_EQ(QRect(kWidth - 42, 200, 40, 40), static_cast<QRect>(*set.region(0, 1)))
+        << "each region is kept inside on its own";
+}
+
 TEST_F(RegionEditsTest, NextRegionCyclesThroughOverlappingRegions)
 {
     addRect(0, QRect(100, 100, 100, 100));

@@ -383,6 +383,23 @@ void RegionEditor::deleteAll()
     ignoreClears.push_back({editDetect, QRect(0, 0, view.imageWidth, view.imageHeight)});
 }
 
+bool RegionEditor::moveRegions(int dx, int dy, bool allRegions)
+{
+    bool moved = false;
+    for (int i = 0; i < regionTotal(); ++i) {
+        if (!allRegions && i != selected)
+            continue;
+        ROIInterface *shape = editSet.region(editDetect, i);
+        if (!shape)
+            continue;
+        shape->moveBy(dx, dy, view.imageWidth, view.imageHeight);
+        keepInside(*shape, true);
+        storeMask(i);
+        moved = true;
+    }
+    return moved;
+}
+
 bool RegionEditor::nextRegion()
 {
     const RegionList &list = editSet.regions(editDetect);

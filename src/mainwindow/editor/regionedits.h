@@ -76,6 +76,10 @@ public:
     bool deleteRegion(int index);
     // Empties the edited position.
     void deleteAll();
+    // The panel's move buttons: the selected region, or every region of the
+    // position (each kept inside on its own), by one step. False when there
+    // is nothing to move.
+    bool moveRegions(int dx, int dy, bool allRegions);
     // Selects the next region under the last selecting tap; false when none.
     bool nextRegion();
     void clearSelection();
