@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 StatisticsWidget *gStatisticsWidget = nullptr;
@@ -149,6 +150,14 @@ StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, 
     connect(&m_data->exporter(), &TemperatureExport::exportFailed, this, &StatisticsWidget::exportFailed);
     connect(&m_data->exporter(), &TemperatureExport::exportFinish, this, [this] { m_exportPending = false; });
 
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setInterval(5000);
+    connect(m_liveTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refreshLive();
+    });
+    m_liveTimer->start();
+
     centreOnScreen(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("statisticswidget"));
@@ -245,6 +254,16 @@ void StatisticsWidget::resetToToday()
     m_data->computeHistogram();
     changeLeftInfo();
     m_page->histogram()->setLabels();
+    const QList<QList<int>> counts = m_data->histogramCounts();
+    m_page->histogram()->setCounts(counts.value(0), counts.value(1));
+}
+
+void StatisticsWidget::refreshLive()
+{
+    if (m_data->history().resultMode != 0)
+        return;
+    m_data->computeHistogram();
+    changeLeftInfo();
     const QList<QList<int>> counts = m_data->histogramCounts();
     m_page->histogram()->setCounts(counts.value(0), counts.value(1));
 }

@@ -16,6 +16,7 @@ class FromTimeToTime;
 class Histogram;
 class QLabel;
 class QStackedWidget;
+class QTimer;
 class TemperatureChartData;
 class tipbox;
 
@@ -61,6 +62,10 @@ public:
     QWidget *exportButton() const { return m_exportButton; }
     QWidget *closeButton() const { return m_closeButton; }
 
+    // Live mode: counts again with the current filters, so cycles run while
+    // the dialog is open show up (every few seconds while it is shown).
+    void refreshLive();
+
 public slots:
     void changeLeftInfo();
     void comboxChange(int index);
@@ -91,6 +96,7 @@ private:
     QWidget *m_closeButton = nullptr;
     // An export started here has not ended yet.
     bool m_exportPending = false;
+    QTimer *m_liveTimer = nullptr;
 };
 
 // The dialog of the main window, made on first use.

@@ -174,6 +174,28 @@ TEST_F(StatisticsFixture, OpensLiveOnTodayWithAllFilters)
     EXPECT_EQ(label("totalCount").toInt(), live);
     dialog->regionCombo()->setCurrentIndex(2);
     EXPECT_EQ(data.query.region, 1);
+
+    // A cycle run while the dialog is open shows up live.
+    dialog->cameraCombo()->setCurrentIndex(0);
+    dialog->regionCombo()->setCurrentIndex(0);
+    const int before = label("totalCount").toInt();
+    ResultRecord record;
+    record.cameraIndex = 0;
+    record.detectIndex = 1;
+    record.roundstart = record.detectstart = clock.addSecs(-5);
+    record.roi_detail = {{0, 121, 300, 800}};
+    record.roi_result = {0};
+    data.setCurrentRecord(record);
+    data.appendLiveSeries();
+    dialog->refreshLive();
+    EXPECT_EQ(label("totalCount").toInt(), before + 1);
+    // Not in history mode.
+    data.history().resultMode = 1;
+    record.roundstart = record.detectstart = clock.addSecs(-2);
+    data.setCurrentRecord(record);
+    data.appendLiveSeries();
+    dialog->refreshLive();
+    EXPECT_EQ(label("totalCount").toInt(), before + 1);
 }
 
 TEST_F(StatisticsFixture, SearchReadsThePeriodAndFiltersWaitForTheNextSearch)
