@@ -151,11 +151,7 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
     right->addLayout(resetRow);
     right->addStretch();
 
-    auto *columns = new QHBoxLayout(this);
-    columns->setSpacing(20);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addStretch();
+    layOutColumns(this, left, right);
     setStyleSheet(style + QStringLiteral("QWidget#passwordManager{border:1px solid #707070;}"));
 
     connect(m_groupCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -144,11 +144,7 @@ InputOutputParamWidget::InputOutputParamWidget(SettingsModel &model, QWidget *pa
     right->addLayout(portRow);
     right->addStretch();
 
-    auto *columns = new QHBoxLayout(this);
-    columns->setSpacing(20);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addStretch();
+    layOutColumns(this, left, right);
 
     connect(m_combos[MachineMode], QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) {

@@ -90,11 +90,7 @@ SystemParamWidget::SystemParamWidget(SettingsModel &model, SystemParamDialog *di
     right->addLayout(powerRow);
     right->addStretch();
 
-    auto *columns = new QHBoxLayout(this);
-    columns->setSpacing(20);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addStretch();
+    layOutColumns(this, left, right);
 
     connect(m_resetButton, &QPushButton::clicked, this, &SystemParamWidget::ResetCounters);
     connect(m_powerButton, &QPushButton::clicked, this, [this] {

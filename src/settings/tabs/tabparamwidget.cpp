@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -74,4 +75,13 @@ void fitButtonWidth(QPushButton *button, int minWidth, int padding)
     for (const QString &line : button->text().split(QLatin1Char('\n')))
         widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
     button->setFixedWidth(qMax(minWidth, widest + padding));
+}
+
+void layOutColumns(QWidget *page, QLayout *left, QLayout *right)
+{
+    auto *columns = new QHBoxLayout(page);
+    columns->setSpacing(20);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    columns->addStretch();
 }

@@ -8,6 +8,7 @@
 
 class EditBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class SettingsModel;
 
@@ -36,6 +37,9 @@ void fitBoxLabels(const QList<EditBox *> &boxes);
 // Text entry e in the current language, or in Simplified Chinese where the
 // table has no text for that language (a label must never be empty).
 QString entryText(int entry);
+// The page's own layout: the left and right columns 20 pixels apart, the
+// free width after them.
+void layOutColumns(QWidget *page, QLayout *left, QLayout *right);
 // Widens a page button from minWidth to what its text (24-pixel, every line)
 // and padding need.
 void fitButtonWidth(QPushButton *button, int minWidth, int padding);
