@@ -169,7 +169,7 @@ TEST_F(CameraWidgetTest, TheViewPaintsTheLiveFrameScaledIntoItself)
         box.resize(2 * w + 2, 2 * h + 2);
         box.show();
         QApplication::processEvents();
-        view->resize(2 * w, 2 * h);
+        view->setFixedSize(2 * w, 2 * h); // the panel around it has a title and a report
         QApplication::processEvents();
         EXPECT_FLOAT_EQ(view->scaleX, 2.0f);
         EXPECT_FLOAT_EQ(view->scaleY, 2.0f);

@@ -5,6 +5,8 @@
 #include <QString>
 
 class DetectHost;
+class QWidget;
+struct CycleState;
 
 // The main window's zoom state of the camera views: offset and zoom
 // factors, and a mode (2 = pan mode). Read by painting and region editing.
@@ -33,4 +35,12 @@ public:
     // The detection position the region editor works on (the main window's
     // editDetect); 0 until the main window keeps one.
     virtual int editedPosition() const { return 0; }
+    // The cycle's state the camera screen shows (view mode, run state,
+    // position, image-save states); null until the main window keeps one.
+    virtual CycleState *screenCycleState() const { return nullptr; }
+    // Seconds left on the first running detection delay; 0 when none runs.
+    virtual float runningCountdown() const { return 0.0f; }
+    // A tap on the editing title's camera label: shows or hides the
+    // picture-source picker below the title.
+    virtual void toggleImagePicker(QWidget *title) { (void)title; }
 };

@@ -1,9 +1,17 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 
 #include "camera/camerainterface.h"
+#include "foundation/globals.h"
+#include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cameras/camerareportform.h"
+#include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "widgets/framestyle.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,16 +36,112 @@ bool cameraReportSideBySide(int cameraCount)
 }
 
 CameraWgt_DataWidget::CameraWgt_DataWidget(int cameraIndex, std::unique_ptr<CameraInterface> driver,
-                                           CameraViewHost *host, QWidget *parent)
+                                           CameraViewHost *host, QWidget *parent, int cameraCount)
     : QWidget(parent)
     , camera(cameraIndex)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(1);
+    mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(1, 1, 1, 1);
+    mainLayout->setSpacing(1);
+    titles = new QStackedWidget(this);
+    titles->setFixedHeight(60);
+    mainLayout->addWidget(titles);
     view = new CammerWidget(this, cameraIndex, std::move(driver), host);
-    layout->addWidget(view);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(view, &CammerWidget::click, this, &CameraWgt_DataWidget::sigChangeCameraLayout);
+    titles->addWidget(new CameraWgt_DataWidget_Title_Normal(this, cameraCount, titles));
+    titles->addWidget(new CameraWgt_DataWidget_Title_SetROI(this, cameraCount, titles));
+    report = new CameraReportForm(this);
+    hideBtn = new QPushButton(this);
+    hideBtn->setObjectName(QStringLiteral("btn_hide"));
+    hideBtn->setFixedSize(40, 80);
+    connect(hideBtn, &QPushButton::clicked, this, [this] { report->setVisible(report->isHidden()); });
+    hideBtn->setStyleSheet(QStringLiteral(
+        "QPushButton#btn_hide{background-color: rgba(112,112,112,1);background-image: url(:/Arrow2LeftBold.png);"
+        "background-repeat: no-repeat;background-position: center;border: 1px solid #262E34;"
+        "border-radius: 4px 4px ;}QPushButton#btn_hide:hover{background-color: rgba(38,135,242,1);}"));
+    setReportLayout(1);
+    applyDialogStyle(this);
+}
+
+void CameraWgt_DataWidget::setReportLayout(int flag)
+{
+    layoutFlag = flag ? 1 : 0;
+    if (contentLayout) {
+        contentLayout->removeWidget(view);
+        contentLayout->removeWidget(report);
+        mainLayout->removeItem(contentLayout);
+        delete contentLayout;
+    }
+    if (layoutFlag == 1) {
+        contentLayout = new QHBoxLayout();
+        contentLayout->addWidget(view, 2);
+        contentLayout->addWidget(report, 1, Qt::AlignTop);
+    } else {
+        contentLayout = new QVBoxLayout();
+        contentLayout->addWidget(view);
+        contentLayout->addWidget(report);
+    }
+    mainLayout->addLayout(contentLayout);
+    hideBtn->raise();
+}
+
+void CameraWgt_DataWidget::applyViewMode(int mode)
+{
+    viewModeShown = mode;
+    if (mode == 0 || mode == 1) {
+        titles->setCurrentIndex(0);
+        report->show();
+    } else {
+        titles->setCurrentIndex(1);
+        report->hide();
+        if (mode == 3) {
+            const int d = view->host ? view->host->editedPosition() : 0;
+            const int count = d >= 0 && d < kDetectPositions ? view->templateCount[size_t(d)] : 0;
+            showRoiTitle()->setImageInfo(
+                QStringLiteral("模板数 %1 / %2   %3").arg(view->shownTemplate + 1).arg(count).arg(gTemplateTime));
+        }
+    }
+    update();
+}
+
+void CameraWgt_DataWidget::applyLayout(int shown)
+{
+    setVisible(shown == -1 || shown == camera);
+    if (CameraWgt_DataWidget_Title *title = currentTitle())
+        title->SetShown(shown != -1);
+}
+
+CameraWgt_DataWidget_Title_SetROI *CameraWgt_DataWidget::showRoiTitle()
+{
+    titles->setCurrentIndex(1);
+    return static_cast<CameraWgt_DataWidget_Title_SetROI *>(titles->widget(1));
+}
+
+CameraWgt_DataWidget_Title *CameraWgt_DataWidget::currentTitle() const
+{
+    return static_cast<CameraWgt_DataWidget_Title *>(titles->currentWidget());
+}
+
+void CameraWgt_DataWidget::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    hideBtn->move(width() - 40, (height() - 80) / 2);
+    hideBtn->setVisible(viewModeShown == 0 || viewModeShown == 1);
+}
+
+void CameraWgt_DataWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    hideBtn->move(width() - 40, (height() - 80) / 2);
+    hideBtn->raise();
+    if (layoutFlag == 1) {
+        reportHeight = std::max(reportHeight, view->height());
+    } else if (view->height() == report->height()) {
+        reportHeight = view->height();
+    }
+    if (reportHeight > 0)
+        report->setFixedHeight(reportHeight);
 }
 
 CameraWgtBox::CameraWgtBox(std::vector<std::unique_ptr<CameraInterface>> cameras, CameraViewHost *host,
@@ -55,7 +159,8 @@ CameraWgtBox::CameraWgtBox(std::vector<std::unique_ptr<CameraInterface>> cameras
             row->setHandleWidth(0);
             outer->addWidget(row);
         }
-        auto *panel = new CameraWgt_DataWidget(i, std::move(cameras[size_t(i)]), host, row);
+        auto *panel = new CameraWgt_DataWidget(i, std::move(cameras[size_t(i)]), host, row, count);
+        panel->setReportLayout(cameraReportSideBySide(count) ? 1 : 0);
         connect(panel, &CameraWgt_DataWidget::sigChangeCameraLayout, this, &CameraWgtBox::slotChangeCameraLayout);
         row->addWidget(panel);
         panels.append(panel);
@@ -100,7 +205,7 @@ void CameraWgtBox::slotChangeCameraLayout(int index)
     if (index < -1 || index >= panels.size())
         index = -1;
     for (CameraWgt_DataWidget *panel : panels)
-        panel->setVisible(index == -1 || panel->cameraIndex() == index);
+        panel->applyLayout(index);
     // A row whose panels are all hidden would still take its share.
     for (int r = 0; r < outer->count(); ++r) {
         auto *row = static_cast<QSplitter *>(outer->widget(r));

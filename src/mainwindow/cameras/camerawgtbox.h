@@ -22,23 +22,59 @@ int cameraGridColumns(int cameraCount);
 // than below it.
 bool cameraReportSideBySide(int cameraCount);
 
-// One camera's panel: for now the view alone.
+class CameraReportForm;
+class CameraWgt_DataWidget_Title;
+class CameraWgt_DataWidget_Title_SetROI;
+class QBoxLayout;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// One camera's panel: the 60-pixel title stack over the view, with the
+// report table beside (1) or below (0) it and the button that hides it.
 class CameraWgt_DataWidget : public QWidget
 {
     Q_OBJECT
 public:
     CameraWgt_DataWidget(int cameraIndex, std::unique_ptr<CameraInterface> driver, CameraViewHost *host,
-                         QWidget *parent);
+                         QWidget *parent, int cameraCount = 1);
 
     CammerWidget *cameraView() const { return view; }
     int cameraIndex() const { return camera; }
+    CameraReportForm *reportForm() const { return report; }
+    QStackedWidget *titleStack() const { return titles; }
+    QPushButton *hideButton() const { return hideBtn; }
+    int reportLayout() const { return layoutFlag; }
+
+    // 1: report beside the view; 0: below it.
+    void setReportLayout(int flag);
+    // Modes 0 and 1: normal title, report shown; 2 and 3: editing title,
+    // report hidden (3 also writes the template information).
+    void applyViewMode(int mode);
+    // Visible when shown is -1 or this camera; the title shows the camera
+    // buttons when one camera is shown alone.
+    void applyLayout(int shown);
+    CameraWgt_DataWidget_Title_SetROI *showRoiTitle();
+    CameraWgt_DataWidget_Title *currentTitle() const;
 
 signals:
     void sigChangeCameraLayout(int index);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     int camera;
+    int layoutFlag = 1;
+    QStackedWidget *titles;
     CammerWidget *view;
+    CameraReportForm *report;
+    int reportHeight = 0;
+    QVBoxLayout *mainLayout;
+    QBoxLayout *contentLayout = nullptr;
+    QPushButton *hideBtn;
+    int viewModeShown = 0;
 };
 
 class CameraWgtBox : public QMainWindow

@@ -2,6 +2,12 @@
 
 #include "foundation/globals.h"
 #include "foundation/imageconvert.h"
+#include "foundation/sysparam.h"
+#include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cameras/imagesource.h"
+#include "mainwindow/cameras/ngimagecomposer.h"
+#include "mainwindow/cycle/cyclepictures.h"
+#include "mainwindow/cycle/cyclestate.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,31 +71,106 @@ void CammerWidget::SaveReTrainImage(int detect)
     repaintView();
 }
 
+ViewPaintContext CammerWidget::paintContext() const
+{
+    ViewPaintContext context;
+    context.view = this;
+    const CycleState *state = host ? host->screenCycleState() : nullptr;
+    context.viewMode = state ? state->viewMode : ViewNormal;
+    context.imageSource = gImageSource;
+    context.blinkPhase = blinkPhase;
+    if (gImageSource == kImageSourceTemplates) {
+        context.regions = pEditParam.get();
+        context.position = host ? host->editedPosition() : 0;
+    } else {
+        context.regions = pDetectParam.get();
+        context.position = state ? state->curDetect : 0;
+    }
+    // A position the settings or the cycle name beyond the positions paints
+    // no regions rather than reading past them.
+    if (context.position < 0 || context.position >= kDetectPositions)
+        context.regions = nullptr;
+    context.liveRegionDisplay = gSysParam && gSysParam->liveRoiDisplay != 0;
+    context.filterSize = gSysParam ? gSysParam->filterSize : 0;
+    context.selectedRegion = selectedRegion;
+    context.moveMode = moveMode;
+    context.previewActive = previewActive;
+    context.labels = currentLabelSettings();
+    return context;
+}
+
 void CammerWidget::refreshDisplayBuffer()
 {
-    if (!displayChanged || displayImage.isNull() || displayFrame.size() != size_t(frameBytes))
+    const ViewPaintContext context = paintContext();
+    const bool stale = displayChanged || context.blinkPhase != builtBlink || context.viewMode != builtMode
+        || context.imageSource != builtSource || scaled.size() != size();
+    if (!stale || displayImage.isNull())
         return;
+    // A frame of another size (a camera lost mid-change) keeps the last good
+    // picture instead of reading past either buffer.
+    const bool overlaysChanged = context.blinkPhase != builtBlink || context.viewMode != builtMode
+        || context.imageSource != builtSource;
+    if (displayChanged || overlaysChanged) {
+        auto *pixels = reinterpret_cast<uint32_t *>(displayBuffer.data());
+        if (CameraViewPainter::frameToRgb32(displayFrame.data(), displayFrame.size(), isColor != 0, imageWidth,
+                                            imageHeight, pixels))
+            CameraViewPainter::applyOverlays(pixels, imageWidth, imageHeight, context);
+    }
     displayChanged = false;
-    auto *pixels = reinterpret_cast<uint32_t *>(displayBuffer.data());
-    if (isColor)
-        std::memcpy(pixels, displayFrame.data(), size_t(frameBytes));
-    else
-        grayToRgb32(displayFrame.data(), pixels, imageWidth, imageHeight);
-    // Frames carry 0 in the fourth byte; an RGB32 picture must read opaque,
-    // or the scaled drawing passes the 0 on as transparency.
-    for (int i = 0; i < pixelCount; ++i)
-        pixels[i] |= 0xFF000000u;
+    builtBlink = context.blinkPhase;
+    builtMode = context.viewMode;
+    builtSource = context.imageSource;
+    scaled = displayImage.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+const QImage &CammerWidget::scaledPicture()
+{
+    refreshDisplayBuffer();
+    return scaled;
 }
 
 void CammerWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     refreshDisplayBuffer();
-    if (displayImage.isNull()) {
+    if (scaled.isNull()) {
         painter.fillRect(rect(), Qt::black);
+        if (!connected)
+            CameraViewPainter::paintLostState(painter, size());
         return;
     }
-    painter.drawImage(rect(), displayImage);
+    if (gImageSource == 2 || gImageSource == 3 || gImageSource == 4) {
+        // Browsing stored pictures: the editor's zoom applies, nothing is drawn over.
+        const ViewZoom zoom = host ? host->viewZoom() : ViewZoom();
+        painter.translate(zoom.offsetX, zoom.offsetY);
+        painter.scale(zoom.factorX, zoom.factorY);
+        painter.drawImage(0, 0, scaled);
+        return;
+    }
+    painter.drawImage(0, 0, scaled);
+    const ViewPaintContext context = paintContext();
+    painter.save();
+    CameraViewPainter::paintRegions(painter, context, scaleX, scaleY, size());
+    painter.restore();
+    if (gImageSource == kImageSourceTemplates)
+        CameraViewPainter::paintLegend(painter, size());
+    if (!connected)
+        CameraViewPainter::paintLostState(painter, size());
+}
+
+void CammerWidget::SaveFailImage(int detect, int ok)
+{
+    const CycleState *state = host ? host->screenCycleState() : nullptr;
+    NgImageComposer::handOver(*this, detect, ok != 0, state && state->doorTriggered != 0);
+    repaintView();
+}
+
+void CammerWidget::UpdateFailImage(int detect, int slot)
+{
+    CycleState *state = host ? host->screenCycleState() : nullptr;
+    if (!state || cameraIndex < 0 || cameraIndex >= kCycleCameras || detect < 0 || detect >= kCyclePositions)
+        return;
+    CyclePictures::addRecheckCaption(*this, detect, slot, state->imageState[cameraIndex][detect]);
 }
 
 void CammerWidget::resizeEvent(QResizeEvent *event)

@@ -1,9 +1,10 @@
 #pragma once
 // The per-camera view: a widget over the camera's whole state (CameraSlot).
 // It pulls frames when the cycle asks, counts them once a second and shows
-// the live picture scaled into itself. Region editing, overlays and the NG
-// picture come with the camera screen.
+// the picture with its overlays, regions and labels scaled into itself, and
+// composes the annotated OK/NG picture for the image archive.
 #include "mainwindow/cameras/cameraslot.h"
+#include "mainwindow/cameras/cameraviewpainter.h"
 
 #include <QImage>
 #include <QWidget>
@@ -36,6 +37,11 @@ public:
     std::vector<uint8_t> displayBuffer;
     QImage displayImage;
 
+    // Editing state read by painting (the region editor sets it).
+    int selectedRegion = -1;
+    int moveMode = 0;
+    bool previewActive = false;
+
     QTimer *alarmBlinkTimer = nullptr;
     QTimer *fpsTimer = nullptr;
     int blinkPhase = 0;
@@ -47,6 +53,20 @@ public slots:
     void TimerFPS();
     void TimerShowAlarm();
     void SaveReTrainImage(int detect);
+    // Composes the annotated picture of position detect into the OK (ok 1)
+    // or NG slot of the image hand-over.
+    void SaveFailImage(int detect, int ok);
+    // Adds the re-check caption of the image-save state to the held picture
+    // in slot and advances the state.
+    void UpdateFailImage(int detect, int slot);
+
+public:
+    // What painting reads now: the host's view mode, the picture source,
+    // the region set and position, the settings.
+    ViewPaintContext paintContext() const;
+    // The scaled picture the next paint draws (rebuilt when the frame, the
+    // blink phase, the mode or the size changed).
+    const QImage &scaledPicture();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,7 +74,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // displayFrame into displayBuffer, when it changed since the last paint.
+    // displayFrame with its overlays into displayBuffer, scaled once to the
+    // view, when anything it depends on changed since the last paint.
     void refreshDisplayBuffer();
     bool displayChanged = true;
+    QImage scaled;
+    // What the scaled picture was built from.
+    int builtBlink = -1;
+    int builtMode = -1;
+    int builtSource = -2;
 };

@@ -1,0 +1,47 @@
+#pragma once
+// The report table of a camera panel: the regions of the position just
+// evaluated with tool, limits, value and result. GUI thread only.
+#include "mainwindow/cameras/screentexts.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QWidget>
+
+class QTableView;
+
+class CameraReportForm_Model : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit CameraReportForm_Model(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void setRows(QList<CameraReportRow> rows);
+    const QList<CameraReportRow> &rows() const { return m_rows; }
+
+private:
+    QList<CameraReportRow> m_rows;
+};
+
+class CameraReportForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CameraReportForm(QWidget *parent = nullptr);
+
+    void setReport(const QList<CameraReportRow> &rows);
+    CameraReportForm_Model *model() const { return m_model; }
+    QTableView *tableView() const { return m_tableView; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QTableView *m_tableView;
+    CameraReportForm_Model *m_model;
+};

@@ -1,0 +1,177 @@
+#include "mainwindow/cameras/cameratitle.h"
+
+#include "foundation/sysparam.h"
+#include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cameras/screentexts.h"
+#include "mainwindow/cycle/cyclestate.h"
+#include "records/counters.h"
+#include "widgets/framestyle.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVariant>
+
+namespace {
+
+const char *const kTitleStyle = "QWidget{background-color:#353D45;outline:0px;border:none;}";
+
+QString resultStyle(bool ok)
+{
+    return QStringLiteral("QLabel#_lab_result{color:white;background-color:%1;font-size:45px;text-align:center;}")
+        .arg(ok ? QStringLiteral("#4CAF50") : QStringLiteral("#F44336"));
+}
+
+} // namespace
+
+CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(CameraWgt_DataWidget *panel, int cameraCount,
+                                                       QWidget *parent)
+    : QWidget(parent)
+    , m_panel(panel)
+    , m_camera(panel ? panel->cameraIndex() : 0)
+{
+    setFixedHeight(60);
+    m_cameraLabel = new QLabel(QStringLiteral("相机%1").arg(m_camera + 1), this);
+    m_cameraLabel->setObjectName(QStringLiteral("cameraLabel"));
+    m_selector = new MultipleBtnGroup(cameraCount, this);
+    m_selector->setObjectName(QStringLiteral("_pBtnGroup"));
+    disableGroupButton(m_selector, m_camera);
+    m_runStatus = new QLabel(this);
+    m_runStatus->setObjectName(QStringLiteral("_lab_runstatus"));
+    if (auto *group = m_selector->findChild<QButtonGroup *>(QStringLiteral("btnGroup"))) {
+        connect(group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, [this](int id) {
+            // The all-cameras button carries the group's own id, never a camera.
+            const int index = id == MultipleBtnGroup::kAllCamerasId ? -1 : id;
+            if (m_panel)
+                emit m_panel->sigChangeCameraLayout(index);
+            update();
+        });
+    }
+    m_selector->hide();
+}
+
+void CameraWgt_DataWidget_Title::Refresh()
+{
+    if (!m_panel || !m_panel->cameraView())
+        return;
+    CammerWidget *view = m_panel->cameraView();
+    CycleState *state = view->host ? view->host->screenCycleState() : nullptr;
+    if (!state)
+        return;
+    const RunStatus status = runStatusOf(state->runState, state->detectPhase);
+    const float remaining = view->host->runningCountdown();
+    const int machineMode = gSysParam ? gSysParam->machineMode : 0;
+    m_runStatus->setText(colorText(status.colour, runStatusLine(m_camera, *state, machineMode, remaining)));
+}
+
+void CameraWgt_DataWidget_Title::SetShown(bool single)
+{
+    m_cameraLabel->setVisible(!single);
+    m_selector->setVisible(single);
+}
+
+QString CameraWgt_DataWidget_Title::ApplyStyle()
+{
+    return QString::fromUtf8(kTitleStyle);
+}
+
+CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(CameraWgt_DataWidget *panel, int cameraCount,
+                                                                     QWidget *parent)
+    : CameraWgt_DataWidget_Title(panel, cameraCount, parent)
+{
+    m_detectReport = new QLabel(this);
+    m_detectReport->setObjectName(QStringLiteral("_lab_detectreport"));
+    m_detectReport->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Text and colour agree with "isok" false from the start, so the first
+    // refresh of a camera that is already NG still shows it.
+    m_result = new QLabel(QStringLiteral("NG"), this);
+    m_result->setObjectName(QStringLiteral("_lab_result"));
+    m_result->setProperty("isok", false);
+    m_result->setAlignment(Qt::AlignCenter);
+    m_result->setMinimumSize(100, 50);
+    m_result->setStyleSheet(resultStyle(false));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_cameraLabel);
+    layout->addWidget(m_selector, 0, Qt::AlignTop);
+    layout->addWidget(m_detectReport);
+    layout->addWidget(m_runStatus);
+    layout->addWidget(m_result);
+    applyDialogStyle(this, ApplyStyle());
+    setAttribute(Qt::WA_StyledBackground, true);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+QString CameraWgt_DataWidget_Title_Normal::ApplyStyle()
+{
+    return CameraWgt_DataWidget_Title::ApplyStyle()
+        + QStringLiteral("QLabel#%1{color:white;background-color:#4CAF50;font-size:45px;text-align:center;}"
+                         "QLabel#%1[isok = false]{color:white;background-color:#F44336;font-size:45px;"
+                         "text-align:center;}")
+              .arg(QStringLiteral("_lab_result"));
+}
+
+void CameraWgt_DataWidget_Title_Normal::Refresh()
+{
+    CameraWgt_DataWidget_Title::Refresh();
+    if (!m_panel || !m_panel->cameraView())
+        return;
+    CammerWidget *view = m_panel->cameraView();
+    const int c = m_camera;
+    const bool counted = c >= 0 && c < kCounterCameras;
+    const QString white = QStringLiteral("white");
+    const QString cyan = QStringLiteral("cyan");
+    m_detectReport->setText(colorText(white, QStringLiteral("帧率 ")) + colorText(cyan, QString::number(view->frameRate))
+                            + QStringLiteral(" ") + colorText(white, QStringLiteral("NG数 "))
+                            + colorText(cyan, QString::number(counted ? gNgCount[c] : 0)) + QStringLiteral(" ")
+                            + colorText(white, QStringLiteral("总数 "))
+                            + colorText(cyan, QString::number(counted ? gTotalCount[c] : 0))
+                            + QStringLiteral(" "));
+    const bool ok = view->cameraOk != 0;
+    if (m_result->property("isok").toBool() != ok) {
+        m_result->setStyleSheet(resultStyle(ok));
+        m_result->setText(ok ? QStringLiteral("OK") : QStringLiteral("NG"));
+        m_result->setProperty("isok", ok);
+        m_result->update();
+    }
+}
+
+CameraWgt_DataWidget_Title_SetROI::CameraWgt_DataWidget_Title_SetROI(CameraWgt_DataWidget *panel, int cameraCount,
+                                                                     QWidget *parent)
+    : CameraWgt_DataWidget_Title(panel, cameraCount, parent)
+{
+    m_imageInfo = new QLabel(QStringLiteral("图片信息"), this);
+    m_imageInfo->setAlignment(Qt::AlignCenter);
+    m_imageInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_cameraLabel);
+    layout->addWidget(m_imageInfo);
+    layout->addWidget(m_runStatus);
+    setStyleSheet(ApplyStyle());
+    setAttribute(Qt::WA_StyledBackground, true);
+    m_cameraLabel->installEventFilter(this);
+}
+
+void CameraWgt_DataWidget_Title_SetROI::SetShown(bool)
+{
+    m_cameraLabel->setVisible(true);
+    m_selector->setVisible(false);
+}
+
+void CameraWgt_DataWidget_Title_SetROI::setImageInfo(const QString &text)
+{
+    m_imageInfo->setText(text);
+}
+
+bool CameraWgt_DataWidget_Title_SetROI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cameraLabel && event->type() == QEvent::MouseButtonPress && m_panel
+        && m_panel->cameraView() && m_panel->cameraView()->host)
+        m_panel->cameraView()->host->toggleImagePicker(this);
+    return QWidget::eventFilter(watched, event);
+}

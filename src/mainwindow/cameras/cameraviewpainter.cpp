@@ -1,0 +1,188 @@
+#include "mainwindow/cameras/cameraviewpainter.h"
+
+#include "detect/cameraview.h"
+#include "detect/detectparam.h"
+#include "detect/roi.h"
+#include "foundation/imageconvert.h"
+#include "foundation/texttable.h"
+#include "mainwindow/cameras/imagesource.h"
+#include "mainwindow/cycle/cyclestate.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kCyan = 0xFF00FFFFu;
+const QColor kAlarmAreaColour(QStringLiteral("#E9967A"));
+
+int regionCountAt(const DetectParam &regions, int d)
+{
+    return d >= 0 && d < kDetectPositions ? std::clamp(int(regions.regionCount[d]), 0, kRegionsPerPosition) : 0;
+}
+
+// Sets every pixel of the rectangle (edges included, clipped to the picture)
+// whose mask byte is not 0.
+void markWhere(uint32_t *pixels, int width, int height, const QRect &box, const std::vector<uint8_t> &mask,
+               uint32_t colour)
+{
+    if (mask.size() < size_t(width) * size_t(height))
+        return;
+    const int x0 = std::max(box.left(), 0);
+    const int x1 = std::min(box.right(), width - 1);
+    const int y0 = std::max(box.top(), 0);
+    const int y1 = std::min(box.bottom(), height - 1);
+    for (int y = y0; y <= y1; ++y) {
+        const size_t row = size_t(y) * size_t(width);
+        for (int x = x0; x <= x1; ++x)
+            if (mask[row + size_t(x)] != 0)
+                pixels[row + size_t(x)] = colour;
+    }
+}
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    return font;
+}
+
+} // namespace
+
+namespace CameraViewPainter {
+
+bool frameToRgb32(const uint8_t *frame, size_t frameBytes, bool color, int width, int height, uint32_t *pixels)
+{
+    const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    if (!frame || !pixels || count == 0 || frameBytes != count * (color ? 4 : 1))
+        return false;
+    if (color)
+        std::memcpy(pixels, frame, count * 4);
+    else
+        grayToRgb32(frame, pixels, width, height);
+    // Frames carry 0 in the fourth byte; scaled drawing would pass it on as
+    // transparency.
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
+    return true;
+}
+
+void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintContext &c)
+{
+    if (!pixels || !c.view || !c.regions || width <= 0 || height <= 0)
+        return;
+    const CameraViewState &view = *c.view;
+    const DetectParam &regions = *c.regions;
+    const int d = c.position;
+    const int count = regionCountAt(regions, d);
+    if (c.viewMode == ViewNgAlarm && c.imageSource == kImageSourceLive && c.blinkPhase == 1) {
+        for (int i = 0; i < count; ++i) {
+            const ROIInterface *shape = regions.region(d, i);
+            if (shape && !view.regionOk[size_t(regionSlot(d, i))])
+                markWhere(pixels, width, height, *shape, view.defectImage, kRed);
+        }
+    }
+    if (c.imageSource == kImageSourceTemplates) {
+        const auto &mask = view.ignoreMask[size_t(d)];
+        for (int i = 0; i < count; ++i)
+            if (const ROIInterface *shape = regions.region(d, i))
+                markWhere(pixels, width, height, *shape, mask, kCyan);
+    }
+    if (c.previewActive && c.selectedRegion >= 0 && c.selectedRegion < count)
+        if (const ROIInterface *shape = regions.region(d, c.selectedRegion))
+            markWhere(pixels, width, height, *shape, view.defectImage, kCyan);
+}
+
+bool regionsShown(const ViewPaintContext &c)
+{
+    return c.viewMode == ViewResult || (c.viewMode == ViewNormal && c.liveRegionDisplay)
+        || c.imageSource == kImageSourceTemplates || (c.viewMode == ViewNgAlarm && c.imageSource == kImageSourceLive);
+}
+
+void paintRegions(QPainter &painter, const ViewPaintContext &c, float scaleX, float scaleY, QSize viewSize)
+{
+    if (!c.view || !c.regions || !regionsShown(c))
+        return;
+    const CameraViewState &view = *c.view;
+    const DetectParam &regions = *c.regions;
+    const int d = c.position;
+    const int count = regionCountAt(regions, d);
+    const bool editing = c.imageSource == kImageSourceTemplates;
+    const bool selected = editing && c.selectedRegion >= 0 && c.selectedRegion < count;
+    painter.setFont(labelFont());
+    for (int i = 0; i < count; ++i) {
+        const ROIInterface *shape = regions.region(d, i);
+        if (!shape)
+            continue;
+        const int function = regions.func[d][i];
+        if (function == int(RegionFunction::Position) && !editing)
+            continue;
+        if (selected && i != c.selectedRegion && c.moveMode != 2)
+            continue;
+        const size_t slot = size_t(regionSlot(d, i));
+        QColor colour = Qt::red;
+        if (c.viewMode == ViewNormal)
+            colour = Qt::darkBlue;
+        else if (view.regionOk[slot] || (view.cameraOk && function != int(RegionFunction::Temperature)))
+            colour = Qt::green;
+        painter.setPen(colour);
+        shape->drawScaled(painter, scaleX, scaleY);
+        if (!selected || i == c.selectedRegion) {
+            const QString text = viewLabelText(regions, d, i, view.regionValue[slot], c.labels);
+            QPoint at;
+            if (selected) {
+                at = QPoint(viewSize.width() / 2 - 100, 5);
+            } else {
+                const QPoint anchor = shape->anchor();
+                const int y = int(float(anchor.y()) * scaleY);
+                at = QPoint(int(float(anchor.x()) * scaleX) + 10, y < 27 ? y : y - 26);
+            }
+            painter.drawText(QRect(at, QSize(400, 25)), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        if (editing && function == int(RegionFunction::Defect) && (!selected || i == c.selectedRegion)) {
+            const int filter = c.labels.showAllParams ? regions.para1[d][i] : c.filterSize;
+            const int area = c.labels.showAllParams ? regions.para3[d][i] : c.labels.alarmArea;
+            const int areaSide = int(std::sqrt(double(std::max(area, 0))));
+            const int y = int(float(shape->top() + shape->bottom()) / 2.0f * scaleY);
+            const int mid = (shape->left() + shape->right()) / 2;
+            const int quarter = (shape->right() - shape->left()) / 4;
+            painter.setPen(Qt::blue);
+            painter.drawRect(int(float(mid - quarter) * scaleX) - filter / 2, y - filter / 2, filter, filter);
+            painter.setPen(kAlarmAreaColour);
+            painter.drawRect(int(float(mid + quarter) * scaleX) - areaSide / 2, y - areaSide / 2, areaSide, areaSide);
+        }
+    }
+}
+
+void paintLegend(QPainter &painter, QSize viewSize)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    const int h = viewSize.height();
+    painter.setPen(Qt::blue);
+    painter.drawText(QRect(10, h - 80, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("%1 :").arg(uiText(22)));
+    painter.fillRect(QRect(160, h - 80, 25, 25), Qt::blue);
+    painter.setPen(kAlarmAreaColour);
+    painter.drawText(QRect(10, h - 40, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("%1 :").arg(uiText(24)));
+    painter.fillRect(QRect(160, h - 40, 25, 25), kAlarmAreaColour);
+}
+
+void paintLostState(QPainter &painter, QSize viewSize)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::red, 4));
+    painter.drawRect(QRect(QPoint(2, 2), viewSize - QSize(4, 4)));
+    painter.drawText(QRect(QPoint(0, 0), viewSize), Qt::AlignCenter, QStringLiteral("相机断开"));
+}
+
+} // namespace CameraViewPainter

@@ -1,0 +1,52 @@
+#pragma once
+// Painting of a camera view, apart from the widget so that tests can paint
+// into an image and read pixels back. The overlays are written into the
+// 32-bit picture before it is scaled once; the regions, labels and legend
+// are drawn over the scaled picture. GUI thread.
+#include "mainwindow/cameras/screentexts.h"
+
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+
+class CameraViewState;
+class DetectParam;
+class QPainter;
+
+struct ViewPaintContext
+{
+    const CameraViewState *view = nullptr;
+    // The region set painted and its position (editor's or detection's).
+    const DetectParam *regions = nullptr;
+    int position = 0;
+    int viewMode = 0;
+    int imageSource = -1;
+    int blinkPhase = 0;
+    bool liveRegionDisplay = false;
+    // Editing state: selected region (-1 none), move mode, preview.
+    int selectedRegion = -1;
+    int moveMode = 0;
+    bool previewActive = false;
+    int filterSize = 0;
+    LabelSettings labels;
+};
+
+namespace CameraViewPainter {
+
+// The frame (grey or 32-bit) as opaque 32-bit pixels; false, and nothing
+// written, when the frame does not hold width x height pixels.
+bool frameToRgb32(const uint8_t *frame, size_t frameBytes, bool color, int width, int height, uint32_t *pixels);
+// The NG blink, ignore and preview overlays written into the picture
+// (width x height pixels of the view's size). Only pixels inside region
+// bounding rectangles are touched; indices are bounded by the picture.
+void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintContext &context);
+// Whether regions and labels are drawn in this state.
+bool regionsShown(const ViewPaintContext &context);
+// Regions, their labels and the editing squares in view coordinates.
+void paintRegions(QPainter &painter, const ViewPaintContext &context, float scaleX, float scaleY, QSize viewSize);
+// The editor's legend at the lower left.
+void paintLegend(QPainter &painter, QSize viewSize);
+// What a view whose camera is lost shows over its last picture.
+void paintLostState(QPainter &painter, QSize viewSize);
+
+} // namespace CameraViewPainter

@@ -1,0 +1,106 @@
+#include "mainwindow/sidemenu/menubtnwidget.h"
+
+#include "widgets/framestyle.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kLogoFile = "./logo/logo.png";
+
+QString menuStyle()
+{
+    return QStringLiteral(
+        "Main_MenuBtnWidget{background-color:#353D45;}"
+        "QPushButton#pBtnLogo{background-color:#262E34;border:none;}"
+        "QPushButton{font-size:16px;color:white;background-color:#4F5963;border:none;"
+        "text-align:bottom;padding-top:10px;}"
+        "QPushButton:pressed{background-color:#2687F2;}");
+}
+
+} // namespace
+
+Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setSpacing(1);
+    m_logo = new QPushButton(this);
+    m_logo->setObjectName(QStringLiteral("pBtnLogo"));
+    m_logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_logo->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_logo);
+    struct Entry { const char *name; const char *text; const char *icon; };
+    const Entry entries[] = {
+        {"pBtnSetSystem", "系统参数", ":/SetSystem.png"},
+        {"pBtnSetROI", "区域设置", ":/SetROI.png"},
+        {"pBtnStatistics", "生产统计", ":/Statistics.png"},
+        {"pBtnTemperatureChart", "温度波形图", ":/TemperatureChart.png"},
+        {"pBtnCavityManual", "模腔手动抓拍", ":/CavityManual.png"},
+        {"pBtnProductManual", "成品手动抓拍", ":/ProductManual.png"},
+    };
+    QList<QPushButton *> buttons;
+    for (const Entry &entry : entries) {
+        auto *button = new QPushButton(QString::fromUtf8(entry.text), this);
+        button->setObjectName(QString::fromUtf8(entry.name));
+        button->setMinimumHeight(150);
+        button->setIcon(QIcon(QString::fromUtf8(entry.icon)));
+        button->setIconSize(QSize(60, 60));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        buttons << button;
+    }
+    connect(buttons[0], &QPushButton::clicked, this, &Main_MenuBtnWidget::systemParaClicked);
+    connect(buttons[1], &QPushButton::clicked, this, &Main_MenuBtnWidget::adjustAreaClicked);
+    connect(buttons[2], &QPushButton::clicked, this, &Main_MenuBtnWidget::statisticsClicked);
+    connect(buttons[3], &QPushButton::clicked, this, &Main_MenuBtnWidget::temperatureChartClicked);
+    connect(buttons[4], &QPushButton::clicked, this, [this] { emit manualTrigClicked(1); });
+    connect(buttons[5], &QPushButton::clicked, this, [this] { emit manualTrigClicked(0); });
+    applyDialogStyle(this, menuStyle());
+    setAttribute(Qt::WA_StyledBackground, true);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+void Main_MenuBtnWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QSize size = m_logo->size();
+    QImage logo(QString::fromUtf8(kLogoFile));
+    if (logo.isNull() || size.isEmpty()) {
+        m_logo->setIcon(QIcon());
+    } else {
+        m_logo->setIcon(QIcon(QPixmap::fromImage(logo.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+        m_logo->setIconSize(size);
+    }
+    update();
+}
+
+MenuBtnWidget::MenuBtnWidget(QWidget *parent, QWidget *editorPage) : QWidget(parent)
+{
+    setFixedWidth(100);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_main = new Main_MenuBtnWidget();
+    m_main->setObjectName(QStringLiteral("_Main_MenuBtn"));
+    m_editor = editorPage ? editorPage : new QWidget();
+    m_editor->setObjectName(QStringLiteral("_DrawROI_MenuBtn"));
+    m_stack->addWidget(m_main);
+    m_stack->addWidget(m_editor);
+    m_stack->setCurrentIndex(0);
+}
+
+void MenuBtnWidget::showPage(int viewMode)
+{
+    if (viewMode == 0)
+        m_stack->setCurrentIndex(0);
+    else if (viewMode == 2 || viewMode == 3)
+        m_stack->setCurrentIndex(1);
+    update();
+}

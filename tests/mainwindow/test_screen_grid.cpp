@@ -1,0 +1,237 @@
+// The camera grid with title bars and report tables over fake drivers: row
+// shapes, camera buttons, tapping a picture, title texts and colours, the
+// NG picture handed to the archive, a lost camera's picture.
+#include "camerasdatabases.h"
+#include "camerasfakecamera.h"
+
+#include "detect/detectalgorithm.h"
+#include "detect/detectparam.h"
+#include "detect/roi.h"
+#include "foundation/sysparam.h"
+#include "foundation/texttable.h"
+#include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cameras/camerareportform.h"
+#include "mainwindow/cameras/cameratitle.h"
+#include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cameras/imagesource.h"
+#include "mainwindow/cycle/cyclestate.h"
+#include "records/counters.h"
+#include "records/imagehandover.h"
+#include "widgets/framestyle.h"
+#include "workdir.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QButtonGroup>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ScreenHost : public CameraViewHost
+{
+public:
+    void InsertRecord(const QString &) override {}
+    DetectHost *detectHost() override { return nullptr; }
+    CycleState *screenCycleState() const override { return &state; }
+    float runningCountdown() const override { return countdown; }
+    mutable CycleState state;
+    float countdown = 0.0f;
+};
+
+class ScreenGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fillTextTable();
+        previousDetectCount = gDetectCount;
+        gDetectCount = 2;
+        gMaxTemplates = 2;
+        gImageSource = kImageSourceNormal;
+        gSysParam = &settings;
+        gSysParamEdit = &settings;
+    }
+    void TearDown() override
+    {
+        gSysParam = nullptr;
+        gSysParamEdit = nullptr;
+        gDetectCount = previousDetectCount;
+    }
+
+    std::unique_ptr<CameraWgtBox> grid(int n, int width = 64, int height = 48)
+    {
+        std::vector<std::unique_ptr<CameraInterface>> drivers;
+        for (int i = 0; i < n; ++i)
+            drivers.push_back(std::make_unique<RecordingCamera>(width, height, false, CAMERA_VISIBLE,
+                                                                QString("SER-%1").arg(i)));
+        auto box = std::make_unique<CameraWgtBox>(std::move(drivers), &host);
+        box->resize(1200, 800);
+        box->show();
+        return box;
+    }
+
+    ScopedWorkDir dir;
+    CameraTestDatabases databases;
+    SysParam settings;
+    ScreenHost host;
+    int previousDetectCount = 0;
+};
+
+QList<int> rowShape(const CameraWgtBox &box)
+{
+    QList<int> rows;
+    auto *outer = qobject_cast<QSplitter *>(box.centralWidget());
+    for (int r = 0; r < outer->count(); ++r)
+        rows << qobject_cast<QSplitter *>(outer->widget(r))->count();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ScreenGridTest, RowsReportPlaceAndSelectorButtons)
+{
+    const struct { int cameras; QList<int> rows; int reportLayout; int buttons; } cases[] = {
+        {1, {1}, 1, 1}, {2, {2}, 0, 3}, {4, {2, 2}, 1, 5}, {8, {3, 3, 2}, 1, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cameras);
+        auto box = grid(c.cameras);
+        EXPECT_EQ(rowShape(*box), c.rows);
+        CameraWgt_DataWidget *panel = box->dataWidget(0);
+        EXPECT_EQ(panel->reportLayout(), c.reportLayout);
+        EXPECT_NE(panel->findChild<CameraReportForm *>("CameraReportForm"), nullptr);
+        auto *group = panel->findChild<QButtonGroup *>("btnGroup");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->buttons().size(), c.buttons);
+        EXPECT_FALSE(group->button(0)->isEnabled());
+        EXPECT_EQ(group->button(MultipleBtnGroup::kAllCamerasId) != nullptr, c.cameras > 1);
+    }
+}
+
+TEST_F(ScreenGridTest, TapShowsOneCameraAndAllCamerasButtonReturns)
+{
+    auto box = grid(4);
+    CameraWgt_DataWidget *third = box->dataWidget(2);
+    QTest::mouseClick(box->cameraWidget(2), Qt::LeftButton);
+    EXPECT_EQ(box->shownCamera(), 2);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(box->dataWidget(c)->isVisible(), c == 2);
+    EXPECT_TRUE(third->currentTitle()->selector()->isVisible());
+    EXPECT_FALSE(third->currentTitle()->cameraLabel()->isVisible());
+
+    auto *group = third->currentTitle()->selector()->findChild<QButtonGroup *>("btnGroup");
+    group->button(MultipleBtnGroup::kAllCamerasId)->click();
+    EXPECT_EQ(box->shownCamera(), -1);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(box->dataWidget(c)->isVisible());
+    EXPECT_TRUE(third->currentTitle()->cameraLabel()->isVisible());
+
+    group->button(3)->click();
+    EXPECT_EQ(box->shownCamera(), 3);
+}
+
+TEST_F(ScreenGridTest, TitleTextsAndResultColours)
+{
+    auto box = grid(2);
+    CameraWgt_DataWidget *panel = box->dataWidget(1);
+    auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(panel->currentTitle());
+    ASSERT_NE(title, nullptr);
+    host.state.runState = RunSampling;
+    gNgCount[1] = 3;
+    gTotalCount[1] = 40;
+    panel->cameraView()->cameraOk = 0;
+    title->Refresh();
+    EXPECT_EQ(title->runStatusLabel()->text(), colorText("cyan", "2号相机 成品 取样中"));
+    EXPECT_TRUE(title->detectReportLabel()->text().contains(colorText("cyan", "40")));
+    EXPECT_EQ(title->resultLabel()->text(), "NG");
+    EXPECT_FALSE(title->resultLabel()->property("isok").toBool());
+    panel->cameraView()->cameraOk = 1;
+    title->Refresh();
+    EXPECT_EQ(title->resultLabel()->text(), "OK");
+    EXPECT_TRUE(title->resultLabel()->property("isok").toBool());
+    EXPECT_TRUE(title->resultLabel()->styleSheet().contains("#4CAF50"));
+    gNgCount[1] = 0;
+    gTotalCount[1] = 0;
+}
+
+TEST_F(ScreenGridTest, ViewModesSwitchTitlePageAndReport)
+{
+    auto box = grid(1);
+    CameraWgt_DataWidget *panel = box->dataWidget(0);
+    const struct { int mode, page; bool report; } cases[] = {{0, 0, true}, {2, 1, false}, {1, 0, true}, {3, 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        panel->applyViewMode(c.mode);
+        EXPECT_EQ(panel->titleStack()->currentIndex(), c.page);
+        EXPECT_EQ(panel->reportForm()->isVisible(), c.report);
+    }
+    EXPECT_TRUE(panel->showRoiTitle()->imageInfoLabel()->text().startsWith("模板数 1 / "));
+    panel->applyViewMode(0);
+    panel->hideButton()->click();
+    EXPECT_FALSE(panel->reportForm()->isVisible());
+    panel->hideButton()->click();
+    EXPECT_TRUE(panel->reportForm()->isVisible());
+}
+
+TEST_F(ScreenGridTest, LostCameraKeepsItsLastPictureAndShowsTheLostState)
+{
+    auto box = grid(1, 64, 48);
+    CammerWidget *view = box->cameraWidget(0);
+    view->displayFrame.assign(size_t(64) * 48, 200);
+    view->repaintView();
+    const QImage before = view->scaledPicture().copy();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(before.pixelColor(5, 5), QColor(200, 200, 200));
+    // A frame of another size must not be read as this camera's picture.
+    view->displayFrame.assign(size_t(32) * 24, 10);
+    view->connected = false;
+    view->repaintView();
+    EXPECT_EQ(view->scaledPicture().pixelColor(5, 5), QColor(200, 200, 200));
+    const QImage grabbed = static_cast<QWidget *>(view)->grab().toImage();
+    EXPECT_EQ(grabbed.pixelColor(grabbed.width() / 4, grabbed.height() / 4), QColor(200, 200, 200));
+    EXPECT_EQ(grabbed.pixelColor(3, grabbed.height() / 2), QColor(Qt::red)); // lost-state frame
+}
+
+TEST_F(ScreenGridTest, NgPictureCarriesMarkBoxesAndFirstFailedRegionOnce)
+{
+    auto box = grid(1, 640, 120);
+    CammerWidget *view = box->cameraWidget(0);
+    for (int i = 0; i < 2; ++i) {
+        auto shape = std::make_unique<ClustomRect>();
+        shape->setRect(100 + 200 * i, 40, 80, 60);
+        view->pDetectParam->addRegion(0, std::move(shape));
+    }
+    view->correctedFrame.assign(size_t(640) * 120, 0);
+    view->regionOk[size_t(regionSlot(0, 0))] = 1;
+    view->regionOk[size_t(regionSlot(0, 1))] = 0;
+    view->defectBoxes[size_t(regionSlot(0, 1))].count = 1;
+    view->defectBoxes[size_t(regionSlot(0, 1))].boxes[0] = {320, 60, 340, 80};
+    ASSERT_TRUE(gImageBuffer[0][0][kNgSlot].allocate(size_t(640) * 120 * 4));
+    gFirstFailRegion[0][0] = 0;
+    view->SaveFailImage(0, 0);
+    QImage picture(gImageBuffer[0][0][kNgSlot].data(), 640, 120, QImage::Format_RGB32);
+    EXPECT_EQ(gFirstFailRegion[0][0], 2);
+    EXPECT_EQ(picture.pixelColor(100, 70), QColor(Qt::green)); // passed region's outline
+    EXPECT_EQ(picture.pixelColor(300, 70), QColor(Qt::red));   // failed region's outline
+    EXPECT_EQ(picture.pixelColor(320, 70), QColor(Qt::red));   // defect box
+    EXPECT_EQ(picture.pixelColor(330, 70), QColor(Qt::black));
+    bool redMark = false;
+    for (int y = 10; y < 26 && !redMark; ++y)
+        for (int x = 5; x < 30 && !redMark; ++x)
+            redMark = picture.pixelColor(x, y).red() > 200 && picture.pixelColor(x, y).green() < 60;
+    EXPECT_TRUE(redMark) << "the red NG mark at (5, 25)";
+
+    // A later failure of the same run does not replace the remembered region.
+    view->regionOk[size_t(regionSlot(0, 0))] = 0;
+    view->SaveFailImage(0, 0);
+    EXPECT_EQ(gFirstFailRegion[0][0], 2);
+    gImageBuffer[0][0][kNgSlot].release();
+    gFirstFailRegion[0][0] = 0;
+}
