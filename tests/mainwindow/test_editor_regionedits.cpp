@@ -213,6 +213,29 @@ TEST_F(RegionEditsTest, KeepsEveryPointThreePixelsInside)
     EXPECT_EQ(expected, poly->vertices);
 }
 
+TEST_F(RegionEditsTest, PolygonVertexDragsAndMovesStayInside)
+{
+    editor.setTool(kToolPolygon);
+    for (QPoint p : {QPoint(20, 20), QPoint(120, 20), QPoint(70, 120)}) {
+        editor.press(p);
+        editor.release();
+    }
+    ASSERT_EQ(EditOutcome::Stored, editor.savePolygon());
+    auto *poly = static_cast<RePolygon *>(set.region(0, 0));
+
+    SCOPED_TRACE("a vertex grabbed 15 px from the finger and dragged off the image");
+    gesture({{35, 35}, {0, 0}, {-200, -200}});
+    EXPECT_EQ(QPoint(3, 3), poly->vertices[0]);
+    EXPECT_EQ(QPoint(120, 20), poly->vertices[1]);
+
+    SCOPED_TRACE("a move that would cross the margin is not made");
+    const std::vector<QPoint> before = poly->vertices;
+    gesture({{70, 60}, {60, 60}});
+    EXPECT_EQ(before, poly->vertices);
+    gesture({{70, 60}, {80, 70}});
+    EXPECT_EQ(before[2] + QPoint(10, 10), poly->vertices[2]);
+}
+
 TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
 {
     editor.setTool(kToolPolygon);

@@ -226,6 +226,11 @@ EditOutcome RegionEditor::move(QPoint point)
         } else if (editAction == 3 && buttonDown && shape) {
             currentPoint = p;
             shape->dragHandle(hitHandle, lastPoint, p);
+            // The vertex was grabbed up to 20 px away from the finger, so the
+            // clamped finger alone does not keep it inside.
+            auto *polygon = static_cast<RePolygon *>(shape);
+            if (hitHandle >= 0 && hitHandle < polygon->vertexCount())
+                polygon->vertices[hitHandle] = clamped(polygon->vertices[hitHandle]);
             shape->normalise();
             lastPoint = p;
         } else if (editAction == 1 && freehand && int(drawPoints.size()) < kMaxPolygonPoints) {
