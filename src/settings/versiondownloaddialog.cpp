@@ -31,12 +31,29 @@ QFont simHei(int pixelSize)
     return font;
 }
 
+// The select box's size on this screen.
+QSize selectBoxSize()
+{
+    return wideScreen() ? QSize(750, 370) : QSize(420, 180);
+}
+
+// The kit's background picture over area, or its colour when the picture
+// is missing.
+void paintBackground(QPainter &painter, const QRect &area)
+{
+    const QPixmap background(QStringLiteral("./images/background.png"));
+    if (!background.isNull())
+        painter.drawPixmap(area, background);
+    else
+        painter.fillRect(area, QColor(0x26, 0x2e, 0x34));
+}
+
 } // namespace
 
 v_SelectBox::v_SelectBox(int x, int y, QWidget *parent, int kind) : QDialog(parent), posX(x), posY(y), kind(kind)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    const QSize size = wideScreen() ? QSize(750, 370) : QSize(420, 180);
+    const QSize size = selectBoxSize();
     const QSize buttonSize = wideScreen() ? QSize(220, 100) : QSize(140, 60);
     setGeometry(x, y, size.width(), size.height());
     const int buttonY = size.height() - buttonSize.height() - 20;
@@ -57,7 +74,7 @@ v_SelectBox::v_SelectBox(int x, int y, QWidget *parent, int kind) : QDialog(pare
 
 void v_SelectBox::showEvent(QShowEvent *event)
 {
-    const QSize size = wideScreen() ? QSize(750, 370) : QSize(420, 180);
+    const QSize size = selectBoxSize();
     setGeometry(posX, posY, size.width(), size.height());
     QDialog::showEvent(event);
 }
@@ -65,11 +82,7 @@ void v_SelectBox::showEvent(QShowEvent *event)
 void v_SelectBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPixmap background(QStringLiteral("./images/background.png"));
-    if (!background.isNull())
-        painter.drawPixmap(rect(), background);
-    else
-        painter.fillRect(rect(), QColor(0x26, 0x2e, 0x34));
+    paintBackground(painter, rect());
     painter.setPen(Qt::red);
     painter.setFont(simHei(wideScreen() ? 40 : 20));
     const QRect textArea = kind == 0 ? rect() : QRect(0, 0, width(), height() / 2);
@@ -221,11 +234,7 @@ void VersionDownloadDialog::askDownload(QAbstractButton *button)
 void VersionDownloadDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPixmap background(QStringLiteral("./images/background.png"));
-    if (!background.isNull())
-        painter.drawPixmap(rect(), background);
-    else
-        painter.fillRect(rect(), QColor(0x26, 0x2e, 0x34));
+    paintBackground(painter, rect());
     const QPixmap title(QStringLiteral("./images/title.png"));
     if (!title.isNull())
         painter.drawPixmap(QRect(0, 0, width(), 60), title);
