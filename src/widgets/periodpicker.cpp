@@ -35,6 +35,44 @@ QPushButton *flatButton(const QString &text, const QString &colour, QWidget *par
     button->setStyleSheet(QStringLiteral("color:%1;border: none;background-color: transparent;").arg(colour));
     return button;
 }
+
+// A date (kind 0) or time (kind 1) field of a picker's top bar.
+_EditDateTime *pickerField(QWidget *bar, int kind, const QString &placeholder, int width)
+{
+    auto *edit = new _EditDateTime(bar, kind);
+    edit->setPlaceholderText(placeholder);
+    edit->setFixedSize(width, 30);
+    return edit;
+}
+
+// The bottom bar of a picker: "清空" and "确定" at its right end.
+QWidget *clearConfirmBar(QWidget *dialog, const QSize &size, const QMargins &margins, QPushButton **clear,
+                         QPushButton **confirm)
+{
+    auto *bottombar = new QWidget(dialog);
+    bottombar->setObjectName(QStringLiteral("bottombar"));
+    bottombar->setFixedSize(size);
+    auto *bottomLayout = new QHBoxLayout(bottombar);
+    *clear = flatButton(QStringLiteral("清空"), QStringLiteral("#2687F2"), bottombar);
+    *confirm = flatButton(QStringLiteral("确定"), QStringLiteral("black"), bottombar);
+    bottomLayout->addStretch();
+    bottomLayout->addWidget(*clear);
+    bottomLayout->addWidget(*confirm);
+    bottomLayout->setSpacing(20);
+    bottomLayout->setContentsMargins(margins);
+    return bottombar;
+}
+
+// The picker's bars one below the other, without space between them.
+void stackBars(QDialog *dialog, QWidget *topbar, QWidget *dateWgt, QWidget *bottombar)
+{
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setSpacing(0);
+    layout->addWidget(topbar);
+    layout->addWidget(dateWgt);
+    layout->addWidget(bottombar);
+    layout->addStretch();
+}
 } // namespace
 
 void closeOpenPickers()
@@ -65,16 +103,10 @@ DateTimeWidget::DateTimeWidget(QWidget *parent)
     topbar->setObjectName(QStringLiteral("topbar"));
     topbar->setFixedSize(840, 60);
     auto *topLayout = new QHBoxLayout(topbar);
-    auto field = [topbar](int kind, const QString &placeholder) {
-        auto *edit = new _EditDateTime(topbar, kind);
-        edit->setPlaceholderText(placeholder);
-        edit->setFixedSize(150, 30);
-        return edit;
-    };
-    m_startDateField = field(0, QStringLiteral("开始日期"));
-    m_startTimeField = field(1, QStringLiteral("开始时间"));
-    m_endDateField = field(0, QStringLiteral("结束日期"));
-    m_endTimeField = field(1, QStringLiteral("结束时间"));
+    m_startDateField = pickerField(topbar, 0, QStringLiteral("开始日期"), 150);
+    m_startTimeField = pickerField(topbar, 1, QStringLiteral("开始时间"), 150);
+    m_endDateField = pickerField(topbar, 0, QStringLiteral("结束日期"), 150);
+    m_endTimeField = pickerField(topbar, 1, QStringLiteral("结束时间"), 150);
     auto *arrow = new QLabel(QStringLiteral(">"), topbar);
     arrow->setFixedSize(20, 30);
     arrow->setAlignment(Qt::AlignCenter);
@@ -105,26 +137,10 @@ DateTimeWidget::DateTimeWidget(QWidget *parent)
     connect(m_fromCalendar, &QCalendarWidget::clicked, this, &DateTimeWidget::addFromDate);
     connect(m_toCalendar, &QCalendarWidget::clicked, this, &DateTimeWidget::addToDate);
 
-    auto *bottombar = new QWidget(this);
-    bottombar->setObjectName(QStringLiteral("bottombar"));
-    bottombar->setFixedSize(840, 50);
-    auto *bottomLayout = new QHBoxLayout(bottombar);
-    m_clearButton = flatButton(QStringLiteral("清空"), QStringLiteral("#2687F2"), bottombar);
-    m_confirmButton = flatButton(QStringLiteral("确定"), QStringLiteral("black"), bottombar);
-    bottomLayout->addStretch();
-    bottomLayout->addWidget(m_clearButton);
-    bottomLayout->addWidget(m_confirmButton);
-    bottomLayout->setSpacing(20);
-    bottomLayout->setContentsMargins(0, 20, 20, 0);
+    QWidget *bottombar = clearConfirmBar(this, QSize(840, 50), QMargins(0, 20, 20, 0), &m_clearButton, &m_confirmButton);
     connect(m_clearButton, &QPushButton::clicked, this, &DateTimeWidget::clearAll);
     connect(m_confirmButton, &QPushButton::clicked, this, &DateTimeWidget::setDateTime);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->addWidget(topbar);
-    layout->addWidget(dateWgt);
-    layout->addWidget(bottombar);
-    layout->addStretch();
+    stackBars(this, topbar, dateWgt, bottombar);
 
     m_closeButton = new QPushButton(this);
     m_closeButton->setObjectName(QStringLiteral("cancelbtn"));
@@ -206,13 +222,9 @@ modifyTimeWidget::modifyTimeWidget(QWidget *parent)
     topbar->setObjectName(QStringLiteral("topbar"));
     topbar->setFixedSize(400, 60);
     auto *topLayout = new QHBoxLayout(topbar);
-    m_dateField = new _EditDateTime(topbar, 0);
-    m_dateField->setPlaceholderText(QStringLiteral("修改日期"));
-    m_dateField->setFixedSize(135, 30);
+    m_dateField = pickerField(topbar, 0, QStringLiteral("修改日期"), 135);
     m_dateField->setText(m_date.toString(kDateFormat));
-    m_timeField = new _EditDateTime(topbar, 1);
-    m_timeField->setPlaceholderText(QStringLiteral("修改时间"));
-    m_timeField->setFixedSize(135, 30);
+    m_timeField = pickerField(topbar, 1, QStringLiteral("修改时间"), 135);
     m_timeField->setText(QTime::currentTime().toString(kTimeFormat));
     topLayout->addStretch();
     topLayout->addWidget(m_dateField);
@@ -230,26 +242,12 @@ modifyTimeWidget::modifyTimeWidget(QWidget *parent)
     dateLayout->addWidget(m_calendar, 0, Qt::AlignCenter);
     connect(m_calendar, &QCalendarWidget::clicked, this, &modifyTimeWidget::addDate);
 
-    auto *bottombar = new QWidget(this);
-    bottombar->setObjectName(QStringLiteral("bottombar"));
-    bottombar->setFixedSize(400, 60);
-    auto *bottomLayout = new QHBoxLayout(bottombar);
-    auto *clear = flatButton(QStringLiteral("清空"), QStringLiteral("#2687F2"), bottombar);
-    auto *confirm = flatButton(QStringLiteral("确定"), QStringLiteral("black"), bottombar);
-    bottomLayout->addStretch();
-    bottomLayout->addWidget(clear);
-    bottomLayout->addWidget(confirm);
-    bottomLayout->setSpacing(20);
-    bottomLayout->setContentsMargins(0, 0, 20, 0);
+    QPushButton *clear = nullptr;
+    QPushButton *confirm = nullptr;
+    QWidget *bottombar = clearConfirmBar(this, QSize(400, 60), QMargins(0, 0, 20, 0), &clear, &confirm);
     connect(clear, &QPushButton::clicked, this, &modifyTimeWidget::clearAll);
     connect(confirm, &QPushButton::clicked, this, &modifyTimeWidget::acceptDialog);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->addWidget(topbar);
-    layout->addWidget(dateWgt);
-    layout->addWidget(bottombar);
-    layout->addStretch();
+    stackBars(this, topbar, dateWgt, bottombar);
 
     setObjectName(QStringLiteral("modifyDateTimeWidget"));
     setStyleSheet(QStringLiteral("QDialog#modifyDateTimeWidget{background-color: white;}"
