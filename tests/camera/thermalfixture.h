@@ -1,6 +1,7 @@
 #pragma once
 // A thermal camera simulator on loopback with short time-outs, and helpers
 // shared by the thermal camera tests.
+#include "../platform/eventually.h"
 #include "camera/camerafotric.h"
 #include "camera/thermalregions.h"
 #include "platform/restc/restc.h"
@@ -16,17 +17,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-
-inline bool eventually(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 // Once a source stops sending, what was on its way still arrives: true when
 // no frame was stored over two consecutive 50 ms spells.

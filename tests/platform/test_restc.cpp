@@ -2,6 +2,7 @@
 // simulator on loopback: statuses, bounded bodies and replies, refused
 // arguments, time-outs, credentials, and a stream that delivers, drops and
 // comes back.
+#include "eventually.h"
 #include "platform/restc/restc.h"
 #include "platform/streamsdk/streamsdk.h"
 #include "thermalsim.h"
@@ -16,17 +17,6 @@
 #include <thread>
 
 namespace {
-
-bool eventually(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 class RestcTest : public ::testing::Test
 {
