@@ -10,6 +10,8 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/dock/dottomdockwidget.h"
+#include "mainwindow/sidemenu/menubtnwidget.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/settingshostadapter.h"
 #include "mainwindow/startup.h"
@@ -232,13 +234,26 @@ bool MoJuWizard::CheckAdminLevel()
 void MoJuWizard::SetViewMode(int mode)
 {
     viewMode = mode;
+    const int shown = shownCamera == gCameraCount ? -1 : shownCamera;
+    if (cameraBox) {
+        for (int c = 0; c < cameraBox->cameraCount(); ++c) {
+            cameraBox->dataWidget(c)->applyViewMode(mode);
+            cameraBox->dataWidget(c)->applyLayout(shown);
+        }
+    }
+    const bool editingOrAlarm = mode == ViewNgAlarm || mode == ViewEditing;
+    if (dock)
+        dock->setVisible(!editingOrAlarm);
+    if (sideMenu)
+        sideMenu->showPage(editingOrAlarm ? mode : 0);
 }
 
 void MoJuWizard::ChangeCammer()
 {
     offsetX = offsetY = 0;
     zoomX = zoomY = 1.0;
-    qInfo() << "MoJuWizard::ChangeCammer";
+    if (cameraBox)
+        cameraBox->slotChangeCameraLayout(shownCamera == gCameraCount ? -1 : shownCamera);
 }
 
 void MoJuWizard::SlotAdjustArea()
@@ -306,5 +321,5 @@ void MoJuWizard::TimerLCD()
 {
     if (lcdTimer)
         lcdTimer->stop();
-    qInfo() << "MoJuWizard::TimerLCD: the screen-off action comes with the operator actions";
+    setBacklight(false);
 }

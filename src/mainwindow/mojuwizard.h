@@ -24,6 +24,9 @@
 
 class CameraWgtBox;
 class CammerWidget;
+class DottomDockWidget;
+class MenuBtnWidget;
+class QBoxLayout;
 class CycleCamera;
 class CycleClock;
 class CycleController;
@@ -70,6 +73,8 @@ public:
     void handOverResult(const ResultRecord &record) override;
 
     // ---- WidgetHost
+    CycleState *screenCycleState() const override { return const_cast<CycleState *>(&cycleState); }
+    float runningCountdown() const override;
     int accessLevel() const override { return AccessLevel; }
     void setAccessLevel(int level) override { AccessLevel = level; }
     QSize screenSize() const override;
@@ -83,6 +88,15 @@ public:
     void CountWrite();
     void PublishCounters();
     void PublishModbusValues();
+
+    // ---- camera screen (mojuwizardscreen.cpp)
+    // The side menu into row (beside the camera grid) and the dock into
+    // column (below it), connected to the window's slots.
+    void buildScreenParts(QBoxLayout *row, QBoxLayout *column);
+    // The title bars of the visible panels and the dock's clock, every 100 ms.
+    void refreshScreen();
+    MenuBtnWidget *sideMenu = nullptr;
+    DottomDockWidget *dock = nullptr;
 
     // ---- operator
     int CheckOperatorLevel();

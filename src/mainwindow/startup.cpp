@@ -338,6 +338,7 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     horizontal->addWidget(w.cameraBox);
     w.cameraBox->show();
     vertical->addLayout(horizontal);
+    w.buildScreenParts(horizontal, vertical);
     return true;
 }
 

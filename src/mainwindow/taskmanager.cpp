@@ -1,6 +1,7 @@
 #include "mainwindow/taskmanager.h"
 
 #include "foundation/globals.h"
+#include "mainwindow/mojuwizard.h"
 
 #include <QTimer>
 
@@ -34,6 +35,5 @@ void TaskManager::SlotLoopShowTask()
     if (!gMainWindow)
         return;
     ++m_ticks;
-    // The dock's status text and the panel title bars that this repaints
-    // come with the camera screen.
+    gMainWindow->refreshScreen();
 }

@@ -12,7 +12,9 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/mainglobals.h"
+#include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/sidemenu/menubtnwidget.h"
 #include "mainwindow/startup.h"
 #include "records/temperaturechartdata.h"
 #include "modbusclient.h"
@@ -214,7 +216,11 @@ TEST_F(WindowFixture, TheCameraGridFillsTheWindowAndShowsEveryView)
     QCoreApplication::processEvents();
     ASSERT_NE(w.cameraBox, nullptr);
     EXPECT_FALSE(w.cameraBox->isWindow()) << "the grid floated as a window of its own";
-    EXPECT_EQ(w.cameraBox->size(), w.size());
+    // The side menu stands beside the grid and the dock below it.
+    ASSERT_NE(w.sideMenu, nullptr);
+    ASSERT_NE(w.dock, nullptr);
+    EXPECT_EQ(w.cameraBox->width() + w.sideMenu->width(), w.width());
+    EXPECT_EQ(w.cameraBox->height() + w.dock->height(), w.height());
     for (int c = 0; c < gCameraCount; ++c) {
         SCOPED_TRACE(c);
         EXPECT_TRUE(w.cameraView(c)->isVisible());
