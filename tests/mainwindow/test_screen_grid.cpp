@@ -235,3 +235,26 @@ TEST_F(ScreenGridTest, NgPictureCarriesMarkBoxesAndFirstFailedRegionOnce)
     gImageBuffer[0][0][kNgSlot].release();
     gFirstFailRegion[0][0] = 0;
 }
+
+TEST_F(ScreenGridTest, ReportOfAPositionReachesThePanelTable)
+{
+    auto box = grid(2);
+    CammerWidget *view = box->cameraWidget(1);
+    auto shape = std::make_unique<ClustomRect>();
+    shape->setRect(4, 4, 10, 10);
+    const int i = view->pDetectParam->addRegion(1, std::move(shape));
+    view->pDetectParam->func[1][i] = int(RegionFunction::Spot);
+    view->pDetectParam->para2[1][i] = 2;
+    view->pDetectParam->para3[1][i] = 6;
+    view->regionValue[size_t(regionSlot(1, i))] = 4;
+    view->regionOk[size_t(regionSlot(1, i))] = 1;
+    view->showReport(1);
+    CameraReportForm_Model *model = box->dataWidget(1)->reportForm()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), "斑点检测");
+    EXPECT_EQ(model->data(model->index(0, 3)).toDouble(), 6.0);
+    EXPECT_EQ(model->data(model->index(0, 5)).toString(), "OK");
+    view->showReport(0);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(box->dataWidget(0)->reportForm()->model()->rowCount(), 0);
+}

@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/imageconvert.h"
 #include "foundation/sysparam.h"
+#include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cameras/ngimagecomposer.h"
@@ -194,4 +195,12 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         emit click(cameraIndex);
     QWidget::mouseReleaseEvent(event);
+}
+
+void CammerWidget::showReport(int detect)
+{
+    QWidget *panel = parentWidget();
+    auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
+    if (form && pDetectParam)
+        form->setReport(cameraReportRows(*pDetectParam, *this, detect));
 }

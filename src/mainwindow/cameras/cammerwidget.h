@@ -59,6 +59,9 @@ public slots:
     // Adds the re-check caption of the image-save state to the held picture
     // in slot and advances the state.
     void UpdateFailImage(int detect, int slot);
+    // The regions of position detect with limits, values and results into
+    // the panel's report table (the child named "CameraReportForm").
+    void showReport(int detect);
 
 public:
     // What painting reads now: the host's view mode, the picture source,

@@ -8,6 +8,7 @@
 #include "machine/iothread.h"
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cameras/ngimagecomposer.h"
 #include "mainwindow/cycle/cyclepictures.h"
 #include "mainwindow/mainglobals.h"
 
@@ -157,7 +158,11 @@ QVector<int> SlotCycleCamera::failedRegionOutputs(int d) const
     return lines;
 }
 
-void SlotCycleCamera::showReport(int) {}
+void SlotCycleCamera::showReport(int d)
+{
+    if (auto *view = dynamic_cast<CammerWidget *>(&m_slot))
+        view->showReport(d);
+}
 
 bool SlotCycleCamera::detectDone(int d) const { return validPosition(d) && m_slot.detectDone[size_t(d)]; }
 
@@ -225,7 +230,7 @@ void SlotCycleCamera::saveRawFrame(int d, const QString &stamp)
 
 void SlotCycleCamera::composePicture(int d, bool ok, bool doorTriggered)
 {
-    CyclePictures::compose(m_slot, d, ok, doorTriggered);
+    NgImageComposer::handOver(m_slot, d, ok, doorTriggered);
 }
 
 void SlotCycleCamera::updatePicture(int d, bool okSlot, int &imageState)
