@@ -2,6 +2,7 @@
 // A camera view, a region set, settings and a fake main window for the
 // detection object's tests: one grey (or colour) camera, regions placed by
 // rectangle or shape, templates written straight into the view's slots.
+#include "detectglobals.h"
 #include "detect/detectalgorithm.h"
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"
@@ -71,14 +72,7 @@ public:
 
     void SetUp() override
     {
-        previousSettings = gSysParam;
-        previousDetectCount = gDetectCount;
-        previousMaxTemplates = gMaxTemplates;
         previousConvert = gColorConvertMode;
-        settings = std::make_unique<SysParam>();
-        gSysParam = settings.get();
-        gDetectCount = 2;
-        gMaxTemplates = 4;
         gColorConvertMode = 1;
         settings->detectEnable[0] = 1;
         settings->detectEnable[1] = 1;
@@ -94,9 +88,6 @@ public:
     void TearDown() override
     {
         algorithm.reset();
-        gSysParam = previousSettings;
-        gDetectCount = previousDetectCount;
-        gMaxTemplates = previousMaxTemplates;
         gColorConvertMode = previousConvert;
     }
 
@@ -166,16 +157,15 @@ public:
 
     int slot(int d, int i) const { return regionSlot(d, i); }
 
-    std::unique_ptr<SysParam> settings;
+    // Declared first, so that the globals come back after the run has gone.
+    ScopedDetectGlobals globals{2, 4};
+    SysParam *const settings = globals.settings.get();
     ThermalViewState view;
     DetectParam params;
     FakeDetectHost host;
     std::unique_ptr<DetectAlgorithm> algorithm;
 
 private:
-    SysParam *previousSettings = nullptr;
-    int previousDetectCount = 0;
-    int previousMaxTemplates = 0;
     int previousConvert = 0;
 };
 

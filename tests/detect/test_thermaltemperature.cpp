@@ -9,6 +9,7 @@
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"
 #include "detect/thermalregionreader.h"
+#include "detectglobals.h"
 #include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetstandin.h"
 #include "platform/restc/restc.h"
@@ -66,13 +67,6 @@ protected:
 
     void SetUp() override
     {
-        previousSettings = gSysParam;
-        previousDetectCount = gDetectCount;
-        previousMaxTemplates = gMaxTemplates;
-        settings = std::make_unique<SysParam>();
-        gSysParam = settings.get();
-        gDetectCount = 2;
-        gMaxTemplates = 1;
         settings->detectEnable[0] = settings->detectEnable[1] = 1;
         settings->motionCorrection = -1;
         settings->filterSize = settings->minSpot = 1;
@@ -95,9 +89,6 @@ protected:
     void TearDown() override
     {
         algorithm.reset();
-        gSysParam = previousSettings;
-        gDetectCount = previousDetectCount;
-        gMaxTemplates = previousMaxTemplates;
     }
 
     int addRegion(QRect r)
@@ -131,18 +122,15 @@ protected:
     uint8_t ok(int i) const { return view.regionOk[size_t(regionSlot(kPosition, i))]; }
     int value(int i) const { return view.regionValue[size_t(regionSlot(kPosition, i))]; }
 
-    std::unique_ptr<SysParam> settings;
+    // Declared first, so that the globals come back after the run has gone.
+    ScopedDetectGlobals globals{2, 1};
+    SysParam *const settings = globals.settings.get();
     DriverView view;
     DetectParam params;
     ResultSink sink;
     std::unique_ptr<DetectAlgorithm> algorithm;
     int hot = -1;
     int cold = -1;
-
-private:
-    SysParam *previousSettings = nullptr;
-    int previousDetectCount = 0;
-    int previousMaxTemplates = 0;
 };
 
 TEST_F(ThermalRun, RestThermalCameraJudgesItsRegions)
