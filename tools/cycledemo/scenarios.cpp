@@ -1,0 +1,479 @@
+#include "scenarios.h"
+
+#include "foundation/settingsstore.h"
+#include "foundation/sysparam.h"
+
+#include "ioboardsim.h"
+#include "modbusclient.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QThread>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <memory>
+
+namespace cycledemo {
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// The Defect region and the left-over part inside it.
+const QRect kRegion(QPoint(250, 150), QPoint(449, 349));
+const QRect kBlob(300, 200, 70, 60);
+// Where the cavity region goes when the part is watched by the product check.
+const QRect kAsideRegion(QPoint(20, 20), QPoint(179, 119));
+constexpr int kClampBit = 1;
+constexpr int kMouldOpenInput = 0;
+constexpr int kDoorInput = 1;
+
+// What a scenario changes in the settings before the start.
+struct Scenario
+{
+    const char *name;
+    bool dirty;
+    int reDetectCount;
+    int doorClearsAlarm;
+    std::function<void(SysParam &)> extra;
+    bool productRegion = false;
+};
+
+const QVector<Scenario> &scenarios()
+{
+    static const QVector<Scenario> table = {
+        {"ok-cycle", false, 0, 0, {}},
+        {"ng-with-redetection", true, 2, 0, {}},
+        {"door-release", true, 0, 1, {}},
+        {"camera-lost", false, 0, 0, {}},
+    };
+    return table;
+}
+
+bool eventually(const std::function<bool()> &done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+quint32 pairAt(const QVector<quint16> &r, int i)
+{
+    return (quint32(r[i]) << 16) | r[i + 1];
+}
+
+bool runSql(const QString &file, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cycledemoSql");
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &s : statements)
+            ok = ok && query.exec(s);
+    }
+    QSqlDatabase::removeDatabase("cycledemoSql");
+    return ok;
+}
+
+int countRows(const QString &file, const QString &table)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cycledemoCount");
+        db.setDatabaseName(file);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000");
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QString("select count(*) from %1").arg(table)) && query.next())
+                n = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("cycledemoCount");
+    return n;
+}
+
+int imagesUnder(const QString &root, const QString &kind)
+{
+    int n = 0;
+    QDirIterator it(root, {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (it.next().contains("/" + kind + "/"))
+            ++n;
+    return n;
+}
+
+// The settings rows through the program's own store, so they read back as
+// the program reads them.
+bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool aligned = false)
+{
+    bool ok = true;
+    {
+        QSqlDatabase param = QSqlDatabase::addDatabase("QSQLITE", SettingsStore::kParamConnection);
+        param.setDatabaseName(dir + "/PARAM.db");
+        QSqlDatabase serials = QSqlDatabase::addDatabase("QSQLITE", SettingsStore::kSerialConnection);
+        serials.setDatabaseName(dir + "/SN.db");
+        ok = param.open() && serials.open();
+        auto record = std::make_unique<SysParam>();
+        ok = ok && loadSysParam(*record);
+        record->trigInDelay[kMouldOpenInput] = 2;
+        record->trigInDelay[kDoorInput] = 2;
+        record->reDetectCount = s.reDetectCount;
+        record->doorClearsAlarm = s.doorClearsAlarm;
+        record->okImageKeep = 100;
+        record->ngImageKeep = 100;
+        record->productCheck = 0;
+        record->motionCorrection = aligned ? 0 : -1;
+        record->rotationCorrection = aligned ? 10 : 0;
+        record->angleCorrection = aligned ? 1 : 0;
+        if (s.extra)
+            s.extra(*record);
+        ok = ok && saveSysParam(*record);
+        *heldLevel = record->outputInitial[0] != 0 ? 0 : kClampBit;
+        param.close();
+        serials.close();
+    }
+    QSqlDatabase::removeDatabase(SettingsStore::kParamConnection);
+    QSqlDatabase::removeDatabase(SettingsStore::kSerialConnection);
+    return ok;
+}
+
+class Program
+{
+public:
+    Program(const Paths &paths, const QString &dir, quint16 port, int cameras = 1, bool serial = false)
+        : m_logFolder(dir + "/qmx_net/workspace/LOG")
+    {
+        m_process.setWorkingDirectory(dir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MOULDMONITOR_MODBUS_PORT", QString::number(port));
+        env.insert("MOULDMONITOR_VIRTUAL_CAMERAS", QString::number(cameras));
+        if (serial)
+            env.insert("MOULDMONITOR_SERIAL_DETECTION", "1");
+        env.insert("MOULDMONITOR_VIRTUAL_PICTURES", dir + "/pictures");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(dir + "/program-output.txt");
+        m_process.start(paths.binary, QStringList());
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(m_process.processId(), SIGTERM);
+            if (!m_process.waitForFinished(15000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    QByteArray log() const
+    {
+        const QStringList logs = QDir(m_logFolder).entryList({"log*.log"}, QDir::Files);
+        if (logs.isEmpty())
+            return {};
+        QFile f(m_logFolder + "/" + logs.first());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    QString m_logFolder;
+    QProcess m_process;
+};
+
+bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *heldLevel, QStringList &fail,
+             int cameras = 1, QSize size = QSize(kWidth, kHeight), bool aligned = false)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir + "/paraGroup/default");
+    QDir().mkpath(dir + "/pictures");
+    for (const char *name : {"PARAM.db", "SN.db"}) {
+        const QString from = paths.factoryDir + "/" + name;
+        if (!QFile::copy(from, dir + "/paraGroup/default/" + name) || !QFile::copy(from, dir + "/" + name)) {
+            fail << "cannot copy " + from;
+            return false;
+        }
+        QFile::setPermissions(dir + "/" + name, QFile::permissions(dir + "/" + name) | QFile::WriteOwner);
+    }
+    if (!writeSettings(dir, s, heldLevel, aligned))
+        fail << "settings not written";
+    // One trained Defect region over the cavity of each camera, the clean
+    // mould as its template.
+    const double sx = double(size.width()) / kWidth;
+    const double sy = double(size.height()) / kHeight;
+    auto regionRow = [&](const QRect &r) {
+        const QRect box(QPoint(int(r.left() * sx), int(r.top() * sy)), QPoint(int(r.right() * sx), int(r.bottom() * sy)));
+        return QString("3 25 100 0 1 0 0 %1 %2 %3 %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+    };
+    // Position 0 is the product check, position 1 the cavity check; a
+    // product-check scenario watches the part with position 0 and keeps the
+    // cavity region away from it.
+    const QRect cavity = s.productRegion ? kAsideRegion : kRegion;
+    const QImage clean = mouldPicture(false, size);
+    const QImage shown = mouldPicture(s.dirty, size);
+    for (int c = 0; c < cameras; ++c) {
+        const QString table = QString("cammer%1").arg(c);
+        QStringList sql{QString("create table if not exists %1 (name TEXT PRIMARY KEY, value TEXT)").arg(table),
+                        QString("delete from %1 where name like 'detect%' or name like 'ROI%'").arg(table),
+                        QString("insert into %1 values('detect0', '%2 0 0 0 0 0 0 0 0')").arg(table).arg(s.productRegion ? 1 : 0),
+                        QString("insert into %1 values('detect1', '1 0 0 0 0 0 0 0 0')").arg(table),
+                        QString("insert into %1 values('ROI1-0', '%2')").arg(table, regionRow(cavity))};
+        if (s.productRegion)
+            sql << QString("insert into %1 values('ROI0-0', '%2')").arg(table, regionRow(kRegion));
+        if (!runSql(dir + "/PARAM.db", sql))
+            fail << "regions not written";
+        for (int d = 0; d < 2; ++d) {
+            QDir().mkpath(QString("%1/cammer%2%3").arg(dir).arg(c + 1).arg(d + 1));
+            if (!clean.save(QString("%1/cammer%2%3/template0.bmp").arg(dir).arg(c + 1).arg(d + 1)))
+                fail << "template not written";
+        }
+        if (!shown.save(QString("%1/pictures/camera%2.png").arg(dir).arg(c)))
+            fail << "picture not written";
+    }
+    return fail.isEmpty();
+}
+
+// Swaps the streamed picture in one step, so the camera never reads half a file.
+bool showPicture(const QString &dir, bool dirty)
+{
+    const QString part = dir + "/pictures/next.png.part";
+    if (!mouldPicture(dirty).save(part, "PNG"))
+        return false;
+    QFile::remove(dir + "/pictures/camera0.png");
+    return QFile::rename(part, dir + "/pictures/camera0.png");
+}
+
+} // namespace
+
+QImage mouldPicture(bool dirty, QSize size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = uchar(70 + ((x / 16 + y / 16) % 2) * 30 + (x * 7 + y * 3) % 11);
+    }
+    if (dirty) {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(250, 250, 250));
+        const double sx = double(size.width()) / kWidth;
+        const double sy = double(size.height()) / kHeight;
+        painter.drawEllipse(QRectF(kBlob.x() * sx, kBlob.y() * sy, kBlob.width() * sx, kBlob.height() * sy));
+    }
+    return image;
+}
+
+QStringList scenarioNames()
+{
+    QStringList names;
+    for (const Scenario &s : scenarios())
+        names << s.name;
+    return names;
+}
+
+Outcome runScenario(const QString &name, const Paths &paths, const QString &dir, const Say &say)
+{
+    Outcome outcome{name, {}};
+    QStringList &fail = outcome.failures;
+    const Scenario *found = nullptr;
+    for (const Scenario &s : scenarios())
+        if (name == s.name)
+            found = &s;
+    if (!found) {
+        fail << "no such scenario";
+        return outcome;
+    }
+    const Scenario &s = *found;
+    int held = kClampBit;
+    say("[" + name + "] working directory " + dir);
+    if (!prepare(paths, dir, s, &held, fail))
+        return outcome;
+
+    IoBoardSim board;
+    if (!board.start(1, dir.toStdString())) {
+        fail << "IO board simulator: " + QString::fromStdString(board.errorText());
+        return outcome;
+    }
+    const quint16 port = freePort();
+    Program program(paths, dir, port);
+    auto clamp = [&] { return board.outputs() < 0 ? -1 : board.outputs() & kClampBit; };
+    auto registers = [&](int start, int count) {
+        return testmodbus::readRegisters(port, start, count).value_or(QVector<quint16>());
+    };
+    auto check = [&](bool ok, const QString &what) {
+        say(QString("[%1]   %2 %3").arg(name, ok ? "ok  " : "FAIL", what));
+        if (!ok)
+            fail << what;
+        return ok;
+    };
+
+    say("[" + name + "] start the monitor");
+    if (!check(eventually([&] { return program.log().contains("start-up done"); }, 30000), "start-up done"))
+        return outcome;
+    if (!check(eventually([&] {
+                   const auto r = registers(0, 1);
+                   return !r.isEmpty() && r[0] == 1;
+               }),
+               "register 0 = 1: detection runs"))
+        return outcome;
+    check(eventually([&] { return clamp() == held; }), "clamp held at the board until a check passed");
+
+    say("[" + name + "] mould open at the board (input 0)");
+    board.setInput(kMouldOpenInput, true);
+
+    if (name == "ok-cycle") {
+        check(eventually([&] {
+                  const auto r = registers(50, 6);
+                  return !r.isEmpty() && pairAt(r, 0) == 1;
+              }),
+              "registers 50-51: one cycle counted");
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released at the board");
+        const auto r = registers(0, 2) + registers(50, 12) + registers(150, 27);
+        check(r.size() == 41 && r[1] == 0 && pairAt(r, 4) == 0 && r[14] == 1 && r[17] == 1,
+              "registers: no alarm, no NG cycle, 150 and 153 = 1 (OK)");
+        check(eventually([&] { return countRows(dir + "/ResStatistics.db", "res_report") == 1; }),
+              "one res_report row in ResStatistics.db");
+        check(eventually([&] { return imagesUnder(dir, "OK") == 1; }), "one OK image kept");
+        QThread::msleep(600);
+        const auto again = registers(50, 2);
+        check(!again.isEmpty() && pairAt(again, 0) == 1, "the cycle counted once only");
+    } else if (name == "ng-with-redetection" || name == "door-release") {
+        check(eventually([&] {
+                  const auto r = registers(1, 1);
+                  return !r.isEmpty() && r[0] != 0;
+              },
+                         30000),
+              "register 1: NG alarm raised");
+        const auto r = registers(0, 2) + registers(50, 12) + registers(150, 27);
+        if (r.size() == 41)
+            say(QString("[%1]   registers 0, 1: %2 %3; 150..155: %4 %5 %6 %7 %8 %9")
+                    .arg(name).arg(r[0]).arg(r[1]).arg(r[14]).arg(r[15]).arg(r[16]).arg(r[17]).arg(r[18]).arg(r[19]));
+        check(r.size() == 41 && r[1] == 2, "register 1 = 2: cavity-check alarm");
+        check(r.size() == 41 && pairAt(r, 2) == 1 && pairAt(r, 4) == 1, "registers 50-53: one cycle, one NG cycle");
+        check(r.size() == 41 && r[14] == 2 && r[17] == 2, "registers 150 and 153 = 2 (NG)");
+        check(clamp() == held, "clamp held at the board");
+        say("[" + name + "] mould closed and opened again: the stopped cycle does not run");
+        board.setInput(kMouldOpenInput, false);
+        QThread::msleep(400);
+        board.setInput(kMouldOpenInput, true);
+        QThread::msleep(1200);
+        const auto again = registers(50, 4);
+        check(again.size() == 4 && pairAt(again, 0) == 1 && pairAt(again, 2) == 1, "still one cycle, one NG cycle");
+        check(clamp() == held, "clamp still held");
+        if (name == "ng-with-redetection") {
+            const int runs = program.log().count("detect");
+            say(QString("[%1]   log lines naming a detection: %2").arg(name).arg(runs));
+        } else {
+            say("[" + name + "] clean mould shown again, safety door toggled (input 1)");
+            check(showPicture(dir, false), "clean picture streamed");
+            QThread::msleep(400);
+            board.setInput(kDoorInput, true);
+            QThread::msleep(300);
+            board.setInput(kDoorInput, false);
+            check(eventually([&] {
+                      const auto a = registers(1, 1);
+                      return !a.isEmpty() && a[0] == 0;
+                  }),
+                  "register 1 = 0: alarm released");
+            check(eventually([&] { return imagesUnder(dir, "NG") >= 1; }), "NG image kept");
+        }
+    } else if (name == "camera-lost") {
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released by the good check");
+        say("[" + name + "] plug the camera out with the mould open");
+        QFile marker(dir + "/pictures/camera0.unplug");
+        marker.open(QIODevice::WriteOnly);
+        marker.close();
+        check(eventually([&] { return clamp() == held; }), "clamp held at the board with the camera lost");
+        check(eventually([&] { return program.log().contains("camera lost"); }), "log: camera lost");
+        QThread::msleep(500);
+        check(clamp() == held, "clamp stays held");
+    }
+    board.setInput(kMouldOpenInput, false);
+    check(program.running(), "the monitor still runs");
+    board.stop();
+    return outcome;
+}
+
+struct LatencyRig::Private
+{
+    IoBoardSim board;
+    std::unique_ptr<Program> program;
+    int held = kClampBit;
+};
+
+LatencyRig::LatencyRig(const Paths &paths, const QString &dir, int cameras, bool aligned, bool serial, QSize size)
+    : d(std::make_unique<Private>())
+{
+    static const Scenario clean{"latency", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 0; }};
+    QStringList fail;
+    if (!prepare(paths, dir, clean, &d->held, fail, cameras, size, aligned)) {
+        m_error = fail.join("; ");
+        return;
+    }
+    if (!d->board.start(1, dir.toStdString())) {
+        m_error = QString::fromStdString(d->board.errorText());
+        return;
+    }
+    const quint16 port = freePort();
+    d->program = std::make_unique<Program>(paths, dir, port, cameras, serial);
+    if (!eventually([&] { return d->program->log().contains("start-up done"); }, 60000)) {
+        m_error = "no start-up";
+        return;
+    }
+    if (!eventually([&] { return d->board.outputs() >= 0 && (d->board.outputs() & kClampBit) == d->held; }, 30000)) {
+        m_error = "clamp never held after start-up";
+        return;
+    }
+    m_ready = true;
+}
+
+LatencyRig::~LatencyRig()
+{
+    d->program.reset();
+    d->board.stop();
+}
+
+double LatencyRig::cycle(int timeoutMs)
+{
+    using clock = std::chrono::steady_clock;
+    // Back to a closed mould with the clamp held, then the edge.
+    d->board.setInput(kMouldOpenInput, false);
+    if (!eventually([&] { return (d->board.outputs() & kClampBit) == d->held; }, timeoutMs))
+        return -1;
+    QThread::msleep(30);
+    const int before = d->board.outputs();
+    const auto sent = clock::now();
+    d->board.setInput(kMouldOpenInput, true);
+    while (clock::now() - sent < std::chrono::milliseconds(timeoutMs)) {
+        const int now = d->board.outputs();
+        if (now >= 0 && now != before && (now & kClampBit) != d->held)
+            return std::chrono::duration<double, std::milli>(clock::now() - sent).count();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return -1;
+}
+
+} // namespace cycledemo
