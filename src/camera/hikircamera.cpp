@@ -60,6 +60,38 @@ std::vector<uint8_t> ruleCondition(int32_t channel)
     put16(condition.data() + 8, 1);
     return condition;
 }
+
+// Standard-config requests on the condition bytes; the SDK writes its status
+// into status when given.
+NET_DVR_STD_CONFIG stdRequest(void *condition, uint32_t conditionSize, std::vector<uint8_t> *status)
+{
+    NET_DVR_STD_CONFIG config{};
+    config.lpCondBuffer = condition;
+    config.dwCondSize = conditionSize;
+    if (status) {
+        config.lpStatusBuffer = status->data();
+        config.dwStatusSize = kStatusBytes;
+    }
+    return config;
+}
+// A get that fills out.
+NET_DVR_STD_CONFIG getRequest(void *condition, uint32_t conditionSize, void *out, uint32_t outSize,
+                              std::vector<uint8_t> *status)
+{
+    NET_DVR_STD_CONFIG config = stdRequest(condition, conditionSize, status);
+    config.lpOutBuffer = out;
+    config.dwOutSize = outSize;
+    return config;
+}
+// A set that sends in.
+NET_DVR_STD_CONFIG setRequest(void *condition, uint32_t conditionSize, void *in, uint32_t inSize,
+                              std::vector<uint8_t> *status)
+{
+    NET_DVR_STD_CONFIG config = stdRequest(condition, conditionSize, status);
+    config.lpInBuffer = in;
+    config.dwInSize = inSize;
+    return config;
+}
 } // namespace
 
 HKHotCameraThread::HKHotCameraThread(HikIRCamera *owner, QObject *parent) : QThread(parent), camera(owner) {}
@@ -226,13 +258,7 @@ void HikIRCamera::thermalSetup()
     uint8_t basic[68] = {};
     put32(basic, 68);
     basic[4] = 1;
-    NET_DVR_STD_CONFIG config{};
-    config.lpCondBuffer = &channel;
-    config.dwCondSize = 4;
-    config.lpInBuffer = basic;
-    config.dwInSize = sizeof basic;
-    config.lpStatusBuffer = statusBuffer.data();
-    config.dwStatusSize = kStatusBytes;
+    NET_DVR_STD_CONFIG config = setRequest(&channel, 4, basic, sizeof basic, &statusBuffer);
     if (!NET_DVR_SetSTDConfig(loginId, NET_DVR_SET_THERMAL_BASIC, &config))
         qInfo().noquote() << QString::fromUtf8("测温基本参数配置set failed, error code:") << NET_DVR_GetLastError();
     updateThermometry(temperatureRange, true);
@@ -260,13 +286,7 @@ void HikIRCamera::updateThermometry(int value, bool setsRange)
         return;
     }
     uint8_t parameters[kParameterBytes] = {};
-    NET_DVR_STD_CONFIG read{};
-    read.lpCondBuffer = &channel;
-    read.dwCondSize = 4;
-    read.lpOutBuffer = parameters;
-    read.dwOutSize = kParameterBytes;
-    read.lpStatusBuffer = statusBuffer.data();
-    read.dwStatusSize = kStatusBytes;
+    NET_DVR_STD_CONFIG read = getRequest(&channel, 4, parameters, kParameterBytes, &statusBuffer);
     if (NET_DVR_GetSTDConfig(loginId, NET_DVR_GET_THERMOMETRY_BASICPARAM, &read))
         qInfo().noquote() << QString::fromUtf8("测温基本参数配置 get is successful!");
     else
@@ -284,11 +304,7 @@ void HikIRCamera::updateThermometry(int value, bool setsRange)
     putFloat(parameters + 52, 26.0f);
     std::memset(parameters + 72, 1, 4);
     parameters[84] = 255;
-    NET_DVR_STD_CONFIG write{};
-    write.lpCondBuffer = &channel;
-    write.dwCondSize = 4;
-    write.lpInBuffer = parameters;
-    write.dwInSize = kParameterBytes;
+    NET_DVR_STD_CONFIG write = setRequest(&channel, 4, parameters, kParameterBytes, nullptr);
     if (NET_DVR_SetSTDConfig(loginId, NET_DVR_SET_THERMOMETRY_BASICPARAM, &write))
         qInfo().noquote() << QString::fromUtf8("测温基本参数配置set is successful!");
     else
@@ -475,13 +491,8 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
     std::vector<uint8_t> rules(kRuleBytes, 0);
     put32(rules.data(), kRuleBytes);
     put16(rules.data() + 4, 1);
-    NET_DVR_STD_CONFIG read{};
-    read.lpCondBuffer = condition.data();
-    read.dwCondSize = uint32_t(condition.size());
-    read.lpOutBuffer = rules.data();
-    read.dwOutSize = kRuleBytes;
-    read.lpStatusBuffer = statusBuffer.data();
-    read.dwStatusSize = kStatusBytes;
+    NET_DVR_STD_CONFIG read = getRequest(condition.data(), uint32_t(condition.size()), rules.data(), kRuleBytes,
+                                         &statusBuffer);
     if (NET_DVR_GetSTDConfig(loginId, NET_DVR_GET_THERMOMETRY_PRESETINFO, &read))
         qInfo() << "thermometry rules read";
     else
@@ -538,13 +549,8 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
     }
     put32(rules.data(), kRuleBytes);
     put16(rules.data() + 4, 1);
-    NET_DVR_STD_CONFIG write{};
-    write.lpCondBuffer = condition.data();
-    write.dwCondSize = uint32_t(condition.size());
-    write.lpInBuffer = rules.data();
-    write.dwInSize = kRuleBytes;
-    write.lpStatusBuffer = statusBuffer.data();
-    write.dwStatusSize = kStatusBytes;
+    NET_DVR_STD_CONFIG write = setRequest(condition.data(), uint32_t(condition.size()), rules.data(), kRuleBytes,
+                                          &statusBuffer);
     if (NET_DVR_SetSTDConfig(loginId, NET_DVR_SET_THERMOMETRY_PRESETINFO, &write)) {
         qInfo().noquote() << QString::fromUtf8("预置点设置 is successful!");
     } else {
