@@ -221,9 +221,10 @@ void MoJuWizard::SlotManualTrig(int position)
 
 int MoJuWizard::CheckOperatorLevel()
 {
-    if (gSysParam && gSysParam->passwordEnabled == 0)
-        return 2;
-    return AccessLevel;
+    return OperatorActions::checkOperatorLevel(gSysParam && gSysParam->passwordEnabled != 0, AccessLevel, [this] {
+        OperatorActions::runPasswordPrompt();
+        return AccessLevel;
+    });
 }
 
 bool MoJuWizard::CheckAdminLevel()
@@ -265,10 +266,6 @@ void MoJuWizard::SlotSystemPara()
 {
     if (AccessLevel == 2)
         AccessLevel = (gSysParam && gSysParam->passwordEnabled) ? 1 : 0;
-    if (CheckOperatorLevel() == 0 && gSysParam && gSysParam->passwordEnabled) {
-        inputbox login(EditIntegerValidator);
-        login.exec();
-    }
     if (CheckOperatorLevel() == 0 || viewMode == ViewNgAlarm || !gSysParam || !gSysParamEdit)
         return;
     *gSysParamEdit = *gSysParam;

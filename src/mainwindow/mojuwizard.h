@@ -9,6 +9,7 @@
 #include "detect/detecthost.h"
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cycle/cyclestate.h"
+#include "mainwindow/operator/operatoractions.h"
 #include "widgets/widgethost.h"
 
 #include <QDir>
@@ -97,6 +98,11 @@ public:
     void refreshScreen();
     MenuBtnWidget *sideMenu = nullptr;
     DottomDockWidget *dock = nullptr;
+    // A mouse press anywhere (MApplication::notify): restarts the logout and
+    // back-light timers; true when the press only woke a dark screen and
+    // must reach no widget.
+    bool onApplicationPress(QObject *target, QEvent *event);
+    OperatorActions::TouchWatch touchWatch;
 
     // ---- operator
     int CheckOperatorLevel();
@@ -244,6 +250,11 @@ public:
     int pixelX = 0;
     int pixelY = 0;
     int pixelValue = 0;
+
+protected:
+    // Hides the keyboards on a press on the window itself.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void checkInput(int input);

@@ -9,7 +9,14 @@
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
+#include "foundation/systemhelpers.h"
+#include "widgets/keyboards.h"
+#include "widgets/sharedinputs.h"
+
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QDebug>
+#include <QMouseEvent>
 #include <QTimer>
 
 float MoJuWizard::runningCountdown() const
@@ -59,4 +66,38 @@ void MoJuWizard::refreshScreen()
     if (dock)
         if (QWidget *text = dock->findChild<QWidget *>(QStringLiteral("DottomDock_Describe_part1")))
             text->update();
+}
+
+bool MoJuWizard::onApplicationPress(QObject *target, QEvent *event)
+{
+    if (!gSysParam)
+        return false;
+    const OperatorActions::TouchDecision decision = touchWatch.onPress(
+        QDateTime::currentMSecsSinceEpoch(), gSysParam->autoLogoutTime, gSysParam->screenOffTime, screenOff != 0);
+    if (decision.logoutMs > 0 && logoutTimer)
+        logoutTimer->start(decision.logoutMs);
+    if (decision.screenOffMs > 0 && lcdTimer)
+        lcdTimer->start(decision.screenOffMs);
+    if (decision.logLine)
+        qInfo() << "MApplication::notify touch once!" << (target ? target->objectName() : QString()) << event;
+    if (!decision.wakeAndConsume)
+        return false;
+    setBacklight(true);
+    return true;
+}
+
+bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::MouseButtonPress) {
+        for (QWidget *keyboard : {static_cast<QWidget *>(gNumberInput), static_cast<QWidget *>(gNumCharInput)})
+            if (keyboard && keyboard != watched && keyboard->isVisible())
+                keyboard->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)
+{
+    setFocus(Qt::OtherFocusReason);
+    QWidget::mouseReleaseEvent(event);
 }

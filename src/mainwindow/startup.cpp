@@ -22,6 +22,9 @@
 #include "records/productionday.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
+#include "widgets/inputbox.h"
+#include "widgets/keyboards.h"
+#include "widgets/sharedinputs.h"
 #include "widgets/tipbox.h"
 #include "widgets/warnbox.h"
 
@@ -296,6 +299,7 @@ bool StartupAccess::sharedDialogs(MoJuWizard &)
     if (!gTipBox)
         gTipBox = new tipbox(2, nullptr, 600, 420);
     gTipBox->hide();
+    createSharedInputs();
     return true;
 }
 
@@ -531,9 +535,27 @@ bool StartupAccess::restartGrabbing(MoJuWizard &w)
     return true;
 }
 
-bool StartupAccess::dialogsOnTop(MoJuWizard &)
+namespace {
+// The keyboards and the password box become children of the window, keeping
+// their window flags (and staying hidden), so they go with it.
+void adoptSharedInputs(MoJuWizard &w)
+{
+    createSharedInputs(&w);
+    for (QWidget *input : {static_cast<QWidget *>(gNumberInput), static_cast<QWidget *>(gNumCharInput),
+                           static_cast<QWidget *>(gPasswordBox)}) {
+        if (!input || input->parentWidget() == &w)
+            continue;
+        const bool shown = input->isVisible();
+        input->setParent(&w, input->windowFlags());
+        input->setVisible(shown);
+    }
+}
+} // namespace
+
+bool StartupAccess::dialogsOnTop(MoJuWizard &w)
 {
     gTipBox->setWindowFlags(gTipBox->windowFlags() | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    adoptSharedInputs(w);
     return true;
 }
 

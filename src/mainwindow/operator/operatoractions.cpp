@@ -1,8 +1,34 @@
 #include "mainwindow/operator/operatoractions.h"
 
 #include "mainwindow/cycle/cyclestate.h"
+#include "widgets/inputbox.h"
 
 namespace OperatorActions {
+
+namespace {
+PasswordPrompt &installedPrompt()
+{
+    static PasswordPrompt prompt;
+    return prompt;
+}
+} // namespace
+
+void runPasswordPrompt()
+{
+    if (installedPrompt()) {
+        installedPrompt()();
+        return;
+    }
+    inputbox box(1);
+    box.exec();
+}
+
+PasswordPrompt setPasswordPrompt(PasswordPrompt prompt)
+{
+    PasswordPrompt previous = std::move(installedPrompt());
+    installedPrompt() = std::move(prompt);
+    return previous;
+}
 
 int checkOperatorLevel(bool passwordEnabled, int accessLevel, const std::function<int()> &askPassword)
 {

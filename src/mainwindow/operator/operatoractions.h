@@ -31,6 +31,13 @@ struct TouchDecision
     bool wakeAndConsume = false; // dark screen: light it, the press reaches no widget
 };
 
+// The password box of the widget kit, run modally; it sets the access
+// level itself. Tests replace it so that nothing blocks.
+using PasswordPrompt = std::function<void()>;
+void runPasswordPrompt();
+// Returns the prompt installed before; an empty prompt restores the box.
+PasswordPrompt setPasswordPrompt(PasswordPrompt prompt);
+
 class TouchWatch
 {
 public:
