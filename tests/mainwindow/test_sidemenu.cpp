@@ -3,6 +3,7 @@
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "workdir.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
@@ -27,14 +28,14 @@ TEST(SideMenu, ButtonsForwardTheirClicks)
     Main_MenuBtnWidget page;
     QSignalSpy manual(&page, &Main_MenuBtnWidget::manualTrigClicked);
     QSignalSpy settings(&page, &Main_MenuBtnWidget::systemParaClicked);
-    page.findChild<QPushButton *>("pBtnCavityManual")->click();
-    page.findChild<QPushButton *>("pBtnProductManual")->click();
-    page.findChild<QPushButton *>("pBtnSetSystem")->click();
+    page.findChild<QAbstractButton *>("pBtnCavityManual")->click();
+    page.findChild<QAbstractButton *>("pBtnProductManual")->click();
+    page.findChild<QAbstractButton *>("pBtnSetSystem")->click();
     ASSERT_EQ(manual.count(), 2);
     EXPECT_EQ(manual[0][0].toInt(), 1);
     EXPECT_EQ(manual[1][0].toInt(), 0);
     EXPECT_EQ(settings.count(), 1);
-    EXPECT_EQ(page.findChild<QPushButton *>("pBtnStatistics")->text(), "生产统计");
+    EXPECT_EQ(page.findChild<QAbstractButton *>("pBtnStatistics")->text(), "生产统计");
 }
 
 TEST(SideMenu, LogoReadOnEveryShowAndMissingFileLeavesNoIcon)

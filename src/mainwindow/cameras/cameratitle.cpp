@@ -83,7 +83,10 @@ CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(CameraWgt_D
 {
     m_detectReport = new QLabel(this);
     m_detectReport->setObjectName(QStringLiteral("_lab_detectreport"));
-    m_detectReport->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Long texts are cut rather than widen the panel past its grid cell.
+    m_detectReport->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_runStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_runStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Text and colour agree with "isok" false from the start, so the first
     // refresh of a camera that is already NG still shows it.
     m_result = new QLabel(QStringLiteral("NG"), this);

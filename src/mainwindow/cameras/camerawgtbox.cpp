@@ -75,8 +75,12 @@ void CameraWgt_DataWidget::setReportLayout(int flag)
     }
     if (layoutFlag == 1) {
         contentLayout = new QHBoxLayout();
+        report->setMinimumWidth(0);
         contentLayout->addWidget(view, 2);
         contentLayout->addWidget(report, 1, Qt::AlignTop);
+        // The hide button stands at the panel's right edge; the table's
+        // result column must not lie under it.
+        contentLayout->addSpacing(40);
     } else {
         contentLayout = new QVBoxLayout();
         contentLayout->addWidget(view);

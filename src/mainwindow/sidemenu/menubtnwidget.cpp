@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,9 +18,8 @@ QString menuStyle()
     return QStringLiteral(
         "Main_MenuBtnWidget{background-color:#353D45;}"
         "QPushButton#pBtnLogo{background-color:#262E34;border:none;}"
-        "QPushButton{font-size:16px;color:white;background-color:#4F5963;border:none;"
-        "text-align:bottom;padding-top:10px;}"
-        "QPushButton:pressed{background-color:#2687F2;}");
+        "QToolButton{font-size:16px;color:white;background-color:#4F5963;border:none;padding:0px;}"
+        "QToolButton:pressed{background-color:#2687F2;}");
 }
 
 } // namespace
@@ -43,9 +43,13 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
         {"pBtnCavityManual", "模腔手动抓拍", ":/CavityManual.png"},
         {"pBtnProductManual", "成品手动抓拍", ":/ProductManual.png"},
     };
-    QList<QPushButton *> buttons;
+    QList<QToolButton *> buttons;
     for (const Entry &entry : entries) {
-        auto *button = new QPushButton(QString::fromUtf8(entry.text), this);
+        // Icon above, text below: a tool button lays them out that way.
+        auto *button = new QToolButton(this);
+        button->setText(QString::fromUtf8(entry.text));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         button->setObjectName(QString::fromUtf8(entry.name));
         button->setMinimumHeight(150);
         button->setIcon(QIcon(QString::fromUtf8(entry.icon)));
@@ -54,12 +58,12 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
         layout->addWidget(button);
         buttons << button;
     }
-    connect(buttons[0], &QPushButton::clicked, this, &Main_MenuBtnWidget::systemParaClicked);
-    connect(buttons[1], &QPushButton::clicked, this, &Main_MenuBtnWidget::adjustAreaClicked);
-    connect(buttons[2], &QPushButton::clicked, this, &Main_MenuBtnWidget::statisticsClicked);
-    connect(buttons[3], &QPushButton::clicked, this, &Main_MenuBtnWidget::temperatureChartClicked);
-    connect(buttons[4], &QPushButton::clicked, this, [this] { emit manualTrigClicked(1); });
-    connect(buttons[5], &QPushButton::clicked, this, [this] { emit manualTrigClicked(0); });
+    connect(buttons[0], &QToolButton::clicked, this, &Main_MenuBtnWidget::systemParaClicked);
+    connect(buttons[1], &QToolButton::clicked, this, &Main_MenuBtnWidget::adjustAreaClicked);
+    connect(buttons[2], &QToolButton::clicked, this, &Main_MenuBtnWidget::statisticsClicked);
+    connect(buttons[3], &QToolButton::clicked, this, &Main_MenuBtnWidget::temperatureChartClicked);
+    connect(buttons[4], &QToolButton::clicked, this, [this] { emit manualTrigClicked(1); });
+    connect(buttons[5], &QToolButton::clicked, this, [this] { emit manualTrigClicked(0); });
     applyDialogStyle(this, menuStyle());
     setAttribute(Qt::WA_StyledBackground, true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
