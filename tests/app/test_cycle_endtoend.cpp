@@ -10,10 +10,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-class CycleEndToEnd : public ::testing::TestWithParam<QString>
+std::vector<std::string> scenarios()
+{
+    std::vector<std::string> names;
+    for (const QString &name : cycledemo::scenarioNames())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+class CycleEndToEnd : public ::testing::TestWithParam<std::string>
 {
 };
 
@@ -22,13 +32,13 @@ TEST_P(CycleEndToEnd, Scenario)
     ScopedWorkDir dir;
     const cycledemo::Paths paths{QStringLiteral(MOULDMONITOR_BINARY), QStringLiteral(FACTORY_DIR)};
     const cycledemo::Outcome outcome = cycledemo::runScenario(
-        GetParam(), paths, dir.file("run"), [](const QString &line) { std::printf("%s\n", qPrintable(line)); });
+        QString::fromStdString(GetParam()), paths, dir.file("run"), [](const QString &line) { std::printf("%s\n", qPrintable(line)); });
     EXPECT_TRUE(outcome.passed()) << qPrintable(outcome.failures.join("\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, CycleEndToEnd, ::testing::ValuesIn(cycledemo::scenarioNames().toVector().toStdVector()),
-                         [](const ::testing::TestParamInfo<QString> &info) {
-                             std::string name = info.param.toStdString();
+INSTANTIATE_TEST_SUITE_P(Scenarios, CycleEndToEnd, ::testing::ValuesIn(scenarios()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

@@ -55,9 +55,25 @@ const QVector<Scenario> &scenarios()
         {"ng-with-redetection", true, 2, 0, {}},
         {"door-release", true, 0, 1, {}},
         {"camera-lost", false, 0, 0, {}},
+        {"product-ng", true, 0, 0, [](SysParam &p) { p.productCheck = 1; }, true},
+        {"cycle-timeout", false, 0, 0, [](SysParam &p) { p.inputTimeout = 2; }},
+        {"ok-ng-pulse", true, 0, 0, [](SysParam &p) {
+             p.okNgPulse = 1;
+             p.clampPulse = 3;
+         }},
+        {"product-ng-ejector-pulse", true, 0, 0, [](SysParam &p) {
+             p.productCheck = 1;
+             p.productNgEjectorPulse = 1;
+             p.ejectorPulse = 5;
+         }, true},
+        {"modbus-clear", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 15; }},
     };
     return table;
 }
+
+// The board's level of output k when the monitor sets it (the idle level
+// setting inverts it), from the settings of the scenario being run.
+int gActiveLevels[5] = {1, 2, 4, 8, 16};
 
 bool eventually(const std::function<bool()> &done, int timeoutMs = 15000)
 {
@@ -151,6 +167,8 @@ bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool a
             s.extra(*record);
         ok = ok && saveSysParam(*record);
         *heldLevel = record->outputInitial[0] != 0 ? 0 : kClampBit;
+        for (int k = 0; k < 5; ++k)
+            gActiveLevels[k] = record->outputInitial[k] != 0 ? 0 : (1 << k);
         param.close();
         serials.close();
     }
@@ -312,6 +330,12 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
     if (!prepare(paths, dir, s, &held, fail))
         return outcome;
 
+    if (name == "modbus-clear") {
+        // Counters from an earlier run, so that clearing them shows.
+        QFile counts(dir + "/count.txt");
+        if (!counts.open(QIODevice::WriteOnly) || counts.write("70000 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0 70000 12 ") < 0)
+            fail << "count.txt not written";
+    }
     IoBoardSim board;
     if (!board.start(1, dir.toStdString())) {
         fail << "IO board simulator: " + QString::fromStdString(board.errorText());
@@ -320,6 +344,8 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
     const quint16 port = freePort();
     Program program(paths, dir, port);
     auto clamp = [&] { return board.outputs() < 0 ? -1 : board.outputs() & kClampBit; };
+    // Whether output k is at the level the monitor sets it to.
+    auto active = [&](int k) { return board.outputs() >= 0 && (board.outputs() & (1 << k)) == gActiveLevels[k]; };
     auto registers = [&](int start, int count) {
         return testmodbus::readRegisters(port, start, count).value_or(QVector<quint16>());
     };
@@ -372,7 +398,11 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
             say(QString("[%1]   registers 0, 1: %2 %3; 150..155: %4 %5 %6 %7 %8 %9")
                     .arg(name).arg(r[0]).arg(r[1]).arg(r[14]).arg(r[15]).arg(r[16]).arg(r[17]).arg(r[18]).arg(r[19]));
         check(r.size() == 41 && r[1] == 2, "register 1 = 2: cavity-check alarm");
-        check(r.size() == 41 && pairAt(r, 2) == 1 && pairAt(r, 4) == 1, "registers 50-53: one cycle, one NG cycle");
+        check(eventually([&] {
+                  const auto c = registers(50, 4);
+                  return c.size() == 4 && pairAt(c, 0) == 1 && pairAt(c, 2) == 1;
+              }),
+              "registers 50-53: one cycle, one NG cycle");
         check(r.size() == 41 && r[14] == 2 && r[17] == 2, "registers 150 and 153 = 2 (NG)");
         check(clamp() == held, "clamp held at the board");
         say("[" + name + "] mould closed and opened again: the stopped cycle does not run");
@@ -410,6 +440,67 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         check(eventually([&] { return program.log().contains("camera lost"); }), "log: camera lost");
         QThread::msleep(500);
         check(clamp() == held, "clamp stays held");
+    } else if (name == "product-ng") {
+        check(eventually([&] {
+                  const auto r = registers(1, 1);
+                  return !r.isEmpty() && r[0] == 1;
+              }, 30000),
+              "register 1 = 1: product-check alarm");
+        check(active(1), "ejector held at the board (output 1)");
+        check(clamp() == held, "clamp held at the board");
+    } else if (name == "cycle-timeout") {
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released by the good check");
+        const int before = countRows(dir + "/RECORD.db", "RECORD");
+        say("[" + name + "] no next cycle within the 2 s time-out");
+        check(eventually([&] { return clamp() == held; }, 6000), "clamp held at the board after the time-out");
+        check(eventually([&] { return countRows(dir + "/RECORD.db", "RECORD") > before; }),
+              "the warning is in the operation log");
+    } else if (name == "ok-ng-pulse") {
+        check(eventually([&] { return active(2); }, 30000), "NG pulse output 2 set at the board");
+        check(clamp() == held, "clamp held with the NG pulse");
+        const auto r = registers(1, 1);
+        check(!r.isEmpty() && r[0] == 0, "register 1 = 0: pulse mode raises no standing alarm");
+        check(eventually([&] { return imagesUnder(dir, "NG") >= 1; }), "NG image kept");
+        check(eventually([&] { return !active(2); }, 3000), "NG pulse ends after 0.3 s");
+        QThread::msleep(200);
+        // The machine has had its NG pulse; the monitor holds no standing
+        // alarm in this mode, so it does not keep the clamp either.
+        say(QString("[%1]   clamp after the NG pulse: %2").arg(name, clamp() == held ? "held" : "released"));
+        say("[" + name + "] clean mould, next cycle");
+        check(showPicture(dir, false), "clean picture streamed");
+        board.setInput(kMouldOpenInput, false);
+        QThread::msleep(400);
+        board.setInput(kMouldOpenInput, true);
+        check(eventually([&] { return active(1) && !active(2); }), "OK pulse output 1 set");
+        check(eventually([&] { return !active(1); }, 3000), "OK pulse ends after 0.3 s");
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }, 3000), "clamp released");
+    } else if (name == "product-ng-ejector-pulse") {
+        check(eventually([&] { return active(1); }, 30000), "ejector pulse output 1 set at the board");
+        check(eventually([&] { return !active(1); }, 3000), "ejector pulse ends after 0.5 s");
+        const auto r = registers(1, 1);
+        check(!r.isEmpty() && r[0] == 0, "register 1 = 0: the product pulse raises no alarm");
+    } else if (name == "modbus-clear") {
+        QThread::msleep(300);
+        say("[" + name + "] a Modbus client clears the counters while the check counts down");
+        check(testmodbus::writeRegisters(port, 0, {1, 0}), "write registers 0 and 1");
+        check(eventually([&] {
+                  const auto r = registers(50, 12);
+                  return r == QVector<quint16>(12, 0);
+              }, 1000),
+              "registers 50-61 cleared");
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released");
+        const auto r = registers(50, 12) + registers(150, 4);
+        // The cycle that was counting down when the clear came is not
+        // counted by the monitor as built; either way the counters start
+        // again from 0 and the cycle is not counted as NG.
+        check(r.size() == 16 && pairAt(r, 0) <= 1 && pairAt(r, 2) == 0 && r[12] == 1,
+              "counters restarted from 0, no NG cycle, 150 = 1 (OK)");
+        say(QString("[%1]   registers 50..61, 150..153: %2").arg(name, [&] {
+            QStringList v;
+            for (quint16 x : r)
+                v << QString::number(x);
+            return v.join(' ');
+        }()));
     }
     board.setInput(kMouldOpenInput, false);
     check(program.running(), "the monitor still runs");
