@@ -61,7 +61,8 @@ CameraWgt_DataWidget::CameraWgt_DataWidget(int cameraIndex, std::unique_ptr<Came
         "background-repeat: no-repeat;background-position: center;border: 1px solid #262E34;"
         "border-radius: 4px 4px ;}QPushButton#btn_hide:hover{background-color: rgba(38,135,242,1);}"));
     setReportLayout(1);
-    applyDialogStyle(this);
+    applyDialogStyle(this, QStringLiteral("CameraWgt_DataWidget{background-color:#262E34;}"));
+    setAttribute(Qt::WA_StyledBackground, true);
 }
 
 void CameraWgt_DataWidget::setReportLayout(int flag)
