@@ -4,9 +4,6 @@
 #include "camera/streamingcamera.h"
 
 namespace {
-std::mutex gCaptureMutex;
-QStringList gCaptured; // guarded by gCaptureMutex
-
 // The settings push after a reconnect with every frame used.
 SysParam everyFrameSettings()
 {
@@ -20,39 +17,6 @@ camsim::Frame misfit(int width, int height, bool color)
     return camsim::makePatternFrame(5, width, height, color ? camsim::PixelLayout::Rgb8 : camsim::PixelLayout::Mono8);
 }
 } // namespace
-
-LogCapture::LogCapture()
-{
-    std::lock_guard<std::mutex> lock(gCaptureMutex);
-    gCaptured.clear();
-    m_previous = qInstallMessageHandler(handler);
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(m_previous);
-}
-
-void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    std::lock_guard<std::mutex> lock(gCaptureMutex);
-    gCaptured.append(message);
-}
-
-int LogCapture::count(const QString &text) const
-{
-    std::lock_guard<std::mutex> lock(gCaptureMutex);
-    int n = 0;
-    for (const QString &line : gCaptured)
-        n += line.contains(text) ? 1 : 0;
-    return n;
-}
-
-QStringList LogCapture::lines() const
-{
-    std::lock_guard<std::mutex> lock(gCaptureMutex);
-    return gCaptured;
-}
 
 MonotonicClock FakeClock::clock() const
 {
@@ -83,7 +47,7 @@ void checkUnusableFramesLoseTheCamera(CameraInterface &prototype, const VisibleM
         clearCameraWorld();
         auto device = make.bus().plug(make.model(make.serial, true, 64, 48));
         FakeClock clock;
-        LogCapture log;
+        LogCapture log(LogCapture::Format::Plain);
         auto camera = openStreamingOn(prototype, clock, color);
         ASSERT_TRUE(camera);
         const SysParam settings = everyFrameSettings();
@@ -141,7 +105,7 @@ void checkSilentStreamLosesTheCamera(CameraInterface &prototype, const VisibleMa
     clearCameraWorld();
     auto device = make.bus().plug(make.model(make.serial, false, 64, 48));
     FakeClock clock;
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
     auto camera = openStreamingOn(prototype, clock, false);
     ASSERT_TRUE(camera);
 
@@ -187,7 +151,7 @@ void checkFailedStartIsReported(CameraInterface &prototype, const VisibleMake &m
     clearCameraWorld();
     auto device = make.bus().plug(make.model(make.serial, false, 64, 48));
     FakeClock clock;
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
     const QList<CameraInfo> found = prototype.enumerate();
     ASSERT_EQ(found.size(), 1);
     std::unique_ptr<CameraInterface> camera = prototype.create(found[0]);

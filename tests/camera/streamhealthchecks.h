@@ -4,29 +4,10 @@
 // monotonic clock the test moves, so nothing waits.
 #include "camerafixture.h"
 #include "camera/streamingcamera.h"
+#include "logcapture.h"
 
-#include <QString>
-#include <QStringList>
 #include <atomic>
 #include <memory>
-#include <mutex>
-
-// Collects the log lines written while it lives (from any thread).
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-    // Lines containing text.
-    int count(const QString &text) const;
-    QStringList lines() const;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
-    QtMessageHandler m_previous = nullptr;
-};
 
 class FakeClock
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A thermal camera simulator on loopback with short time-outs, and helpers
 // shared by the thermal camera tests.
-#include "../platform/eventually.h"
+#include "eventually.h"
 #include "camera/camerafotric.h"
 #include "camera/thermalregions.h"
 #include "platform/restc/restc.h"

@@ -1,6 +1,6 @@
 #include "settings/paramgroups.h"
 
-#include "../records/logcapture.h"
+#include "logcapture.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"

@@ -1,6 +1,6 @@
 #include "settings/settingsresources.h"
 
-#include "../records/logcapture.h"
+#include "logcapture.h"
 #include "workdir.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "settings/versionlibrary.h"
 
-#include "../records/logcapture.h"
+#include "logcapture.h"
 #include "platform/syscmd/fakesyscmd.h"
 #include "settingstestfiles.h"
 #include "updateserver.h"

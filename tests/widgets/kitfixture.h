@@ -11,6 +11,7 @@
 #include "widgets/periodpicker.h"
 #include "widgets/widgethost.h"
 #include "widgets/widgetkit.h"
+#include "logcapture.h"
 #include "workdir.h"
 
 #include <QApplication>
@@ -35,37 +36,6 @@ public:
     int levelWrites = 0;
     QWidget *keyboardHome = nullptr;
     QSize screen{1920, 1080};
-};
-
-// Info and warning lines that reach the toolkit's message handler.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        current() = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
-    QStringList lines;
-    int count(const QString &line) const { return lines.count(line); }
-
-private:
-    static LogCapture *&current()
-    {
-        static LogCapture *capture = nullptr;
-        return capture;
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (current())
-            current()->lines << message;
-    }
-    QtMessageHandler m_previous;
 };
 
 class KitTest : public ::testing::Test

@@ -180,18 +180,18 @@ TEST_F(EditTest, FocusOutClosesTheKeypadAndLogsOnceOnlyWhenOneWasOpen)
     Edit *second = addEdit(EditIntegerValidator, QRect(10, 100, 150, 40));
     ASSERT_TRUE(showActive(&window));
     QSignalSpy focusOut(first, &Edit::focusOut);
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
 
     first->setFocus();
     second->setFocus(); // no keypad registered: no line
-    EXPECT_EQ(log.count(QStringLiteral("gpNumKeyPad is closed")), 0);
+    EXPECT_EQ(log.lines().count(QStringLiteral("gpNumKeyPad is closed")), 0);
     EXPECT_EQ(focusOut.count(), 1);
 
     tap(first);
     ASSERT_NE(gpNumKeyPad, nullptr);
     QPointer<NumberKeyPad> pad = gpNumKeyPad;
     second->setFocus();
-    EXPECT_EQ(log.count(QStringLiteral("gpNumKeyPad is closed")), 1);
+    EXPECT_EQ(log.lines().count(QStringLiteral("gpNumKeyPad is closed")), 1);
     EXPECT_EQ(gpNumKeyPad, nullptr);
     EXPECT_EQ(focusOut.count(), 2);
     EXPECT_EQ(focusedEdit(), second);

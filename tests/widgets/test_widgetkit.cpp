@@ -223,9 +223,9 @@ public:
 
 TEST_F(WidgetKit, DialogFrameLogsItsTitleAndAcceptsOnPress)
 {
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
     FrameWithCount frame(QStringLiteral("系统设置"));
-    EXPECT_EQ(log.count(QStringLiteral("open dialog:系统设置")), 1);
+    EXPECT_EQ(log.lines().count(QStringLiteral("open dialog:系统设置")), 1);
     EXPECT_EQ(frame.minimumSize(), QSize(1000, 800));
     EXPECT_TRUE(frame.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frame.titleBar()->objectName(), QStringLiteral("titleBar"));

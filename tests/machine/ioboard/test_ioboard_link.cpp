@@ -7,6 +7,7 @@
 #include "machine/iothread.h"
 #include "foundation/sysparam.h"
 #include "platform/serial/serialportname.h"
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -64,15 +65,7 @@ public slots:
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+    return eventuallyWithEvents(condition, timeoutMs);
 }
 
 int32_t inputWord()

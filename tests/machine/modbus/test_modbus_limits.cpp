@@ -3,6 +3,8 @@
 // silent one makes room, and a flood of malformed headers logs a few lines.
 // Small limits are set by the tests; waits are bounded, nothing is timed.
 #include "machine/modbusserver.h"
+#include "eventually.h"
+#include "logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,62 +26,10 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = kWaitMs)
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return eventuallyWithEvents(pred, timeoutMs);
 }
-
-// Collects the log lines of every thread while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_instance = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_instance = nullptr;
-    }
-    int count(const QString &part) const
-    {
-        QMutexLocker lock(&m_mutex);
-        int n = 0;
-        for (const QString &line : m_lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (!s_instance)
-            return;
-        QMutexLocker lock(&s_instance->m_mutex);
-        s_instance->m_lines.append(message);
-    }
-    static LogCapture *s_instance;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
-LogCapture *LogCapture::s_instance = nullptr;
 
 class ModbusLimitsTest : public ::testing::Test
 {
@@ -172,7 +122,7 @@ TEST_F(ModbusLimitsTest, ASilentConnectionIsClosedWhileAPollingOneStays)
 
 TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
 {
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
     modbus::ConnectionLimits limits;
     limits.maxConnections = 3;
     start(limits);
@@ -206,7 +156,7 @@ TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
 
 TEST_F(ModbusLimitsTest, AFloodOfMalformedHeadersLogsOneLineThenOneSummary)
 {
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Plain);
     const int flood = 200;
     modbus::ConnectionLimits limits; // a minute per summary
     limits.maxConnections = 2 * flood; // none closed at the cap before it is read

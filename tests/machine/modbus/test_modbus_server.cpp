@@ -1,6 +1,7 @@
 // The Modbus server on loopback against real clients: libmodbus, raw sockets
 // for what a well-behaved client never sends, and the mbpoll command.
 #include "machine/modbusserver.h"
+#include "eventually.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
@@ -58,18 +59,9 @@ constexpr int kWaitMs = 15000;
 constexpr int kResponseSeconds = 10;
 
 // Runs events of this thread until pred holds or the time is up.
-template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = kWaitMs)
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return eventuallyWithEvents(pred, timeoutMs);
 }
 
 struct ModbusContextDeleter
