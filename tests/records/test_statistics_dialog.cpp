@@ -11,6 +11,8 @@
 #include "widgets/timefields.h"
 #include "widgets/tipbox.h"
 #include "widgets/widgetkit.h"
+#include "dialoganswers.h"
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -22,44 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers every message and question at once and keeps what was said.
-struct DialogAnswers
-{
-    QStringList warnings;
-    QStringList questions;
-    int answer = 1;
-    DialogSeam::WarnHandler previousWarn;
-    DialogSeam::AskHandler previousAsk;
-    ExportFolderChooser previousChooser;
-    QString folder;
-    DialogAnswers()
-    {
-        previousWarn = DialogSeam::setWarnHandler([this](const QString &t, QWidget *) { warnings << t; });
-        previousAsk = DialogSeam::setAskHandler([this](const QString &t, QWidget *) {
-            questions << t;
-            return answer;
-        });
-        previousChooser = setExportFolderChooser([this](QWidget *) { return folder; });
-    }
-    ~DialogAnswers()
-    {
-        DialogSeam::setWarnHandler(previousWarn);
-        DialogSeam::setAskHandler(previousAsk);
-        setExportFolderChooser(previousChooser);
-    }
-};
-
-bool waitUntil(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 TEST(StatisticsHistogram, GeometryOfRowsBarsAndCounts)
 {
@@ -209,7 +173,7 @@ TEST_F(StatisticsFixture, SearchReadsThePeriodAndFiltersWaitForTheNextSearch)
     dialog->startSearch();
     EXPECT_TRUE(dialog->loadingBox()->isVisible());
     EXPECT_EQ(data.history().resultMode, 1);
-    ASSERT_TRUE(waitUntil([&] { return !data.history().reading(HistoryReads::Results); }));
+    ASSERT_TRUE(eventuallyWithEvents([&] { return !data.history().reading(HistoryReads::Results); }, 20000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->loadingBox()->isVisible());
     const QString total = label("totalCount");

@@ -10,6 +10,8 @@
 #include "widgets/periodpicker.h"
 #include "widgets/tipbox.h"
 #include "widgets/widgetkit.h"
+#include "dialoganswers.h"
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QApplication>
@@ -23,38 +25,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-struct DialogAnswers
-{
-    QStringList warnings;
-    DialogSeam::WarnHandler previousWarn;
-    DialogSeam::AskHandler previousAsk;
-    ExportFolderChooser previousChooser;
-    QString folder;
-    DialogAnswers()
-    {
-        previousWarn = DialogSeam::setWarnHandler([this](const QString &t, QWidget *) { warnings << t; });
-        previousAsk = DialogSeam::setAskHandler([](const QString &, QWidget *) { return 1; });
-        previousChooser = setExportFolderChooser([this](QWidget *) { return folder; });
-    }
-    ~DialogAnswers()
-    {
-        DialogSeam::setWarnHandler(previousWarn);
-        DialogSeam::setAskHandler(previousAsk);
-        setExportFolderChooser(previousChooser);
-    }
-};
-
-bool waitUntil(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 SeriesMap series(const QStringList &keys, double start = 1000)
 {
@@ -264,7 +234,7 @@ TEST_F(ChartFixture, LiveSearchAndClose)
     EXPECT_FALSE(dialog->trendPlot()->timerActive());
     EXPECT_EQ(dialog->trendPlot()->liveButton()->text(), "暂停");
     EXPECT_TRUE(dialog->loadingBox()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !data.history().reading(HistoryReads::Temperature); }));
+    ASSERT_TRUE(eventuallyWithEvents([&] { return !data.history().reading(HistoryReads::Temperature); }, 20000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->loadingBox()->isVisible());
     EXPECT_EQ(dialog->trendPlot()->model().curveMap.size(), 2);
