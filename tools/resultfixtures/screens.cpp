@@ -6,27 +6,21 @@
 // (statistics) or the last six hours (temperature). With --screenshot the
 // screen is grabbed into FILE once the view has settled, and it ends.
 #include "resultfixtures/resultfixtures.h"
+#include "screenkit.h"
 
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
-#include "foundation/texttable.h"
 #include "records/historyreads.h"
 #include "records/statisticsdialog.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperaturechartdialog.h"
-#include "widgets/dialoghandlers.h"
 #include "widgets/periodpicker.h"
-#include "widgets/sharedinputs.h"
 #include "widgets/tipbox.h"
-#include "widgets/uipixmaps.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QPixmap>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -42,15 +36,11 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.process(app);
 
-    CurrentLanguage = qBound(0, parser.value(langOption).toInt(), 3);
-    fillTextTable();
-    initWidgetResources();
-    installFontSubstitutes();
-    loadUiPixmaps();
-    gScreenWidth = 1920;
-    gScreenHeight = 1080;
+    int language = 0;
+    if (!ScreenKit::parseLanguage(parser.value(langOption), "recordsscreens", &language))
+        return 2;
     gDetectCount = 2;
-    createSharedInputs();
+    ScreenKit::startTouchScreen(language);
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
@@ -96,18 +86,7 @@ int main(int argc, char **argv)
     }
 
     const QString shotFile = parser.value(shotOption);
-    if (!shotFile.isEmpty()) {
-        QTimer::singleShot(3000, [shown, shotFile] {
-            QPixmap shot;
-            if (QScreen *screen = QGuiApplication::primaryScreen())
-                shot = screen->grabWindow(0);
-            if (shot.isNull() || shot.width() < 100)
-                shot = shown->grab();
-            const bool saved = shot.save(shotFile, "PNG");
-            if (!saved)
-                std::fprintf(stderr, "recordsscreens: cannot write %s\n", qPrintable(shotFile));
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (!shotFile.isEmpty())
+        ScreenKit::grabScreenAndQuit(shown, shotFile, "recordsscreens", 3000);
     return app.exec();
 }
