@@ -5,6 +5,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "records/historyreads.h"
+#include "records/recordsdialogparts.h"
 #include "records/statisticshistogram.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
@@ -35,9 +36,6 @@ void initRecordsResources()
 }
 
 namespace {
-const char *const kCloseStyle =
-    "QPushButton{width: 40px;height: 40px;background-color: red;border-image: url(:/Close.png);}";
-
 QLabel *fixedLabel(const QString &text, QWidget *parent, int width, int height, Qt::Alignment align)
 {
     auto *label = new QLabel(text, parent);
@@ -138,7 +136,11 @@ StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 20);
     layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
+    QPushButton *close = nullptr;
+    layout->addWidget(
+        buildRecordsTitleBar(this, 1800, QStringLiteral(":/Statistics.png"), QStringLiteral("生产统计"), &close));
+    m_closeButton = close;
+    connect(close, &QPushButton::clicked, this, &StatisticsWidget::closeDialog);
     layout->addWidget(buildFilterBar());
     layout->addWidget(m_stack, 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -164,31 +166,6 @@ StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, 
     setStyleSheet(QStringLiteral("QWidget#statisticswidget{background-color: #1E1E1E;}QStackedWidget#pStackedWidget{"
                                  "background-color: #262E34;border: 1px solid #707070;}QLabel{color: white;font-size: "
                                  "20px;}"));
-}
-
-QWidget *StatisticsWidget::buildTitleBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setFixedSize(1800, 40);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget{background-color: #353D45;}"));
-    auto *icon = new QLabel(bar);
-    icon->setFixedSize(20, 20);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(QStringLiteral(":/Statistics.png")));
-    auto *title = new QLabel(QStringLiteral("生产统计"), bar);
-    auto *close = new QPushButton(bar);
-    close->setFixedSize(40, 40);
-    close->setStyleSheet(QLatin1String(kCloseStyle));
-    m_closeButton = close;
-    connect(close, &QPushButton::clicked, this, &StatisticsWidget::closeDialog);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 0, 0);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch();
-    row->addWidget(close);
-    return bar;
 }
 
 QWidget *StatisticsWidget::buildFilterBar()
@@ -318,23 +295,11 @@ void StatisticsWidget::finishSearch()
 
 void StatisticsWidget::startExport()
 {
-    const QString folder = chooseExportFolder(this);
-    if (folder.isEmpty()) {
-        DialogSeam::warn(QStringLiteral("请先选择导出路径"), this);
-        return;
-    }
-    if (DialogSeam::ask(QStringLiteral("确定是否导出"), this) != 1)
-        return;
     ResultQuery query = filters();
     query.from = m_period->startTime;
     query.to = m_period->endTime;
-    m_data->setQuery(query);
-    const int status = m_data->exportData(TemperatureExport::AllRows, folder);
-    if (status != TemperatureExport::Started) {
-        DialogSeam::warn(exportStatusText(status), this);
-        return;
-    }
-    m_exportPending = true;
+    if (startRecordsExport(this, m_data, query, TemperatureExport::AllRows))
+        m_exportPending = true;
 }
 
 void StatisticsWidget::exportFailed(const QString &why)
@@ -361,15 +326,8 @@ void StatisticsWidget::closeDialog()
 
 bool StatisticsWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_period->pressCount += 1;
-        if (gOpenPeriodPicker && m_period->pressCount % 2 == 1) {
-            gOpenPeriodPicker->close();
-            gOpenPeriodPicker = nullptr;
-            m_period->pressCount = 0;
-        }
-        closeOpenTimeRoller();
-    }
+    if (event->type() == QEvent::MouseButtonPress)
+        closePickersOnPress(m_period);
     return QDialog::event(event);
 }
 

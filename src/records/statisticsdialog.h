@@ -78,7 +78,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QWidget *buildTitleBar();
     QWidget *buildFilterBar();
     ResultQuery filters() const;
     void exportFailed(const QString &why);

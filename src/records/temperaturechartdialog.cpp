@@ -6,6 +6,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "records/historyreads.h"
+#include "records/recordsdialogparts.h"
 #include "records/statisticsdialog.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
@@ -61,7 +62,8 @@ TemperatureChartWidget::TemperatureChartWidget(QWidget *parent, TemperatureChart
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 20);
     layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
+    layout->addWidget(buildRecordsTitleBar(this, 1850, QStringLiteral(":/TemperatureChart"), QStringLiteral("温度波形图"),
+                                           &m_closeButton));
     layout->addWidget(buildFilterBar(cameraCount));
     layout->addWidget(m_plot, 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -73,30 +75,6 @@ TemperatureChartWidget::TemperatureChartWidget(QWidget *parent, TemperatureChart
             &TemperatureChartWidget::finishSearch);
     connect(m_data, &TemperatureChartData::exportFinish, this, &TemperatureChartWidget::finishExport);
     connect(&m_data->exporter(), &TemperatureExport::exportFailed, this, &TemperatureChartWidget::exportFailed);
-}
-
-QWidget *TemperatureChartWidget::buildTitleBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setFixedSize(1850, 40);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget{background-color: #353D45;}"));
-    auto *icon = new QLabel(bar);
-    icon->setFixedSize(20, 20);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(QStringLiteral(":/TemperatureChart")));
-    auto *title = new QLabel(QStringLiteral("温度波形图"), bar);
-    m_closeButton = new QPushButton(bar);
-    m_closeButton->setFixedSize(40, 40);
-    m_closeButton->setStyleSheet(
-        QStringLiteral("QPushButton{width: 40px;height: 40px;background-color: red;border-image: url(:/Close.png);}"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 0, 0);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch();
-    row->addWidget(m_closeButton);
-    return bar;
 }
 
 QWidget *TemperatureChartWidget::buildFilterBar(int cameraCount)
@@ -257,25 +235,12 @@ void TemperatureChartWidget::startExport()
         DialogSeam::warn(exportStatusText(TemperatureExport::AlreadyRunning), this);
         return;
     }
-    const QString folder = chooseExportFolder(this);
-    if (folder.isEmpty()) {
-        DialogSeam::warn(QStringLiteral("请先选择导出路径"), this);
-        return;
-    }
-    if (DialogSeam::ask(QStringLiteral("确定是否导出"), this) != 1)
-        return;
     ResultQuery query = filters();
     query.from = m_period->startTime;
     query.to = m_period->endTime;
-    m_data->setQuery(query);
-    const int status = m_data->exportData(m_periodic->isChecked() ? TemperatureExport::PeriodicRows
-                                                                  : TemperatureExport::AllRows,
-                                          folder);
-    if (status != TemperatureExport::Started) {
-        DialogSeam::warn(exportStatusText(status), this);
-        return;
-    }
-    m_exportPending = true;
+    const int mode = m_periodic->isChecked() ? TemperatureExport::PeriodicRows : TemperatureExport::AllRows;
+    if (startRecordsExport(this, m_data, query, mode))
+        m_exportPending = true;
 }
 
 void TemperatureChartWidget::finishExport()
@@ -321,14 +286,7 @@ void TemperatureChartWidget::showEvent(QShowEvent *event)
 
 bool TemperatureChartWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_period->pressCount += 1;
-        if (gOpenPeriodPicker && m_period->pressCount % 2 == 1) {
-            gOpenPeriodPicker->close();
-            gOpenPeriodPicker = nullptr;
-            m_period->pressCount = 0;
-        }
-        closeOpenTimeRoller();
-    }
+    if (event->type() == QEvent::MouseButtonPress)
+        closePickersOnPress(m_period);
     return QDialog::event(event);
 }

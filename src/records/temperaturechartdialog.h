@@ -52,7 +52,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QWidget *buildTitleBar();
     QWidget *buildFilterBar(int cameraCount);
     ResultQuery filters() const;
     void exportFailed(const QString &why);

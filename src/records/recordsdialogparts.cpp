@@ -1,0 +1,67 @@
+#include "records/recordsdialogparts.h"
+
+#include "foundation/dialogseam.h"
+#include "records/temperaturechartdata.h"
+#include "records/temperatureexport.h"
+#include "widgets/periodpicker.h"
+#include "widgets/timefields.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+QWidget *buildRecordsTitleBar(QWidget *parent, int width, const QString &iconPath, const QString &title,
+                              QPushButton **closeButton)
+{
+    auto *bar = new QWidget(parent);
+    bar->setFixedSize(width, 40);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QWidget{background-color: #353D45;}"));
+    auto *icon = new QLabel(bar);
+    icon->setFixedSize(20, 20);
+    icon->setScaledContents(true);
+    icon->setPixmap(QPixmap(iconPath));
+    auto *titleLabel = new QLabel(title, bar);
+    auto *close = new QPushButton(bar);
+    close->setFixedSize(40, 40);
+    close->setStyleSheet(
+        QStringLiteral("QPushButton{width: 40px;height: 40px;background-color: red;border-image: url(:/Close.png);}"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 0, 0);
+    row->addWidget(icon);
+    row->addWidget(titleLabel);
+    row->addStretch();
+    row->addWidget(close);
+    *closeButton = close;
+    return bar;
+}
+
+void closePickersOnPress(FromTimeToTime *period)
+{
+    period->pressCount += 1;
+    if (gOpenPeriodPicker && period->pressCount % 2 == 1) {
+        gOpenPeriodPicker->close();
+        gOpenPeriodPicker = nullptr;
+        period->pressCount = 0;
+    }
+    closeOpenTimeRoller();
+}
+
+bool startRecordsExport(QWidget *parent, TemperatureChartData *data, const ResultQuery &query, int mode)
+{
+    const QString folder = chooseExportFolder(parent);
+    if (folder.isEmpty()) {
+        DialogSeam::warn(QStringLiteral("请先选择导出路径"), parent);
+        return false;
+    }
+    if (DialogSeam::ask(QStringLiteral("确定是否导出"), parent) != 1)
+        return false;
+    data->setQuery(query);
+    const int status = data->exportData(mode, folder);
+    if (status != TemperatureExport::Started) {
+        DialogSeam::warn(exportStatusText(status), parent);
+        return false;
+    }
+    return true;
+}
