@@ -3,6 +3,7 @@
 // thread's own event loop does.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -30,4 +31,10 @@ inline bool eventually(const std::function<bool()> &done, int timeoutMs = 5000,
 inline bool eventuallyWithEvents(const std::function<bool()> &done, int timeoutMs = 5000)
 {
     return eventually(done, timeoutMs, WhileWaiting::RunEvents);
+}
+
+// Until spy has caught a signal, running this thread's events meanwhile.
+inline bool eventuallySignalled(const QSignalSpy &spy, int timeoutMs = 5000)
+{
+    return eventuallyWithEvents([&spy] { return !spy.isEmpty(); }, timeoutMs);
 }

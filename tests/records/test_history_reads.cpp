@@ -2,6 +2,7 @@
 #include "records/temperaturechartdata.h"
 
 #include "resultfixtures/resultfixtures.h"
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -62,18 +63,6 @@ void writeRestime(const QDate &day)
     QFile file("restime.txt");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray::number(QDateTime(day, QTime(8, 0)).toSecsSinceEpoch()));
-}
-
-// Runs the event loop until spy has a signal or the time is up.
-bool waitFor(QSignalSpy &spy, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (spy.isEmpty() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return !spy.isEmpty();
 }
 
 TEST(HistoryWindows, DaysOfARange)
@@ -416,7 +405,7 @@ TEST_F(ThreadFixture, ASearchRunsOnTheReaderThreadAndReportsOnce)
     data.setQuery(range());
     ASSERT_NE(reads.startRead(), 0u);
     EXPECT_TRUE(reads.reading(HistoryReads::Results));
-    ASSERT_TRUE(waitFor(done));
+    ASSERT_TRUE(eventuallySignalled(done, 20000));
     EXPECT_FALSE(reads.reading(HistoryReads::Results));
     EXPECT_TRUE(temperature.isEmpty());
     // About 300 cycles a day over two and a half days.
@@ -440,7 +429,7 @@ TEST_F(ThreadFixture, ANewerSearchSupersedesAndACancelDropsTheResult)
     // A second search at once: only its result may arrive.
     data.setQuery(range(2));
     const quint64 second = reads.startRead();
-    ASSERT_TRUE(waitFor(done));
+    ASSERT_TRUE(eventuallySignalled(done, 20000));
     QCoreApplication::processEvents();
     QThread::msleep(100);
     QCoreApplication::processEvents();
@@ -487,7 +476,7 @@ TEST_F(ThreadFixture, TheDayChangeMovesTheFileWhileASearchWaits)
         ASSERT_TRUE(createResultTable("ResStatistics.db"));
         writeRestime(kToday.addDays(1));
     }
-    ASSERT_TRUE(waitFor(done));
+    ASSERT_TRUE(eventuallySignalled(done, 20000));
     EXPECT_EQ(reads.counts().totalCount, expected);
     // And the search holds no file once it has reported.
     EXPECT_TRUE(resultFileLock().tryLockForWrite(0));

@@ -1,11 +1,11 @@
 #include "records/temperatureexport.h"
 #include "records/temperaturechartdata.h"
 
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
@@ -54,15 +54,6 @@ QStringList recordedArgs()
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-bool waitFor(QSignalSpy &spy, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (spy.isEmpty() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !spy.isEmpty();
-}
-
 TEST(TemperatureExportArguments, FiltersRangeFoldersAndMode)
 {
     struct Case
@@ -98,7 +89,7 @@ TEST(TemperatureExportRun, RunsTheToolOnceAtATimeAndAnnouncesTheEnd)
     ASSERT_EQ(exporter.exportData(query(-1, 1), TemperatureExport::PeriodicRows, folder), TemperatureExport::Started);
     EXPECT_TRUE(exporter.exportRunning());
     EXPECT_EQ(exporter.exportData(query(-1, 1), TemperatureExport::AllRows, folder), TemperatureExport::AlreadyRunning);
-    ASSERT_TRUE(waitFor(finished));
+    ASSERT_TRUE(eventuallySignalled(finished, 10000));
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_FALSE(exporter.exportRunning());
     const QString target = folder + "/2026-03-10_15.40.12.573_result";
@@ -130,7 +121,7 @@ TEST(TemperatureExportRun, RefusalsAndFailuresLeaveItIdle)
     // A tool that cannot be started: the flag goes back, the failure is told.
     placeTool(0, false);
     ASSERT_EQ(exporter.exportData(query(-1, -1), 1, dir.path()), TemperatureExport::Started);
-    ASSERT_TRUE(waitFor(failed));
+    ASSERT_TRUE(eventuallySignalled(failed, 10000));
     EXPECT_FALSE(exporter.exportRunning());
     EXPECT_TRUE(finished.isEmpty());
 
@@ -138,7 +129,7 @@ TEST(TemperatureExportRun, RefusalsAndFailuresLeaveItIdle)
     failed.clear();
     placeTool(3);
     ASSERT_EQ(exporter.exportData(query(-1, -1), 1, dir.path()), TemperatureExport::Started);
-    ASSERT_TRUE(waitFor(failed));
+    ASSERT_TRUE(eventuallySignalled(failed, 10000));
     EXPECT_TRUE(failed.first().first().toString().contains("3"));
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_FALSE(exporter.exportRunning());
@@ -153,7 +144,7 @@ TEST(TemperatureExportRun, TheResultDatabaseExportsItsQuery)
     data.setQuery(query(2, 1));
     EXPECT_EQ(data.exportData(1, dir.path()), int(TemperatureExport::Started));
     EXPECT_EQ(data.exportData(1, dir.path()), int(TemperatureExport::AlreadyRunning));
-    ASSERT_TRUE(waitFor(finished));
+    ASSERT_TRUE(eventuallySignalled(finished, 10000));
     EXPECT_TRUE(recordedArgs().contains("2"));
 }
 
