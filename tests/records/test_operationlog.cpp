@@ -2,6 +2,7 @@
 
 #include "foundation/texttable.h"
 #include "logcapture.h"
+#include "sqlrows.h"
 #include "workdir.h"
 
 #include <QDir>
@@ -23,18 +24,9 @@ struct Row
 QList<Row> readRows(const QString &file)
 {
     QList<Row> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testRead");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec("SELECT recordtime, recordpassword, remarks FROM RECORD ORDER BY rowid");
-            while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("testRead");
+    for (const QVariantList &r :
+         sqlRows(file, QStringLiteral("SELECT recordtime, recordpassword, remarks FROM RECORD ORDER BY rowid")))
+        rows.append({r[0].toString(), r[1].toString(), r[2].toString()});
     return rows;
 }
 

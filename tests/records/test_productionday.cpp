@@ -6,6 +6,7 @@
 #include "foundation/texttable.h"
 #include "logcapture.h"
 #include "platform/syscmd/fakesyscmd.h"
+#include "sqlrows.h"
 #include "workdir.h"
 
 #include <QDir>
@@ -29,37 +30,17 @@ QDateTime at(int day, int hour, int minute = 0, int second = 0)
 
 QPair<QString, QString> storedCounts(const QString &name, const QString &file = "ResStatistics.db")
 {
-    QPair<QString, QString> values;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testCounts");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare("select value1, value2 from resstatistics where name = ?");
-            q.addBindValue(name);
-            if (q.exec() && q.next())
-                values = {q.value(0).toString(), q.value(1).toString()};
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("testCounts");
-    return values;
+    const QList<QVariantList> rows =
+        sqlRows(file, QStringLiteral("select value1, value2 from resstatistics where name = ?"), {name});
+    if (rows.isEmpty())
+        return {};
+    return {rows[0][0].toString(), rows[0][1].toString()};
 }
 
 void setStoredCounts(const QString &value1, const QString &value2)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testSet");
-        db.setDatabaseName("ResStatistics.db");
-        db.open();
-        QSqlQuery q(db);
-        q.prepare("update resstatistics set value1 = ?, value2 = ?");
-        q.addBindValue(value1);
-        q.addBindValue(value2);
-        q.exec();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("testSet");
+    sqlRows(QStringLiteral("ResStatistics.db"), QStringLiteral("update resstatistics set value1 = ?, value2 = ?"),
+            {value1, value2});
 }
 
 QString counts(std::initializer_list<std::pair<int, int>> hourValues)
@@ -75,19 +56,7 @@ QString counts(std::initializer_list<std::pair<int, int>> hourValues)
 
 int resultRows(const QString &file)
 {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testResults");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec("select count(*) from res_report") && q.next())
-                n = q.value(0).toInt();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("testResults");
-    return n;
+    return sqlCount(file, QStringLiteral("select count(*) from res_report"));
 }
 
 QByteArray readFile(const QString &path)

@@ -2,6 +2,7 @@
 #include "records/temperaturechartdata.h"
 
 #include "logcapture.h"
+#include "sqlrows.h"
 #include "workdir.h"
 
 #include <QCoreApplication>
@@ -26,38 +27,15 @@ struct StoredRow
 QList<StoredRow> storedRows(const QString &file = QStringLiteral("ResStatistics.db"))
 {
     QList<StoredRow> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testRows");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec("select * from res_report order by idx");
-            while (q.next())
-                rows.append({q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt(),
-                             q.value(5).toString(), q.value(6).toString(), q.value(7).toInt(),
-                             q.value(8).toString()});
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("testRows");
+    for (const QVariantList &r : sqlRows(file, QStringLiteral("select * from res_report order by idx")))
+        rows.append({r[1].toString(), r[2].toString(), r[3].toInt(), r[4].toInt(), r[5].toString(), r[6].toString(),
+                     r[7].toInt(), r[8].toString()});
     return rows;
 }
 
 int statisticsRows(const QString &file = QStringLiteral("ResStatistics.db"))
 {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "testStats");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec("select count(*) from resstatistics") && q.next())
-                n = q.value(0).toInt();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("testStats");
-    return n;
+    return sqlCount(file, QStringLiteral("select count(*) from resstatistics"));
 }
 
 const QDateTime kNoon(QDate(2026, 12, 11), QTime(12, 0, 0, 0));
