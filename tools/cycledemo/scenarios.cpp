@@ -550,17 +550,18 @@ LatencyRig::~LatencyRig()
 double LatencyRig::cycle(int timeoutMs)
 {
     using clock = std::chrono::steady_clock;
-    // Back to a closed mould with the clamp held, then the edge.
+    // The mould closes; the next opening edge holds the clamp for the new
+    // cycle, and the good check releases it: that release is the latency.
     d->board.setInput(kMouldOpenInput, false);
-    if (!eventually([&] { return (d->board.outputs() & kClampBit) == d->held; }, timeoutMs))
-        return -1;
-    QThread::msleep(30);
-    const int before = d->board.outputs();
+    QThread::msleep(150);
     const auto sent = clock::now();
     d->board.setInput(kMouldOpenInput, true);
+    bool heldSeen = false;
     while (clock::now() - sent < std::chrono::milliseconds(timeoutMs)) {
         const int now = d->board.outputs();
-        if (now >= 0 && now != before && (now & kClampBit) != d->held)
+        if (now >= 0 && (now & kClampBit) == d->held)
+            heldSeen = true;
+        else if (now >= 0 && heldSeen)
             return std::chrono::duration<double, std::milli>(clock::now() - sent).count();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

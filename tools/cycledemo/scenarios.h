@@ -52,7 +52,7 @@ public:
     bool ready() const { return m_ready; }
     QString error() const { return m_error; }
     // Edge sent to the new output word received, in ms; -1 on time-out.
-    double cycle(int timeoutMs = 10000);
+    double cycle(int timeoutMs = 5000);
 
 private:
     struct Private;
