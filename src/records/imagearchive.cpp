@@ -54,27 +54,6 @@ int pruneFolder(const QDir &folder, int keepLimit)
 
 namespace {
 
-// Locks gImageMutex when main has made it; tests and tools may run without.
-class ImageLock
-{
-public:
-    ImageLock() : m_mutex(gImageMutex)
-    {
-        if (m_mutex)
-            m_mutex->lock();
-    }
-    ~ImageLock()
-    {
-        if (m_mutex)
-            m_mutex->unlock();
-    }
-    ImageLock(const ImageLock &) = delete;
-    ImageLock &operator=(const ImageLock &) = delete;
-
-private:
-    QMutex *m_mutex;
-};
-
 bool inRange(int camera, int position)
 {
     return camera >= 0 && camera < kHandoverCameras && position >= 0 && position < kHandoverPositions;
@@ -151,7 +130,7 @@ void SaveFialImageThread::runPass()
             bool okAtStart = false;
             int region = 0;
             {
-                ImageLock lock;
+                ImageHandover::Lock lock;
                 ngAtStart = gImagePending[c][d][kNgSlot] != 0;
                 okAtStart = gImagePending[c][d][kOkSlot] != 0;
                 region = gFirstFailRegion[c][d];
@@ -165,7 +144,7 @@ void SaveFialImageThread::runPass()
                     break;
             }
             if (ngAtStart) {
-                ImageLock lock;
+                ImageHandover::Lock lock;
                 gFirstFailRegion[c][d] = 0;
             }
         }
@@ -178,7 +157,7 @@ bool SaveFialImageThread::writeSlot(int camera, int position, int slot, bool ngA
         return false;
     const std::size_t bytes = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 4u;
     {
-        ImageLock lock;
+        ImageHandover::Lock lock;
         if (gImagePending[camera][position][slot] == 0)
             return false;
         gImagePending[camera][position][slot] = 0;

@@ -36,27 +36,6 @@ void ImageHandoverBuffer::release()
 
 namespace {
 
-// Locks gImageMutex when main has made it; tests and tools may run without.
-class OptionalImageLock
-{
-public:
-    OptionalImageLock() : m_mutex(gImageMutex)
-    {
-        if (m_mutex)
-            m_mutex->lock();
-    }
-    ~OptionalImageLock()
-    {
-        if (m_mutex)
-            m_mutex->unlock();
-    }
-    OptionalImageLock(const OptionalImageLock &) = delete;
-    OptionalImageLock &operator=(const OptionalImageLock &) = delete;
-
-private:
-    QMutex *m_mutex;
-};
-
 void clearFlagsLocked()
 {
     std::memset(gImagePending, 0, sizeof gImagePending);
@@ -69,7 +48,7 @@ namespace ImageHandover {
 
 void allocate(const std::vector<int> &pixelCounts, int detectCount)
 {
-    OptionalImageLock lock;
+    Lock lock;
     clearFlagsLocked();
     for (int c = 0; c < kHandoverCameras; ++c) {
         const bool cameraOpen = c < static_cast<int>(pixelCounts.size()) && pixelCounts[static_cast<std::size_t>(c)] > 0;
@@ -92,7 +71,7 @@ bool markPending(int camera, int position, bool ng, bool ok)
 {
     if (camera < 0 || camera >= kHandoverCameras || position < 0 || position >= kHandoverPositions)
         return false;
-    OptionalImageLock lock;
+    Lock lock;
     if ((ng && gImageBuffer[camera][position][kNgSlot].empty())
         || (ok && gImageBuffer[camera][position][kOkSlot].empty()))
         return false;
@@ -110,7 +89,7 @@ void release()
 
 std::size_t allocatedBytes()
 {
-    OptionalImageLock lock;
+    Lock lock;
     std::size_t total = 0;
     for (auto &camera : gImageBuffer)
         for (auto &position : camera)
@@ -121,3 +100,15 @@ std::size_t allocatedBytes()
 
 } // namespace ImageHandover
 
+
+ImageHandover::Lock::Lock() : m_mutex(gImageMutex)
+{
+    if (m_mutex)
+        m_mutex->lock();
+}
+
+ImageHandover::Lock::~Lock()
+{
+    if (m_mutex)
+        m_mutex->unlock();
+}

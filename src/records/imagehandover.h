@@ -44,7 +44,23 @@ extern ImageHandoverBuffer gImageBuffer[kHandoverCameras][kHandoverPositions][kH
 extern uint8_t gImagePending[kHandoverCameras][kHandoverPositions][kHandoverSlots];
 extern int gFirstFailRegion[kHandoverCameras][kHandoverPositions];
 
+class QMutex;
+
 namespace ImageHandover {
+// Holds gImageMutex while it lives, when main has made it; tests and tools
+// may run without one.
+class Lock
+{
+public:
+    Lock();
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+private:
+    QMutex *m_mutex;
+};
+
 // Allocates pixelCounts[c] * 4 bytes for camera c (c < 8) at every position
 // below detectCount and both slots; every other buffer is released. All
 // pending flags and region numbers are cleared. Takes gImageMutex when it
