@@ -1,10 +1,12 @@
 #include "records/recordsdialogparts.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/texttable.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
 #include "widgets/periodpicker.h"
 #include "widgets/timefields.h"
+#include "widgets/widgetkit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +37,27 @@ QWidget *buildRecordsTitleBar(QWidget *parent, int width, const QString &iconPat
     row->addWidget(close);
     *closeButton = close;
     return bar;
+}
+
+ComboBox *makeFilterCombo(QWidget *parent, int entry, int count, int width, const QFont &font)
+{
+    auto *combo = new ComboBox(parent);
+    combo->setFixedSize(width, 40);
+    combo->addItem(QStringLiteral("全部"));
+    for (int i = 1; i <= count; ++i)
+        combo->addItem(uiText(entry).arg(i));
+    applyComboStyle(combo, 40);
+    applyComboFont(combo, font);
+    return combo;
+}
+
+ResultQuery comboFilters(const QComboBox *camera, const QComboBox *detect, const QComboBox *region)
+{
+    ResultQuery query;
+    query.camera = camera->currentIndex() - 1;
+    query.detect = detect->currentIndex() - 1;
+    query.region = region->currentIndex() - 1;
+    return query;
 }
 
 void closePickersOnPress(FromTimeToTime *period)

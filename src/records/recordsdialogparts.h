@@ -1,12 +1,15 @@
 #pragma once
 // Pieces the production statistics and the temperature chart dialogs share:
-// the title bar, closing an open period picker on a press, and the export
-// questions before an export starts.
+// the title bar, the filter combos, closing an open period picker on a
+// press, and the questions before an export starts.
 #include "records/resultdatabase.h"
 
 #include <QString>
 
+class ComboBox;
 class FromTimeToTime;
+class QComboBox;
+class QFont;
 class QPushButton;
 class QWidget;
 class TemperatureChartData;
@@ -15,6 +18,13 @@ class TemperatureChartData;
 // right, which is handed back in closeButton.
 QWidget *buildRecordsTitleBar(QWidget *parent, int width, const QString &iconPath, const QString &title,
                               QPushButton **closeButton);
+
+// A filter choice: "全部", then text-table entry numbered 1 to count.
+ComboBox *makeFilterCombo(QWidget *parent, int entry, int count, int width, const QFont &font);
+
+// Camera, detection and region as chosen in the three filter combos; -1 for
+// "全部".
+ResultQuery comboFilters(const QComboBox *camera, const QComboBox *detect, const QComboBox *region);
 
 // A press on the dialog: every second press closes an open period picker
 // (the first is the one that opened it), and an open time roller closes.

@@ -113,19 +113,9 @@ StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, 
     m_stack->setFixedSize(1760, 800);
 
     const QFont comboFont(QStringLiteral("SimHei"), 15);
-    auto makeCombo = [&](int entry, int count) {
-        auto *combo = new ComboBox(this);
-        combo->setFixedSize(180, 40);
-        combo->addItem(QStringLiteral("全部"));
-        for (int i = 1; i <= count; ++i)
-            combo->addItem(uiText(entry).arg(i));
-        applyComboStyle(combo, 40);
-        applyComboFont(combo, comboFont);
-        return combo;
-    };
-    m_camera = makeCombo(586, std::max(cameraCount, 0));
-    m_detect = makeCombo(591, std::max(gDetectCount, 0));
-    m_region = makeCombo(592, 10);
+    m_camera = makeFilterCombo(this, 586, std::max(cameraCount, 0), 180, comboFont);
+    m_detect = makeFilterCombo(this, 591, std::max(gDetectCount, 0), 180, comboFont);
+    m_region = makeFilterCombo(this, 592, 10, 180, comboFont);
     m_period = new FromTimeToTime(this);
     m_page = new CameraStatisticsWidget(m_data, m_stack);
     m_stack->addWidget(m_page);
@@ -203,11 +193,7 @@ QWidget *StatisticsWidget::buildFilterBar()
 
 ResultQuery StatisticsWidget::filters() const
 {
-    ResultQuery query;
-    query.camera = m_camera->currentIndex() - 1;
-    query.detect = m_detect->currentIndex() - 1;
-    query.region = m_region->currentIndex() - 1;
-    return query;
+    return comboFilters(m_camera, m_detect, m_region);
 }
 
 void StatisticsWidget::resetToToday()

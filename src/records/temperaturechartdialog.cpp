@@ -84,21 +84,12 @@ QWidget *TemperatureChartWidget::buildFilterBar(int cameraCount)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(0);
-    auto makeCombo = [&](int entry, int count) {
-        auto *combo = new ComboBox(bar);
-        combo->setFixedSize(120, 40);
-        combo->addItem(QStringLiteral("全部"));
-        for (int i = 1; i <= count; ++i)
-            combo->addItem(uiText(entry).arg(i));
-        applyComboStyle(combo, 40);
-        applyComboFont(combo, font());
+    m_camera = makeFilterCombo(bar, 586, std::max(cameraCount, 0), 120, font());
+    m_detect = makeFilterCombo(bar, 591, std::max(gDetectCount, 0), 120, font());
+    m_region = makeFilterCombo(bar, 592, 10, 120, font());
+    for (ComboBox *combo : {m_camera, m_detect, m_region})
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &TemperatureChartWidget::comboxChange);
-        return combo;
-    };
-    m_camera = makeCombo(586, std::max(cameraCount, 0));
-    m_detect = makeCombo(591, std::max(gDetectCount, 0));
-    m_region = makeCombo(592, 10);
     m_period = new FromTimeToTime(bar);
     auto addPair = [&](const QString &text, QWidget *field, int after) {
         row->addWidget(new QLabel(text, bar));
@@ -138,11 +129,7 @@ QWidget *TemperatureChartWidget::buildFilterBar(int cameraCount)
 
 ResultQuery TemperatureChartWidget::filters() const
 {
-    ResultQuery query;
-    query.camera = m_camera->currentIndex() - 1;
-    query.detect = m_detect->currentIndex() - 1;
-    query.region = m_region->currentIndex() - 1;
-    return query;
+    return comboFilters(m_camera, m_detect, m_region);
 }
 
 void TemperatureChartWidget::startRealTime()
