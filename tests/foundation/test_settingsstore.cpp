@@ -114,11 +114,11 @@ TEST_F(SettingsStoreTest, FactoryDatabasesLoadCleanlyAndUnchanged)
     const QMap<QString, QString> factoryRows = allRows("dbIn");
     ASSERT_EQ(factoryRows.size(), 22);
 
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     SysParam p;
     int firstSide = -7;
     ASSERT_TRUE(loadSysParam(p, &firstSide));
-    EXPECT_TRUE(LogCapture::messages().isEmpty()) << LogCapture::messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
     EXPECT_TRUE(dialogs.isEmpty());
 
     // Every checked value holds the value its range check falls back to.
@@ -532,9 +532,9 @@ TEST_F(SettingsStoreTest, FailedStatementRollsTheWholeSaveBack)
                      "begin select raise(abort, 'refused'); end"));
     p.trigInDelay[0] = 99;
     p.exposeTime[0] = 99;
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_FALSE(saveSysParam(p));
-    EXPECT_TRUE(LogCapture::anyContains("error: settings store")) << LogCapture::messages().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("error: settings store")) << log.messages().join('\n').toStdString();
     EXPECT_EQ(allRows("dbIn"), before) << "rows written before the failure are rolled back";
 
     ASSERT_TRUE(exec("dbIn", "drop trigger refuse"));
@@ -546,11 +546,11 @@ TEST_F(SettingsStoreTest, ClosedConnectionIsAFailureNotASilentSuccess)
 {
     QSqlDatabase::database("dbIn", false).close();
     SysParam p;
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_FALSE(saveSysParam(p));
     EXPECT_FALSE(loadSysParam(p));
     EXPECT_EQ(p.maxTemplateCount, 10) << "range checks still give usable values";
-    EXPECT_FALSE(LogCapture::messages().isEmpty());
+    EXPECT_FALSE(log.messages().isEmpty());
 }
 
 TEST_F(SettingsStoreTest, PasswordRowIsTakenOnlyBelow100Characters)
@@ -626,9 +626,9 @@ TEST_F(SettingsStoreTest, CameraSerialWritesAreBoundAndChecked)
                      "create trigger refuse before update on sysparam when new.name = 'serialNB7' "
                      "begin select raise(abort, 'refused'); end"));
     ASSERT_TRUE(setCameraSerial(0, "0000000000"));
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_FALSE(saveCameraSerials());
-    EXPECT_TRUE(LogCapture::anyContains("error: settings store")) << LogCapture::messages().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("error: settings store")) << log.messages().join('\n').toStdString();
     EXPECT_EQ(rowText("serialNB0", "dbT"), "ABCDEFGHIJ");
 }
 

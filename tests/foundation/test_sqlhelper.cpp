@@ -90,11 +90,11 @@ TEST_F(SqlHelperTest, EveryFailureIsFalseWithOneErrorLineNamingStatementAndWho)
     ASSERT_TRUE(SqlHelper::exec(db(), "insert into t values(?, ?)", {"dup", 0}));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
         EXPECT_FALSE(c.call());
-        ASSERT_EQ(LogCapture::messages().size(), 1) << LogCapture::joined().toStdString();
-        EXPECT_TRUE(LogCapture::messages().at(0).startsWith("error: records: ")) << LogCapture::joined().toStdString();
-        EXPECT_TRUE(LogCapture::messages().at(0).contains(c.expected)) << LogCapture::joined().toStdString();
+        ASSERT_EQ(log.messages().size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.messages().at(0).startsWith("error: records: ")) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.messages().at(0).contains(c.expected)) << log.lines().join('\n').toStdString();
     }
     EXPECT_EQ(rows(), QStringList({"dup=0"})) << "no failed statement stored anything";
 }
@@ -102,11 +102,11 @@ TEST_F(SqlHelperTest, EveryFailureIsFalseWithOneErrorLineNamingStatementAndWho)
 TEST_F(SqlHelperTest, ClosedConnectionFailsInsteadOfReportingSuccess)
 {
     db().close();
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_FALSE(SqlHelper::exec(db(), "insert into t values(?, ?)", {"a", 1}, "store"));
     QSqlDatabase handle = db();
     EXPECT_FALSE(SqlHelper::runInTransaction(handle, [] { return true; }, "store"));
-    EXPECT_EQ(LogCapture::messages().size(), 2) << LogCapture::joined().toStdString();
+    EXPECT_EQ(log.messages().size(), 2) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(SqlHelperTest, TransactionCommitsOnlyWhenTheBodySaysSo)
@@ -132,21 +132,21 @@ TEST_F(SqlHelperTest, TransactionCommitsOnlyWhenTheBodySaysSo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SqlHelper::exec(db(), "delete from t"));
-        LogCapture log;
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
         EXPECT_EQ(SqlHelper::runInTransaction(handle, c.body, "store"), c.expected);
         EXPECT_EQ(rows(), c.rowsAfter);
         if (!c.expected)
-            EXPECT_TRUE(LogCapture::joined().contains("error: store: transaction on sqlhelper rolled back"))
-                << LogCapture::joined().toStdString();
+            EXPECT_TRUE(log.lines().join('\n').contains("error: store: transaction on sqlhelper rolled back"))
+                << log.lines().join('\n').toStdString();
         else
-            EXPECT_TRUE(LogCapture::messages().isEmpty()) << LogCapture::joined().toStdString();
+            EXPECT_TRUE(log.messages().isEmpty()) << log.lines().join('\n').toStdString();
     }
 }
 
 TEST_F(SqlHelperTest, ThrowingBodyIsRolledBackAndTheConnectionStaysUsable)
 {
     QSqlDatabase handle = db();
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_THROW(SqlHelper::runInTransaction(handle,
                                              [] {
                                                  SqlHelper::exec(db(), "insert into t values(?, ?)", {"a", 1});
@@ -163,7 +163,7 @@ TEST_F(SqlHelperTest, NestedTransactionFailsWithoutRunningItsBody)
 {
     QSqlDatabase handle = db();
     bool innerRan = false;
-    LogCapture log;
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
     EXPECT_FALSE(SqlHelper::runInTransaction(handle, [&] {
         SqlHelper::exec(db(), "insert into t values('a', 1)");
         return SqlHelper::runInTransaction(handle, [&] { innerRan = true; return true; });
