@@ -13,7 +13,7 @@ mkdir -p "$out/ioframe-corpus" "$out/artifacts"
 
 "$cxx" -std=c++17 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src/machine" \
+  -I"$root/src" \
   "$root/src/machine/ioframe.cpp" "$root/tests/machine/fuzz_ioframe.cpp" \
   -o "$out/fuzz_ioframe"
 

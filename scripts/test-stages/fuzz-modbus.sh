@@ -10,7 +10,7 @@ mkdir -p "$out/corpus" "$out/artifacts"
 
 clang++ -std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I "$root/src/machine" \
+  -I "$root/src" \
   "$root/tests/machine/fuzz_modbus.cpp" "$root/src/machine/modbusprotocol.cpp" \
   $(pkg-config --cflags --libs Qt5Core) \
   -o "$out/fuzz_modbus"
