@@ -517,8 +517,9 @@ TEST_F(SettingsStoreTest, MissingRowsGiveTheSameRecordOnEveryStart)
             for (int output = 0; output < 10; ++output)
                 EXPECT_EQ(second.outputInitial[output], SysParam().outputInitial[output]) << "output " << output;
         }
-        if (c.missing.contains("system12"))
+        if (c.missing.contains("system12")) {
             EXPECT_EQ(second.regularTime, SysParam().regularTime);
+        }
     }
 }
 

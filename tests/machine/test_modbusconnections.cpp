@@ -55,7 +55,7 @@ TEST(ModbusRateLimitedLog, AFloodGivesTwoLinesPerInterval)
 TEST(ModbusConnectionTable, IdleAndLongestSilentFollowTheLastActivity)
 {
     ConnectionTable table;
-    int a, b, c;
+    int a = 0, b = 0, c = 0;
     table.add(&a, 0);
     table.add(&b, 0); // same millisecond: the order still decides
     table.add(&c, 0);

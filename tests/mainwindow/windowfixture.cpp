@@ -55,8 +55,9 @@ void WindowFixture::copyFactoryFiles(bool inPlace)
     for (const char *name : {"PARAM.db", "SN.db"}) {
         const QString source = QString(FACTORY_DIR) + "/" + name;
         ASSERT_TRUE(QFile::copy(source, dir.file(QString("paraGroup/default/") + name))) << name;
-        if (inPlace)
+        if (inPlace) {
             ASSERT_TRUE(QFile::copy(source, dir.file(name))) << name;
+        }
         QFile::setPermissions(dir.file(name), QFile::permissions(dir.file(name)) | QFile::WriteOwner);
     }
 }

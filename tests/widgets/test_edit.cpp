@@ -78,8 +78,9 @@ TEST(BoundedNumber, ClampsEveryIntegerTextEvenBeyondInt)
         SCOPED_TRACE(c.text);
         int value = 0;
         EXPECT_EQ(boundedNumber(QString::fromLatin1(c.text), 10, 50, &value), c.number);
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(value, c.expected);
+        }
     }
 }
 

@@ -18,10 +18,11 @@ TEST(UiPixmaps, PixmapsLoadInOrderAndMissingFilesStayEmpty)
     for (int i = 0; i < kUiPixmapCount; ++i) {
         SCOPED_TRACE(kUiPixmapFiles[i]);
         ASSERT_NE(gUiPixmaps[i], nullptr);
-        if (i == 3)
+        if (i == 3) {
             EXPECT_EQ(gUiPixmaps[i]->size(), QSize(8, 4));
-        else if (QString(kUiPixmapFiles[i]).startsWith("./"))
+        } else if (QString(kUiPixmapFiles[i]).startsWith("./")) {
             EXPECT_TRUE(gUiPixmaps[i]->isNull());
+        }
     }
     EXPECT_STREQ(kUiPixmapFiles[4], ":/slideru.png");
     EXPECT_STREQ(kUiPixmapFiles[17], "./images/ReductionScale.png");

@@ -41,7 +41,7 @@ CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(CameraWgt_DataWidget *pan
     m_runStatus = new QLabel(this);
     m_runStatus->setObjectName(QStringLiteral("_lab_runstatus"));
     if (auto *group = m_selector->findChild<QButtonGroup *>(QStringLiteral("btnGroup"))) {
-        connect(group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, [this](int id) {
+        connect(group, &QButtonGroup::idClicked, this, [this](int id) {
             // The all-cameras button carries the group's own id, never a camera.
             const int index = id == MultipleBtnGroup::kAllCamerasId ? -1 : id;
             if (m_panel)

@@ -307,11 +307,6 @@ int fail(uint32_t code)
     return 0;
 }
 
-int thermalChannelOf(const VirtualDevice &device)
-{
-    return device.model().twoChannel ? 2 : 1;
-}
-
 } // namespace
 
 void resolutionSize(int code, int &width, int &height)
