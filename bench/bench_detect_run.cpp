@@ -8,7 +8,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
 
-#include "../tests/detect/test_scenes.h"
+#include "detectbenchscene.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -52,37 +52,9 @@ struct Rig
         settings.rotationCorrection = level >= Locator ? 10 : 0;
         settings.angleCorrection = level >= Aligned ? 1 : 0;
 
-        view.allocateBuffers(kWidth, kHeight, false);
-        view.templates.assign(2, std::vector<std::vector<uint8_t>>(2));
-        view.templatePresent.assign(2, std::vector<int32_t>(2, 0));
-        const cv::Mat reference = testscene::sparse(cv::Size(kWidth, kHeight), cv::Point());
-        view.templates[0][0].assign(reference.data, reference.data + reference.total());
-        view.templatePresent[0][0] = 1;
-        view.templateCount[0] = 1;
-        for (auto &ignore : view.ignoreMask)
-            ignore.assign(size_t(kWidth) * kHeight, 0);
-
-        const RegionFunction cycle[] = {RegionFunction::Defect,    RegionFunction::Spot,
-                                        RegionFunction::BlackArea, RegionFunction::WhiteArea,
-                                        RegionFunction::WhiteCount, RegionFunction::Similarity};
-        for (int i = 0; i < 50; ++i) {
-            auto shape = std::make_unique<ClustomRect>();
-            shape->setRect(60 + (i % 10) * 180, 60 + (i / 10) * 200, 120, 100);
-            view.regionMasks[regionSlot(0, i)] = shape->mask();
-            params.addRegion(0, std::move(shape));
-            params.func[0][i] = int(cycle[i % 6]);
-            params.para1[0][i] = i % 6 == 1 ? (100 | (180 << 8)) : 3;
-            params.para2[0][i] = i % 6 == 3 || i % 6 == 4 ? 200 : (i % 6 == 2 ? 40 : 25);
-            params.para3[0][i] = 5000;
-        }
-        // The last slot locates: a Position region in place of region 49.
-        params.func[0][49] = int(RegionFunction::Position);
-        params.region(0, 49)->setRect(800, 400, 320, 260);
-        view.regionMasks[regionSlot(0, 49)] = params.region(0, 49)->mask();
-
+        benchscene::buildFiftyRegionCamera(view, params, kWidth, kHeight);
         algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);
-        const cv::Mat live = testscene::sparse(cv::Size(kWidth, kHeight), cv::Point(6, -4));
-        std::copy(live.data, live.data + live.total(), view.frame.begin());
+        benchscene::feedShiftedFrame(view, kWidth, kHeight);
     }
 
     void run()
