@@ -1,5 +1,6 @@
 #include "camera/streamingcamera.h"
 
+#include "camera/framehandout.h"
 #include "foundation/imageconvert.h"
 
 #include <QDebug>
@@ -32,23 +33,12 @@ bool StreamingCamera::grabFrame(unsigned char *destination)
 {
     if (!frameMutex || !destination)
         return false;
-    std::lock_guard<std::mutex> lock(*frameMutex);
-    const bool fresh = newFrame;
-    if (fresh)
-        std::memcpy(destination, outputBuffer.data(), outputBuffer.size());
-    newFrame = false;
-    return fresh;
+    return FrameHandout::takeNewest(*frameMutex, newFrame, outputBuffer, destination);
 }
 
 bool StreamingCamera::framesSinceLastCall(int &n)
 {
-    int count = 0;
-    if (frameMutex) {
-        std::lock_guard<std::mutex> lock(*frameMutex);
-        count = frameCount;
-    }
-    n = count - lastFrameCount;
-    lastFrameCount = count;
+    n = FrameHandout::countSinceLastCall(frameMutex.get(), frameCount, lastFrameCount);
     return n != 0;
 }
 

@@ -1,5 +1,7 @@
 #include "camera/thermalcamera.h"
 
+#include "camera/framehandout.h"
+
 #include <cstring>
 
 ThermalCamera::ThermalCamera(const CameraInfo &info, bool withMutex)
@@ -15,24 +17,12 @@ bool ThermalCamera::grabFrame(unsigned char *destination)
 {
     if (!frameMutex || !destination)
         return false;
-    std::lock_guard<std::mutex> lock(*frameMutex);
-    if (!newFrame)
-        return false;
-    if (!outputBuffer.empty())
-        std::memcpy(destination, outputBuffer.data(), outputBuffer.size());
-    newFrame = false;
-    return true;
+    return FrameHandout::takeNewest(*frameMutex, newFrame, outputBuffer, destination);
 }
 
 bool ThermalCamera::framesSinceLastCall(int &n)
 {
-    int count = 0;
-    if (frameMutex) {
-        std::lock_guard<std::mutex> lock(*frameMutex);
-        count = frameCount;
-    }
-    n = count - lastFrameCount;
-    lastFrameCount = count;
+    n = FrameHandout::countSinceLastCall(frameMutex.get(), frameCount, lastFrameCount);
     return n != 0;
 }
 
