@@ -1,6 +1,7 @@
 #include "mainwindow/mojuwizard.h"
 
 #include "camera/camerainterface.h"
+#include "foundation/dialogseam.h"
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/editor/editorhost.h"
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "mainwindow/mainglobals.h"
@@ -55,6 +57,7 @@ void MoJuWizard::releaseParts()
     setScreenOffWriter(nullptr);
     // The cycle borrows the timers, the IO link and the views: it goes first.
     releaseCycle();
+    releaseEditor();
     if (&widgetHost() == static_cast<WidgetHost *>(this))
         setWidgetHost(nullptr);
     if (m_controlPort)
@@ -213,8 +216,22 @@ void MoJuWizard::CloseCameras()
 
 void MoJuWizard::SlotManualTrig(int position)
 {
-    if (m_cycle)
-        m_cycle->manualTrigger(position);
+    // The editor page counts as on screen when it is the side menu's page,
+    // also before the window itself is shown.
+    const bool editorVisible = sideMenu && sideMenu->editorPage() && sideMenu->editorPage()->isVisibleTo(this);
+    switch (OperatorActions::manualTrigDecision(position, editorVisible, gSysParam && gSysParam->productCheck)) {
+    case OperatorActions::ManualTrig::Ignored:
+        return;
+    case OperatorActions::ManualTrig::ProductCheckOff:
+        qInfo() << "MoJuWizard::SlotManualTrig: product check off, no capture of position" << position;
+        DialogSeam::warn(QStringLiteral("警告：成品检测没有启用！"), this);
+        return;
+    case OperatorActions::ManualTrig::Run:
+        qInfo() << "MoJuWizard::SlotManualTrig: manual capture of position" << position;
+        if (m_cycle)
+            m_cycle->manualTrigger(position);
+        return;
+    }
 }
 
 // ---- operator (the operator actions come with the camera screen)
@@ -255,11 +272,6 @@ void MoJuWizard::ChangeCammer()
     zoomX = zoomY = 1.0;
     if (cameraBox)
         cameraBox->slotChangeCameraLayout(shownCamera == gCameraCount ? -1 : shownCamera);
-}
-
-void MoJuWizard::SlotAdjustArea()
-{
-    qInfo() << "MoJuWizard::SlotAdjustArea: the region editor is not built yet";
 }
 
 void MoJuWizard::SlotSystemPara()

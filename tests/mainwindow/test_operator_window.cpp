@@ -6,12 +6,14 @@
 
 #include "foundation/sysparam.h"
 #include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "platform/syscmd/fakesyscmd.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -91,5 +93,48 @@ TEST_F(WindowFixture, ViewModesHideTheDockAndTurnTheSideMenu)
     w.shownCamera = 0;
     w.ChangeCammer();
     EXPECT_EQ(w.cameraBox->shownCamera(), 0);
+    destroyWindow();
+}
+
+TEST_F(WindowFixture, ManualCaptureButtonsPassTheGatesBeforeTheCycle)
+{
+    copyFactoryFiles(true);
+    MoJuWizard &w = buildWindow();
+    ASSERT_NE(w.cameraView(0), nullptr);
+    const struct
+    {
+        const char *name;
+        int position;
+        int productCheck;
+        int viewMode;
+        bool warned;
+        bool requested;
+    } cases[] = {
+        {"cavity capture", 1, 0, ViewNormal, false, true},
+        {"product capture with the check on", 0, 1, ViewNormal, false, true},
+        {"product capture with the check off", 0, 0, ViewNormal, true, false},
+        {"editor on screen", 1, 1, ViewEditing, false, false},
+        {"editor on screen, product check off: still silent", 0, 0, ViewEditing, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        w.SetViewMode(c.viewMode);
+        gSysParam->productCheck = c.productCheck;
+        w.manualDetect = gDetectCount;
+        w.cameraView(0)->detectDone.fill(true);
+        // The side menu's own button, as the operator presses it.
+        auto *button = w.sideMenu->mainPage()->findChild<QAbstractButton *>(
+            c.position == 1 ? QStringLiteral("pBtnCavityManual") : QStringLiteral("pBtnProductManual"));
+        ASSERT_NE(button, nullptr);
+        if (c.viewMode == ViewNormal)
+            button->click();
+        else
+            w.SlotManualTrig(c.position); // the button is off screen with the editor page
+        EXPECT_EQ(warnings, c.warned ? QStringList{QStringLiteral("警告：成品检测没有启用！")} : QStringList{});
+        EXPECT_EQ(w.manualDetect, c.requested ? c.position : gDetectCount);
+        EXPECT_EQ(w.cameraView(0)->detectDone[0], !c.requested) << "a capture releases no camera it does not run";
+    }
+    w.SetViewMode(ViewNormal);
     destroyWindow();
 }
