@@ -75,9 +75,7 @@ bool MainWindowSettingsHost::copyParaAndSave(int camera)
     CammerWidget *view = viewOf(m_window, camera);
     if (!view || !view->pDetectParam)
         return false;
-    // The cavity-from-product copy comes with the region editor; until then
-    // the region set is saved as it is.
-    qInfo() << "MainWindowSettingsHost: region copy of camera" << camera << "comes with the region editor";
+    view->CopyPara();
     return view->pDetectParam->save();
 }
 

@@ -189,14 +189,6 @@ void CammerWidget::resizeEvent(QResizeEvent *event)
     }
 }
 
-void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    // A tap on a view shows that camera alone; region editing comes later.
-    if (event->button() == Qt::LeftButton)
-        emit click(cameraIndex);
-    QWidget::mouseReleaseEvent(event);
-}
-
 void CammerWidget::showReport(int detect)
 {
     QWidget *panel = parentWidget();

@@ -5,6 +5,7 @@
 // composes the annotated OK/NG picture for the image archive.
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cameraviewpainter.h"
+#include "mainwindow/editor/regionedits.h"
 
 #include <QImage>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QTimer;
+class RegionPanel;
 
 class CammerWidget : public QWidget, public CameraSlot
 {
@@ -37,10 +39,36 @@ public:
     std::vector<uint8_t> displayBuffer;
     QImage displayImage;
 
-    // Editing state read by painting (the region editor sets it).
+    // Editing state read by painting. selectedRegion mirrors the region
+    // editor's selection after every editing call.
     int selectedRegion = -1;
+    // 0 moves the edges, 1 the selected region, 2 every region of the position.
     int moveMode = 0;
     bool previewActive = false;
+    // The panel's parameter page (1: the second Spot / Temperature page).
+    int paramPage = 0;
+    int objectIndex = 0;
+
+    // The gestures over pEditParam; the editor page sets the tool, the
+    // freehand flag and the copy request here.
+    RegionEditor &regionEditor();
+    // Ends any drawing and deselects.
+    void ClearSelection();
+    // Lays out, fills or hides the editing panel for the current selection.
+    void RefreshEditPanel();
+    bool FindSelectedRegion();
+    // Through the region editor: later regions move down; the ignore points
+    // under the region are cleared only when the edit is saved.
+    bool DeleteRegion(int region);
+    // Region masks between the detection and the editor copy.
+    void CopyMasksToEditor();
+    void CopyMasksFromEditor();
+    // Cavity positions follow product positions in pDetectParam.
+    void CopyPara();
+    // The editor page's record picture, painted scaled in sources 3 and 4.
+    void setRecordImage(const QImage &image);
+    // The editing panel (null until the first refresh with a selection).
+    RegionPanel *editPanel() const { return panel; }
 
     QTimer *alarmBlinkTimer = nullptr;
     QTimer *fpsTimer = nullptr;
@@ -63,6 +91,31 @@ public slots:
     // the panel's report table (the child named "CameraReportForm").
     void showReport(int detect);
 
+    void SaveNewROI();
+    void SavePolygon();
+    void SlotCopyArea(QPoint p);
+    void SlotNextROI();
+
+    // The editing panel's actions.
+    void SlotChangeFunc();
+    void SlotChangeParaShow();
+    void SlotMinWH(int value);
+    void SlotSensitivity(int value);
+    void SlotArea(int value);
+    void SlotOutN(int index);
+    void SlotChangeObject();
+    void SlotAdd10();
+    void SlotAdd1();
+    void SlotSub1();
+    void SlotSub10();
+    void SlotSize(int step);
+    void SlotMove(int dx, int dy);
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    void SlotMoveAll();
+
 public:
     // What painting reads now: the host's view mode, the picture source,
     // the region set and position, the settings.
@@ -74,9 +127,26 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Editing is on: one camera shown, the templates as picture source.
+    bool editingActive() const;
+    bool allCamerasShown() const;
+    QPoint toImage(QPoint viewPoint) const;
+    // The edited position and function choice into the editor.
+    void syncEditor();
+    // After an editing call: mirror the selection, show what the outcome asks.
+    void applyOutcome(EditOutcome outcome);
+    void applySlider(int slider, int value);
+    void afterParameterChange();
+
+    std::unique_ptr<RegionEditor> editor;
+    RegionPanel *panel = nullptr;
+    QImage recordImage;
+
     // displayFrame with its overlays into displayBuffer, scaled once to the
     // view, when anything it depends on changed since the last paint.
     void refreshDisplayBuffer();

@@ -436,3 +436,33 @@ void RegionEditor::clearSelection()
         shape->setSelected(false);
     selected = -1;
 }
+
+Qt::CursorShape RegionEditor::hoverCursor(QPoint point) const
+{
+    const QPoint p = clamped(point);
+    if (const ROIInterface *shape = selectedShape(); shape && shape->shapeType() != kShapePolygon) {
+        int handle = -1;
+        if (shape->hitHandle(p, handle)) {
+            switch (handle) {
+            case 0:
+            case 7:
+                return Qt::SizeFDiagCursor;
+            case 2:
+            case 5:
+                return Qt::SizeBDiagCursor;
+            case 3:
+            case 4:
+                return Qt::SizeHorCursor;
+            case 1:
+            case 6:
+                return Qt::SizeVerCursor;
+            default:
+                break;
+            }
+        }
+    }
+    for (const auto &shape : editSet.regions(editDetect))
+        if (hits(*shape, p, nullptr))
+            return Qt::SizeAllCursor;
+    return Qt::ArrowCursor;
+}

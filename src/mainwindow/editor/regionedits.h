@@ -13,6 +13,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <Qt>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     bool nextRegion();
     void clearSelection();
     bool findSelectedRegion();
+    // The pointer shape over p while no gesture runs: a resize cursor over a
+    // handle of the selected rectangle or circle, size-all over a region,
+    // else the arrow.
+    Qt::CursorShape hoverCursor(QPoint point) const;
 
     int selectedRegion() const { return selected; }
     int action() const { return editAction; }
