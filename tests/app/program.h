@@ -2,6 +2,7 @@
 // The built mouldmonitor started as a process in a test's working directory,
 // offscreen, with one virtual camera (so no question about missing cameras
 // waits for an answer) and the Modbus server on a port of the test's choice.
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QDir>
@@ -35,15 +36,11 @@ inline void copyFactory(const ScopedWorkDir &dir, bool inPlace = false)
     }
 }
 
-// Polls until done() or about 15 s.
-inline bool eventually(const std::function<bool()> &done, int timeoutMs = 15000)
+// What the program under test does, it does within about 15 s even on a
+// loaded machine.
+inline bool programDid(const std::function<bool()> &done, int timeoutMs = 15000)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (done())
-            return true;
-        QThread::msleep(50);
-    }
-    return done();
+    return eventually(done, timeoutMs);
 }
 
 // Its signal handling is in place before the version line is logged, so a

@@ -15,7 +15,7 @@
 
 #include <csignal>
 
-using testapp::eventually;
+using testapp::programDid;
 using testapp::Program;
 
 namespace {
@@ -65,12 +65,12 @@ TEST(MainWindowEndToEnd, BoardModbusAndOperationLogOfARunningMonitor)
 
     // Detection runs: read register 0 is 1.
     std::optional<QVector<quint16>> registers;
-    ASSERT_TRUE(eventually([&] { return (registers = testmodbus::readRegisters(port, 0, 3)).has_value(); }));
+    ASSERT_TRUE(programDid([&] { return (registers = testmodbus::readRegisters(port, 0, 3)).has_value(); }));
     EXPECT_EQ((*registers)[0], 1);
 
     // Mould closing is not allowed until the cycle has judged the mould:
     // output 0 is high at the board.
-    ASSERT_TRUE(eventually([&] { return board.outputs() >= 0 && (board.outputs() & 1); }))
+    ASSERT_TRUE(programDid([&] { return board.outputs() >= 0 && (board.outputs() & 1); }))
         << "outputs at the board: " << board.outputs();
 
     // An input toggled at the board reaches the main window's cycle tick.
@@ -84,11 +84,11 @@ TEST(MainWindowEndToEnd, BoardModbusAndOperationLogOfARunningMonitor)
     EXPECT_EQ((*registers)[1], 4464) << "the counters of count.txt are published";
     const int rowsBefore = recordRemarks(dir.file("RECORD.db")).size();
     ASSERT_TRUE(testmodbus::writeRegisters(port, 0, {1, 0}));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(programDid([&] {
         registers = testmodbus::readRegisters(port, 50, 12);
         return registers && *registers == QVector<quint16>(12, 0);
     }));
-    ASSERT_TRUE(eventually([&] { return recordRemarks(dir.file("RECORD.db")).contains(uiText(255, 0)); }));
+    ASSERT_TRUE(programDid([&] { return recordRemarks(dir.file("RECORD.db")).contains(uiText(255, 0)); }));
     EXPECT_GT(recordRemarks(dir.file("RECORD.db")).size(), rowsBefore);
 
     ::kill(program.process().processId(), SIGTERM);

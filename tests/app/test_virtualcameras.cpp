@@ -3,6 +3,7 @@
 // and is plugged out while its marker file exists.
 #include "app/virtualcameras.h"
 #include "platform/mvsdk/mvstandin.h"
+#include "eventually.h"
 #include "workdir.h"
 
 #include <QFile>
@@ -15,13 +16,6 @@
 #include <mutex>
 
 namespace {
-
-bool eventually(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 200 && !done(); ++i)
-        QThread::msleep(25);
-    return done();
-}
 
 QImage flat(int grey)
 {

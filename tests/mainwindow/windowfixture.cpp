@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "eventually.h"
+
 #include "camera/cameraregistry.h"
 #include "foundation/texttable.h"
 #include "mainwindow/mojuwizard.h"
@@ -122,13 +124,5 @@ void WindowFixture::writeSerials(const QStringList &serials)
 
 bool WindowFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return eventuallyWithEvents(done, timeoutMs);
 }
