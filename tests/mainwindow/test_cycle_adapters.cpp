@@ -13,6 +13,7 @@
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cycle/cycleadapters.h"
+#include "mainwindow/cameras/ngimagecomposer.h"
 #include "mainwindow/cycle/cyclepictures.h"
 #include "machine/controlport.h"
 #include "records/imagehandover.h"
@@ -100,7 +101,7 @@ TEST_F(CycleAdapters, NgPictureDrawsFailedRegionsRedAndRemembersTheFirstOnce)
 {
     slot->regionOk[size_t(regionSlot(0, 0))] = 1;
     slot->regionOk[size_t(regionSlot(0, 1))] = 0;
-    CyclePictures::compose(*slot, 0, false, false);
+    NgImageComposer::handOver(*slot, 0, false, false);
     const QImage ng = handedOver(kNgSlot);
     EXPECT_GT(countColour(ng, qRgb(255, 0, 0)), 0) << "failed region and NG mark in red";
     EXPECT_GT(countColour(ng, qRgb(0, 255, 0)), 0) << "passed region in green";
@@ -108,7 +109,7 @@ TEST_F(CycleAdapters, NgPictureDrawsFailedRegionsRedAndRemembersTheFirstOnce)
     EXPECT_EQ(gFirstFailRegion[0][0], 2);
 
     slot->regionOk[size_t(regionSlot(0, 0))] = 0;
-    CyclePictures::compose(*slot, 0, false, false);
+    NgImageComposer::handOver(*slot, 0, false, false);
     EXPECT_EQ(gFirstFailRegion[0][0], 2) << "a later failure does not replace the first";
     EXPECT_EQ(countColour(handedOver(kOkSlot), qRgb(255, 0, 0)), 0) << "the OK slot is untouched";
 }

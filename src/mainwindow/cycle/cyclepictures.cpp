@@ -1,32 +1,17 @@
 #include "mainwindow/cycle/cyclepictures.h"
 
-#include "detect/detectparam.h"
-#include "detect/roi.h"
 #include "foundation/globals.h"
-#include "foundation/imageconvert.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/cameraslot.h"
 #include "records/imagehandover.h"
 
 #include <QFont>
 #include <QImage>
-#include <QMutexLocker>
 #include <QPainter>
 
 #include <cstring>
 
 namespace {
-
-// gImageMutex exists once main made it; tests may run without.
-class ImageLock
-{
-public:
-    ImageLock() : m_mutex(gImageMutex) { if (m_mutex) m_mutex->lock(); }
-    ~ImageLock() { if (m_mutex) m_mutex->unlock(); }
-
-private:
-    QMutex *m_mutex;
-};
 
 bool validSlot(const CameraSlot &camera, int d)
 {
@@ -43,7 +28,7 @@ QFont captionFont(int width)
 
 void toSlot(const QImage &picture, int camera, int d, int slot)
 {
-    ImageLock lock;
+    ImageHandover::Lock lock;
     ImageHandoverBuffer &buffer = gImageBuffer[camera][d][slot];
     const size_t bytes = size_t(picture.sizeInBytes());
     if (buffer.empty() || buffer.size() < bytes)
@@ -54,58 +39,6 @@ void toSlot(const QImage &picture, int camera, int d, int slot)
 } // namespace
 
 namespace CyclePictures {
-
-void compose(CameraSlot &camera, int d, bool ok, bool doorTriggered)
-{
-    if (!validSlot(camera, d))
-        return;
-    const int w = camera.imageWidth;
-    const int h = camera.imageHeight;
-    QImage picture(w, h, QImage::Format_RGB32);
-    const size_t pixels = size_t(w) * size_t(h);
-    if (camera.isColor && camera.correctedFrame.size() >= pixels * 4) {
-        std::memcpy(picture.bits(), camera.correctedFrame.data(), pixels * 4);
-    } else if (!camera.isColor && camera.correctedFrame.size() >= pixels) {
-        grayToRgb32(camera.correctedFrame.data(), reinterpret_cast<uint32_t *>(picture.bits()), w, h);
-    } else {
-        picture.fill(Qt::black);
-    }
-    QPainter painter(&picture);
-    painter.setFont(captionFont(w));
-    const int y1 = w < 641 ? 25 : 80;
-    const int y2 = w < 641 ? 55 : 110;
-    const QColor mark = ok ? Qt::green : Qt::red;
-    painter.setPen(mark);
-    painter.drawText(5, y1, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-    if (doorTriggered)
-        painter.drawText(5, y2, uiText(265));
-    if (camera.pDetectParam) {
-        const DetectParam &p = *camera.pDetectParam;
-        const int count = qBound(0, p.regionCount[d], kRegionsPerPosition);
-        for (int i = 0; i < count; ++i) {
-            const ROIInterface *shape = p.region(d, i);
-            const int slot = regionSlot(d, i);
-            const bool passed = camera.regionOk[size_t(slot)] != 0;
-            painter.setPen(QPen(passed ? Qt::green : Qt::red, 2));
-            if (!passed) {
-                {
-                    ImageLock lock;
-                    if (gFirstFailRegion[camera.cameraIndex][d] == 0)
-                        gFirstFailRegion[camera.cameraIndex][d] = i + 1;
-                }
-                const DefectBoxes &boxes = camera.defectBoxes[size_t(slot)];
-                for (int b = 0; b < qBound(0, boxes.count, kMaxDefectBoxes); ++b) {
-                    const auto &box = boxes.boxes[size_t(b)];
-                    painter.drawRect(box[0], box[1], box[2] - box[0], box[3] - box[1]);
-                }
-            }
-            if (shape)
-                shape->draw(painter);
-        }
-    }
-    painter.end();
-    toSlot(picture, camera.cameraIndex, d, ok ? kOkSlot : kNgSlot);
-}
 
 void addRecheckCaption(CameraSlot &camera, int d, int slot, int &imageState)
 {
@@ -128,7 +61,7 @@ void addRecheckCaption(CameraSlot &camera, int d, int slot, int &imageState)
     const int h = camera.imageHeight;
     QImage picture(w, h, QImage::Format_RGB32);
     {
-        ImageLock lock;
+        ImageHandover::Lock lock;
         const ImageHandoverBuffer &buffer = gImageBuffer[camera.cameraIndex][d][slot];
         if (buffer.empty() || buffer.size() < size_t(picture.sizeInBytes()))
             return;
