@@ -40,6 +40,9 @@ public:
     virtual CycleState *screenCycleState() const { return nullptr; }
     // Seconds left on the first running detection delay; 0 when none runs.
     virtual float runningCountdown() const { return 0.0f; }
+    // A region parameter changed on an editing panel: the main window's
+    // drawing hint shows for a while (drawHintTimer restarted).
+    virtual void restartDrawHint() {}
     // A tap on the editing title's camera label: shows or hides the
     // picture-source picker below the title.
     virtual void toggleImagePicker(QWidget *title) { (void)title; }

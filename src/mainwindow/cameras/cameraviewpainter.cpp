@@ -159,6 +159,90 @@ void paintRegions(QPainter &painter, const ViewPaintContext &c, float scaleX, fl
     }
 }
 
+namespace {
+
+constexpr int kHandleSide = 10;
+// Freehand polygons carry thousands of points; their vertices are not marked.
+constexpr int kMarkedVerticesMax = 64;
+
+QPoint scaledPoint(QPoint p, float scaleX, float scaleY)
+{
+    return QPoint(int(float(p.x()) * scaleX), int(float(p.y()) * scaleY));
+}
+
+// Handle positions in image pixels, and the one the step buttons change.
+std::vector<QPoint> handlePoints(const ROIInterface &shape, int objectIndex, QPoint *stepPoint)
+{
+    std::vector<QPoint> points;
+    if (shape.shapeType() == kShapePolygon) {
+        const auto &polygon = static_cast<const RePolygon &>(shape);
+        if (polygon.vertexCount() <= kMarkedVerticesMax)
+            points = polygon.vertices;
+        if (objectIndex >= 0 && objectIndex < polygon.vertexCount())
+            *stepPoint = polygon.vertices[size_t(objectIndex)];
+    } else if (shape.shapeType() == kShapeCircle) {
+        const auto &circle = static_cast<const Circle &>(shape);
+        const int cx = circle.centreX, cy = circle.centreY, r = circle.radius;
+        points = {{cx, cy - r}, {cx - r, cy}, {cx + r, cy}, {cx, cy + r}};
+        const int inner = circle.innerRadius;
+        *stepPoint = objectIndex == 0 ? QPoint(cx + inner, cy) : (objectIndex == 1 ? QPoint(cx + r, cy) : QPoint(cx, cy));
+    } else {
+        const QRect &r = shape;
+        const QPoint c = r.center();
+        points = {r.topLeft(), {c.x(), r.top()}, r.topRight(), {r.left(), c.y()},
+                  {r.right(), c.y()}, r.bottomLeft(), {c.x(), r.bottom()}, r.bottomRight()};
+        *stepPoint = objectIndex == 1 ? r.bottomRight() : r.topLeft();
+    }
+    return points;
+}
+
+} // namespace
+
+void paintEditing(QPainter &painter, const ViewPaintContext &c, float scaleX, float scaleY)
+{
+    if (c.imageSource != kImageSourceTemplates)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int count = c.regions ? regionCountAt(*c.regions, c.position) : 0;
+    if (c.regions && c.selectedRegion >= 0 && c.selectedRegion < count) {
+        if (const ROIInterface *shape = c.regions->region(c.position, c.selectedRegion)) {
+            QPoint stepPoint(-1, -1);
+            const std::vector<QPoint> handles = handlePoints(*shape, c.objectIndex, &stepPoint);
+            painter.setPen(QPen(Qt::magenta, 1));
+            painter.setBrush(Qt::white);
+            const int half = kHandleSide / 2;
+            for (const QPoint &h : handles) {
+                const QPoint v = scaledPoint(h, scaleX, scaleY);
+                painter.drawRect(v.x() - half, v.y() - half, kHandleSide, kHandleSide);
+            }
+            if (stepPoint.x() >= 0) {
+                const QPoint v = scaledPoint(stepPoint, scaleX, scaleY);
+                painter.setBrush(Qt::cyan);
+                painter.drawEllipse(v, half + 2, half + 2);
+            }
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
+    if (c.drawingShape) {
+        painter.setPen(QPen(Qt::magenta, 2));
+        c.drawingShape->drawScaled(painter, scaleX, scaleY);
+    }
+    if (c.drawingPoints && !c.drawingPoints->empty()) {
+        const std::vector<QPoint> &points = *c.drawingPoints;
+        painter.setPen(QPen(Qt::magenta, 2));
+        QPoint previous = scaledPoint(points[0], scaleX, scaleY);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const QPoint next = scaledPoint(points[i], scaleX, scaleY);
+            painter.drawLine(previous, next);
+            previous = next;
+        }
+        painter.setPen(QPen(Qt::cyan, 2));
+        painter.drawEllipse(scaledPoint(points[0], scaleX, scaleY), 5, 5);
+    }
+    painter.restore();
+}
+
 void paintLegend(QPainter &painter, QSize viewSize)
 {
     QFont font(QStringLiteral("SimHei"));

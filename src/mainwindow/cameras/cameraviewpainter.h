@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <vector>
 
 class CameraViewState;
 class DetectParam;
 class QPainter;
+class QPoint;
+class ROIInterface;
 
 struct ViewPaintContext
 {
@@ -27,6 +30,11 @@ struct ViewPaintContext
     int selectedRegion = -1;
     int moveMode = 0;
     bool previewActive = false;
+    // The step buttons' defining point of the selected region.
+    int objectIndex = 0;
+    // What is being drawn: a rectangle or circle, or the polygon's points so far.
+    const ROIInterface *drawingShape = nullptr;
+    const std::vector<QPoint> *drawingPoints = nullptr;
     int filterSize = 0;
     LabelSettings labels;
 };
@@ -44,6 +52,10 @@ void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintConte
 bool regionsShown(const ViewPaintContext &context);
 // Regions, their labels and the editing squares in view coordinates.
 void paintRegions(QPainter &painter, const ViewPaintContext &context, float scaleX, float scaleY, QSize viewSize);
+// While editing: the handles of the selected region with its step point
+// marked, and the shape or polygon being drawn (magenta; the first polygon
+// point ringed in cyan).
+void paintEditing(QPainter &painter, const ViewPaintContext &context, float scaleX, float scaleY);
 // The editor's legend at the lower left.
 void paintLegend(QPainter &painter, QSize viewSize);
 // What a view whose camera is lost shows over its last picture.

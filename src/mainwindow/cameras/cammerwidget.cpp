@@ -9,6 +9,7 @@
 #include "mainwindow/cameras/ngimagecomposer.h"
 #include "mainwindow/cycle/cyclepictures.h"
 #include "mainwindow/cycle/cyclestate.h"
+#include "mainwindow/editor/regionpanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,7 @@ CammerWidget::CammerWidget(QWidget *parent, int cameraIndex, std::unique_ptr<Cam
     fpsTimer = new QTimer(this);
     connect(fpsTimer, &QTimer::timeout, this, &CammerWidget::TimerFPS);
     fpsTimer->start(kFrameCountPeriodMs);
+    buildEditPanel();
     show();
 }
 
@@ -96,6 +98,11 @@ ViewPaintContext CammerWidget::paintContext() const
     context.selectedRegion = selectedRegion;
     context.moveMode = moveMode;
     context.previewActive = previewActive;
+    context.objectIndex = objectIndex;
+    if (editor && gImageSource == kImageSourceTemplates) {
+        context.drawingShape = editor->shapeInProgress();
+        context.drawingPoints = &editor->polygonPoints();
+    }
     context.labels = currentLabelSettings();
     return context;
 }
@@ -145,7 +152,14 @@ void CammerWidget::paintEvent(QPaintEvent *)
         const ViewZoom zoom = host ? host->viewZoom() : ViewZoom();
         painter.translate(zoom.offsetX, zoom.offsetY);
         painter.scale(zoom.factorX, zoom.factorY);
-        painter.drawImage(0, 0, scaled);
+        if (gImageSource == 2) {
+            painter.drawImage(0, 0, scaled);
+        } else if (!scaledRecord.isNull()) {
+            painter.drawImage(0, 0, scaledRecord);
+        } else {
+            painter.resetTransform();
+            painter.fillRect(rect(), Qt::black);
+        }
         return;
     }
     painter.drawImage(0, 0, scaled);
@@ -153,6 +167,7 @@ void CammerWidget::paintEvent(QPaintEvent *)
     painter.save();
     CameraViewPainter::paintRegions(painter, context, scaleX, scaleY, size());
     painter.restore();
+    CameraViewPainter::paintEditing(painter, context, scaleX, scaleY);
     if (gImageSource == kImageSourceTemplates)
         CameraViewPainter::paintLegend(painter, size());
     if (!connected)
@@ -187,6 +202,9 @@ void CammerWidget::resizeEvent(QResizeEvent *event)
         scaleX = w / float(imageWidth);
         scaleY = h / float(imageHeight);
     }
+    rescaleRecordImage();
+    if (panel && panel->isVisible())
+        RefreshEditPanel();
 }
 
 void CammerWidget::showReport(int detect)

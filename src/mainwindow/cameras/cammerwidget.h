@@ -6,6 +6,7 @@
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cameraviewpainter.h"
 #include "mainwindow/editor/regionedits.h"
+#include "mainwindow/editor/regionpanelplan.h"
 
 #include <QImage>
 #include <QWidget>
@@ -140,12 +141,19 @@ private:
     void syncEditor();
     // After an editing call: mirror the selection, show what the outcome asks.
     void applyOutcome(EditOutcome outcome);
+    void buildEditPanel();
+    ROIInterface *selectedShape() const;
+    RegionParams selectedParams() const;
+    RegionPanelPlan currentPanelPlan() const;
     void applySlider(int slider, int value);
     void afterParameterChange();
+
+    void rescaleRecordImage();
 
     std::unique_ptr<RegionEditor> editor;
     RegionPanel *panel = nullptr;
     QImage recordImage;
+    QImage scaledRecord;
 
     // displayFrame with its overlays into displayBuffer, scaled once to the
     // view, when anything it depends on changed since the last paint.

@@ -2,21 +2,29 @@
 // editor, the copy operations of saving, and the editing panel's actions.
 #include "mainwindow/cameras/cammerwidget.h"
 
+#include "detect/detectalgorithm.h"
 #include "foundation/dialogseam.h"
+#include "foundation/globals.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/editor/regioncopies.h"
+#include "mainwindow/editor/regionpanel.h"
 #include "mainwindow/mainglobals.h"
+#include "widgets/slider.h"
+#include "widgets/widgetkit.h"
 
+#include <QComboBox>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 constexpr int kPolygonLimitEntry = 35;
 constexpr int kRegionLimitEntry = 36;
 constexpr int kCopyQuestionEntry = 38;
+constexpr int kLanguageJapanese = 3;
 } // namespace
 
 RegionEditor &CammerWidget::regionEditor()
@@ -220,32 +228,209 @@ void CammerWidget::CopyPara()
 void CammerWidget::setRecordImage(const QImage &image)
 {
     recordImage = image;
+    rescaleRecordImage();
+    update();
+}
+
+void CammerWidget::rescaleRecordImage()
+{
+    scaledRecord = recordImage.isNull() || size().isEmpty()
+        ? QImage()
+        : recordImage.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void CammerWidget::buildEditPanel()
+{
+    panel = new RegionPanel(this);
+    connect(panel->sliderPara1, &QAbstractSlider::valueChanged, this, &CammerWidget::SlotMinWH);
+    connect(panel->sliderPara2, &QAbstractSlider::valueChanged, this, &CammerWidget::SlotSensitivity);
+    connect(panel->sliderPara3, &QAbstractSlider::valueChanged, this, &CammerWidget::SlotArea);
+    connect(panel->buttonFunction, &QPushButton::clicked, this, &CammerWidget::SlotChangeFunc);
+    connect(panel->buttonParamPage, &QPushButton::clicked, this, &CammerWidget::SlotChangeParaShow);
+    connect(panel->comboOutput, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CammerWidget::SlotOutN);
+    connect(panel->buttonObject, &QPushButton::clicked, this, &CammerWidget::SlotChangeObject);
+    connect(panel->stepButtons[0], &QPushButton::clicked, this, &CammerWidget::SlotAdd10);
+    connect(panel->stepButtons[1], &QPushButton::clicked, this, &CammerWidget::SlotAdd1);
+    connect(panel->stepButtons[2], &QPushButton::clicked, this, &CammerWidget::SlotSub1);
+    connect(panel->stepButtons[3], &QPushButton::clicked, this, &CammerWidget::SlotSub10);
+    connect(panel->buttonNextRegion, &QPushButton::clicked, this, &CammerWidget::SlotNextROI);
+    connect(panel->moveButtons[0], &QPushButton::clicked, this, &CammerWidget::SlotMoveT);
+    connect(panel->moveButtons[1], &QPushButton::clicked, this, &CammerWidget::SlotMoveB);
+    connect(panel->moveButtons[2], &QPushButton::clicked, this, &CammerWidget::SlotMoveL);
+    connect(panel->moveButtons[3], &QPushButton::clicked, this, &CammerWidget::SlotMoveR);
+    connect(panel->moveButtons[4], &QPushButton::clicked, this, &CammerWidget::SlotMoveAll);
+}
+
+ROIInterface *CammerWidget::selectedShape() const
+{
+    return editor && pEditParam ? pEditParam->region(editor->position(), editor->selectedRegion()) : nullptr;
+}
+
+RegionParams CammerWidget::selectedParams() const
+{
+    const int e = editor ? editor->position() : 0;
+    const int i = editor ? editor->selectedRegion() : -1;
+    if (!pEditParam || i < 0 || i >= kRegionsPerPosition)
+        return RegionParams();
+    return {pEditParam->para1[e][i], pEditParam->para2[e][i], pEditParam->para3[e][i], pEditParam->func[e][i]};
+}
+
+RegionPanelPlan CammerWidget::currentPanelPlan() const
+{
+    RegionPanelInputs in;
+    const ROIInterface *shape = selectedShape();
+    in.hasSelection = shape != nullptr;
+    in.moveMode = moveMode;
+    if (shape) {
+        const int e = editor->position();
+        in.regionBounds = *shape;
+        in.shapeType = shape->shapeType();
+        in.definingPoints = shape->definingPointCount();
+        in.params = selectedParams();
+        in.output = pEditParam->output[editor->selectedRegion()];
+        in.position = e;
+    }
+    in.objectIndex = objectIndex;
+    in.secondPage = paramPage != 0;
+    if (gSysParam) {
+        in.showAllParams = gSysParam->showAllParams != 0;
+        in.productNgEjectorPulse = gSysParam->productNgEjectorPulse != 0;
+        in.anyFunction = FunctionChoice::fromSettings(*gSysParam, isThermal || isSimulated).anySelectable();
+    }
+    in.japanese = CurrentLanguage == kLanguageJapanese;
+    in.scaleY = scaleY;
+    in.screen = QSize(gScreenWidth, gScreenHeight);
+    in.view = size();
+    return RegionPanelRules::plan(in);
+}
+
+void CammerWidget::RefreshEditPanel()
+{
+    previewActive = false;
+    previewShown = 0;
+    selectedRegion = regionEditor().selectedRegion();
+    if (!selectedShape()) {
+        moveMode = 0;
+        objectIndex = 0;
+        paramPage = 0;
+        if (panel)
+            panel->hideAll(RegionPanelRules::moveModeText(0));
+        repaintView();
+        return;
+    }
+    paramPage = 0;
+    if (panel)
+        panel->apply(currentPanelPlan());
     repaintView();
 }
 
-void CammerWidget::RefreshEditPanel() {}
+void CammerWidget::applySlider(int slider, int value)
+{
+    ROIInterface *shape = selectedShape();
+    if (!shape)
+        return;
+    const int e = editor->position();
+    const int i = editor->selectedRegion();
+    const RegionParams params = selectedParams();
+    const auto which = RegionParamRules::Slider(slider);
+    const int32_t stored = RegionParamRules::applySlider(params, which, paramPage != 0, value);
+    int32_t *target = slider == 0 ? &pEditParam->para1[e][i] : (slider == 1 ? &pEditParam->para2[e][i] : &pEditParam->para3[e][i]);
+    *target = stored;
+    const bool packed = params.function == int(RegionFunction::Temperature)
+        || (params.function == int(RegionFunction::Spot) && slider == 0);
+    if (!packed && host)
+        host->restartDrawHint();
+    afterParameterChange();
+}
 
-void CammerWidget::applySlider(int, int) {}
-void CammerWidget::afterParameterChange() {}
-void CammerWidget::SlotChangeFunc() {}
-void CammerWidget::SlotChangeParaShow() {}
+void CammerWidget::afterParameterChange()
+{
+    if (pDetectAlgorithm && editor && editor->selectedRegion() >= 0)
+        pDetectAlgorithm->previewRegion(editor->position(), editor->selectedRegion(), *pEditParam);
+    previewActive = previewShown != 0;
+    repaintView();
+}
+
+void CammerWidget::SlotChangeFunc()
+{
+    ROIInterface *shape = selectedShape();
+    if (!shape || !gSysParam)
+        return;
+    const FunctionChoice choice = FunctionChoice::fromSettings(*gSysParam, isThermal || isSimulated);
+    const RegionParams params = selectedParams();
+    const int next = RegionParamRules::nextFunction(choice, params.function);
+    // No selectable function: the region keeps what it has.
+    if (next < 0)
+        return;
+    const RegionParams changed = RegionParamRules::withFunction(choice, params, next);
+    const int e = editor->position();
+    const int i = editor->selectedRegion();
+    pEditParam->para1[e][i] = changed.para1;
+    pEditParam->para2[e][i] = changed.para2;
+    pEditParam->para3[e][i] = changed.para3;
+    pEditParam->func[e][i] = changed.function;
+    RefreshEditPanel();
+}
+
+void CammerWidget::SlotChangeParaShow()
+{
+    if (!selectedShape())
+        return;
+    paramPage = paramPage ? 0 : 1;
+    const int function = selectedParams().function;
+    if (panel && (function == int(RegionFunction::Spot) || function == int(RegionFunction::Temperature)))
+        panel->fillSliders(currentPanelPlan());
+    repaintView();
+}
+
 void CammerWidget::SlotMinWH(int value) { applySlider(0, value); }
 void CammerWidget::SlotSensitivity(int value) { applySlider(1, value); }
 void CammerWidget::SlotArea(int value) { applySlider(2, value); }
-void CammerWidget::SlotOutN(int) {}
-void CammerWidget::SlotChangeObject() {}
-void CammerWidget::SlotAdd10() { SlotSize(10); }
-void CammerWidget::SlotAdd1() { SlotSize(1); }
-void CammerWidget::SlotSub1() { SlotSize(-1); }
-void CammerWidget::SlotSub10() { SlotSize(-10); }
-void CammerWidget::SlotSize(int) {}
-void CammerWidget::SlotMove(int dx, int dy)
+
+void CammerWidget::SlotOutN(int index)
 {
-    if (regionEditor().moveRegions(dx, dy, moveMode == 2))
+    if (!selectedShape() || editor->position() != 0 || index < 0 || index >= RegionPanelRules::kOutputItems)
+        return;
+    pEditParam->output[editor->selectedRegion()] = index;
+}
+
+void CammerWidget::SlotChangeObject()
+{
+    const ROIInterface *shape = selectedShape();
+    if (!shape)
+        return;
+    const int points = shape->definingPointCount();
+    objectIndex = points > 0 ? (objectIndex + 1) % points : 0;
+    RefreshEditPanel();
+}
+
+void CammerWidget::SlotAdd10() { SlotSize(0); }
+void CammerWidget::SlotAdd1() { SlotSize(1); }
+void CammerWidget::SlotSub1() { SlotSize(2); }
+void CammerWidget::SlotSub10() { SlotSize(3); }
+
+void CammerWidget::SlotSize(int step)
+{
+    if (regionEditor().nudgeSelected(objectIndex, step))
         repaintView();
 }
+
+void CammerWidget::SlotMove(int dx, int dy)
+{
+    if (!regionEditor().moveRegions(dx, dy, moveMode == 2))
+        return;
+    RefreshEditPanel();
+}
+
 void CammerWidget::SlotMoveT() { SlotMove(0, -1); }
 void CammerWidget::SlotMoveB() { SlotMove(0, 1); }
 void CammerWidget::SlotMoveL() { SlotMove(-1, 0); }
 void CammerWidget::SlotMoveR() { SlotMove(1, 0); }
-void CammerWidget::SlotMoveAll() { moveMode = (moveMode + 1) % 3; }
+
+void CammerWidget::SlotMoveAll()
+{
+    if (!selectedShape())
+        return;
+    moveMode = (moveMode + 1) % 3;
+    RefreshEditPanel();
+}

@@ -81,6 +81,9 @@ public:
     // position (each kept inside on its own), by one step. False when there
     // is nothing to move.
     bool moveRegions(int dx, int dy, bool allRegions);
+    // The panel's step buttons: defining point part of the selected region
+    // by one step (0..3) inside the image. False without a selection.
+    bool nudgeSelected(int part, int step);
     // Selects the next region under the last selecting tap; false when none.
     bool nextRegion();
     void clearSelection();

@@ -1,0 +1,121 @@
+#include "mainwindow/editor/regionpanel.h"
+
+#include "foundation/texttable.h"
+#include "widgets/slider.h"
+#include "widgets/widgetkit.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QRegion>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace {
+
+void placeWidget(QWidget *widget, const PanelPlace &place)
+{
+    widget->setGeometry(place.geometry);
+    widget->setVisible(place.visible);
+}
+
+} // namespace
+
+RegionPanel::RegionPanel(QWidget *view) : QWidget(view)
+{
+    setObjectName(QStringLiteral("RegionPanel"));
+    sliderPara1 = new Slider(0, 10, 1, 0, this);
+    sliderPara2 = new Slider(0, 255, 1, 0, this);
+    sliderPara3 = new Slider(0, 1000, 1, 0, this);
+    labelFunction = new QLabel(uiText(2), this);
+    QFont labelFont(QStringLiteral("SimHei"));
+    labelFont.setPixelSize(30);
+    labelFunction->setFont(labelFont);
+    labelFunction->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0);"));
+    buttonFunction = new ColorButton(QString(), this);
+    buttonParamPage = new ColorButton(uiText(3), this);
+    comboOutput = new ComboBox(this);
+    QFont comboFont(QStringLiteral("SimHei"));
+    comboFont.setPixelSize(20);
+    applyComboFont(comboOutput, comboFont);
+    // The list is narrow; the drop-down arrow would hide "N10".
+    comboOutput->setStyleSheet(
+        QStringLiteral("QComboBox{background-color:white;border-radius:4px;border:none;padding-left:4px;}"
+                       "QComboBox::drop-down{width:0px;border-style:none;}"));
+    const QStringList items = RegionPanelRules::outputItems();
+    for (int i = 0; i < items.size(); ++i)
+        comboOutput->addItem(items[i], i);
+    comboOutput->listView()->setMinimumWidth(80);
+    buttonObject = new ColorButton(QString(), this);
+    for (ColorButton *&step : stepButtons) {
+        step = new ColorButton(QString(), this);
+        setButtonAutoRepeat(step);
+    }
+    buttonNextRegion = new ColorButton(uiText(4), this);
+    static constexpr int kMoveEntries[] = {5, 6, 7, 8, 12};
+    for (size_t k = 0; k < moveButtons.size(); ++k)
+        moveButtons[k] = new ColorButton(uiText(kMoveEntries[k]), this);
+    for (size_t k = 0; k < 4; ++k)
+        setButtonAutoRepeat(moveButtons[k]);
+    hideAll(RegionPanelRules::moveModeText(0));
+}
+
+void RegionPanel::fillSliders(const RegionPanelPlan &plan)
+{
+    const auto all = sliders();
+    for (size_t s = 0; s < all.size(); ++s) {
+        const RegionParamRules::SliderSetup &setup = plan.sliderSetups[s];
+        if (!setup.used)
+            continue;
+        const QSignalBlocker block(all[s]);
+        all[s]->setup(setup.minimum, setup.maximum, 1, setup.value, plan.sliderCaptions[s]);
+    }
+}
+
+void RegionPanel::apply(const RegionPanelPlan &plan)
+{
+    if (QWidget *view = parentWidget())
+        setGeometry(view->rect());
+    fillSliders(plan);
+    const auto all = sliders();
+    for (size_t s = 0; s < all.size(); ++s)
+        placeWidget(all[s], plan.sliders[s]);
+    placeWidget(labelFunction, plan.label);
+    placeWidget(buttonFunction, plan.function);
+    buttonFunction->setText(plan.functionText);
+    placeWidget(buttonParamPage, plan.paramPage);
+    {
+        const QSignalBlocker block(comboOutput);
+        comboOutput->setCurrentIndex(plan.outputIndex);
+    }
+    placeWidget(comboOutput, plan.output);
+    placeWidget(buttonObject, plan.object);
+    buttonObject->setText(plan.objectText);
+    for (size_t k = 0; k < stepButtons.size(); ++k) {
+        placeWidget(stepButtons[k], plan.steps[k]);
+        stepButtons[k]->setText(plan.stepTexts[k]);
+    }
+    placeWidget(buttonNextRegion, plan.next);
+    for (size_t k = 0; k < moveButtons.size(); ++k)
+        placeWidget(moveButtons[k], plan.moves[k]);
+    moveButtons[4]->setText(plan.moveModeText);
+    updateMask();
+    show();
+    raise();
+}
+
+void RegionPanel::hideAll(const QString &moveModeText)
+{
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
+    moveButtons[4]->setText(moveModeText);
+    hide();
+}
+
+void RegionPanel::updateMask()
+{
+    QRegion shown;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            shown += child->geometry();
+    setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : shown);
+}
