@@ -340,25 +340,59 @@ TEST_F(ImagePickFormTest, TemplatesFollowTheWindowAsTheEditorUpdatesIt)
     EXPECT_EQ(QStringLiteral("template11.bmp 2026-12-11 09.15.13"), listed(form).at(3));
 }
 
-TEST_F(ImagePickFormTest, APressOnARowEmitsItsNumber)
+TEST_F(ImagePickFormTest, APressedTemplateRowGivesTheSlotOfItsFile)
 {
-    for (int slot = 0; slot < 3; ++slot)
+    // Slot 3 deleted, slot 10 from a larger setting, a stray file without a
+    // number: name order makes the rows 0 1 10 2 X, which are not slots.
+    for (int slot : {0, 1, 2, 10})
         touch(TemplateStore::templatePath(0, 0, slot), base);
+    touch(TemplateStore::folderPath(0, 0) + QStringLiteral("/templateX.bmp"), base);
+    touch(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/new.jpg"), base.addSecs(9));
+    touch(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/old.jpg"), base);
     ImagePickForm form(context(1, 0));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.clickSource(0);
     Spies spies(form);
     QListView *view = form.listPanel()->view();
-    for (int row : {2, 0}) {
-        SCOPED_TRACE(row);
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
+
+    struct Case
+    {
+        int source;
+        int row;
+        int emitted; // -1: nothing
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 2, 10}, {0, 3, 2}, {0, 4, -1}, {4, 1, 1}, {4, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("source %1 row %2").arg(c.source).arg(c.row).toStdString());
+        form.clickSource(c.source);
+        spies.source.clear();
+        const QRect rect = view->visualRect(view->model()->index(c.row, 0));
         ASSERT_FALSE(rect.isEmpty());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        ASSERT_EQ(1, spies.image.count());
-        EXPECT_EQ(QList<QVariant>{row}, spies.image.takeFirst());
+        if (c.emitted < 0) {
+            EXPECT_EQ(0, spies.image.count());
+        } else {
+            ASSERT_EQ(1, spies.image.count());
+            EXPECT_EQ(QList<QVariant>{c.emitted}, spies.image.takeFirst());
+        }
+        EXPECT_EQ(0, spies.total());
     }
-    EXPECT_EQ(0, spies.total());
+}
+
+TEST(ImagePickFormSlots, SlotNumberFromATemplateLine)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"template12.bmp 2026-12-11 09.15.02", 12},
+        {"Template3.BMP 2026-12-11 09.15.02", 3},
+        {"template0.bmp", 0},
+        {"templateX.bmp 2026-12-11 09.15.02", -1},
+        {"template.bmp 2026-12-11 09.15.02", -1},
+        {"template3a.bmp 2026-12-11 09.15.02", -1},
+        {"template99999999999.bmp 2026-12-11 09.15.02", -1},
+        {"", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.second, ImagePickForm::templateSlotOf(QString::fromUtf8(c.first))) << c.first;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <iterator>
@@ -285,7 +286,31 @@ ImagePickForm::ImagePickForm(const ImagePickContext &context, QWidget *parent)
         emit detectChange(detect);
         refill();
     });
-    connect(m_list, &ImagePickForm_List::rowClicked, this, &ImagePickForm::imageChange);
+    connect(m_list, &ImagePickForm_List::rowClicked, this, &ImagePickForm::onRowClicked);
+}
+
+int ImagePickForm::templateSlotOf(const QString &line)
+{
+    static const QRegularExpression slotName(QStringLiteral("^template(\\d{1,9})\\.bmp( |$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = slotName.match(line);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+void ImagePickForm::onRowClicked(int row)
+{
+    if (m_source->currentSource() != ImageSourceListing::kTemplates) {
+        emit imageChange(row);
+        return;
+    }
+    // The template list is in name order (template10 before template2) and
+    // deleted slots leave gaps, so a row is not a slot: the editor gets the
+    // slot the pressed file belongs to. A file without a slot number in its
+    // name has no template to show.
+    const QStringList lines = m_list->model()->lines();
+    const int slot = row >= 0 && row < lines.size() ? templateSlotOf(lines.at(row)) : -1;
+    if (slot >= 0)
+        emit imageChange(slot);
 }
 
 void ImagePickForm::clickSource(int n)

@@ -126,13 +126,19 @@ public:
     void clickCamera(int n);
     void clickDetect(int n);
 
+    // The slot number a template line names ("template<slot>.bmp ..."); -1
+    // when the name carries none.
+    static int templateSlotOf(const QString &line);
+
 signals:
     void sourceChange(int source);
     void cameraChange(int camera);
     void detectChange(int detect);
+    // A pressed list row: the row of an archive list, the slot of a template.
     void imageChange(int row);
 
 private:
+    void onRowClicked(int row);
     void clickIn(const char *groupName, int n);
     void refill();
 
