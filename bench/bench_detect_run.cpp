@@ -2,6 +2,8 @@
 // with 50 regions of mixed functions: (a) plain, (b) with the locator over
 // +-10 degrees, (c) with alignment as well; and a plain loop over the same
 // region pixels for comparison.
+#include "benchmain.h"
+
 #include "detect/detectalgorithm.h"
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"
@@ -127,8 +129,5 @@ BENCHMARK(BM_DetectRun_RegionsLocatorAligner)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     tuneMemoryForFrames(); // as the application does
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -9,6 +9,8 @@
 //    mask for each of 2 positions from their bitmaps;
 //  - BM_SlotBuffers: what one camera's state holds, by kind of buffer, in
 //    machine mode 0 with 3 of 10 template slots used ("... MB" counters).
+#include "benchmain.h"
+
 #include "camera/camerainterface.h"
 #include "detect/detectalgorithm.h"
 #include "foundation/sysparam.h"
@@ -244,15 +246,5 @@ BENCHMARK(BM_SlotBuffers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    fillTextTable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, fillTextTable);
 }

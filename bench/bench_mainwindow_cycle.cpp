@@ -3,6 +3,8 @@
 // after the other in the GUI thread (serial) and computed on the thread pool
 // with their results replayed in camera order (parallel). The goal is a
 // parallel run of 8 cameras within one camera's time plus 15 ms on 8 cores.
+#include "benchmain.h"
+
 #include "detect/detectalgorithm.h"
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"
@@ -143,8 +145,5 @@ BENCHMARK(BM_DetectionRun)
 int main(int argc, char **argv)
 {
     tuneMemoryForFrames();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

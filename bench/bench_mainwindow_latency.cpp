@@ -5,6 +5,8 @@
 // alignment, detecting its cameras in parallel or one after the other
 // (MOULDMONITOR_SERIAL_DETECTION=1). Counters p50 and p99 in ms.
 // MM_LATENCY_CYCLES sets the cycles per case (default 200).
+#include "benchmain.h"
+
 #include "scenarios.h"
 
 #include <benchmark/benchmark.h>
@@ -76,9 +78,5 @@ BENCHMARK(latency)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -13,6 +13,8 @@
 // the program's heap tuning (tuneMemoryForFrames), which keeps freed memory,
 // is left out so that each case starts from what the previous one gave back.
 // Each run has its own working directory with the factory parameter files.
+#include "benchmain.h"
+
 #include "camera/cameraregistry.h"
 #include "detect/detectalgorithm.h"
 #include "foundation/sysparam.h"
@@ -232,20 +234,10 @@ BENCHMARK(BM_StartupToFirstFrame)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iter
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     qputenv(Startup::kModbusPortVariable, "0");
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             fprintf(stderr, "%s\n", qPrintable(message));
     });
-    QApplication app(argc, argv);
-    fillTextTable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, fillTextTable);
 }

@@ -5,6 +5,8 @@
 // stretch the GUI thread spent in one event-loop pass while the search ran
 // (gui_max_ms), rows read per second. A second benchmark re-filters a full
 // live day (the combo boxes in live mode), which runs on the GUI thread.
+#include "benchmain.h"
+
 #include "records/historyreads.h"
 #include "records/statisticsdialog.h"
 #include "records/statisticshistogram.h"
@@ -128,10 +130,5 @@ BENCHMARK(BM_LiveFilterChangeFullDay)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

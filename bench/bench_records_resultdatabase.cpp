@@ -3,6 +3,8 @@
 // alone and while a history read walks the same file over and over on a
 // thread of its own. Counters: rows/s, writes that found the file busy and
 // were retried later, history reads finished meanwhile.
+#include "benchmain.h"
+
 #include "records/resultdatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -137,9 +139,5 @@ BENCHMARK(insertThroughput)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,8 @@
 // 10 temperature regions) that already hold a production day of points
 // (2,000 each): take the new points, append them, move the window, rescale
 // and draw (replot into the widget's buffer, offscreen).
+#include "benchmain.h"
+
 #include "records/temperaturechartdata.h"
 #include "records/temperaturetrendplot.h"
 
@@ -56,10 +58,5 @@ BENCHMARK(BM_LiveUpdate40Curves)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }
