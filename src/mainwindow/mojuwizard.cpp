@@ -11,6 +11,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/editor/editorhost.h"
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "mainwindow/mainglobals.h"
@@ -56,6 +57,7 @@ void MoJuWizard::releaseParts()
     setScreenOffWriter(nullptr);
     // The cycle borrows the timers, the IO link and the views: it goes first.
     releaseCycle();
+    releaseEditor();
     if (&widgetHost() == static_cast<WidgetHost *>(this))
         setWidgetHost(nullptr);
     if (m_controlPort)
@@ -270,11 +272,6 @@ void MoJuWizard::ChangeCammer()
     zoomX = zoomY = 1.0;
     if (cameraBox)
         cameraBox->slotChangeCameraLayout(shownCamera == gCameraCount ? -1 : shownCamera);
-}
-
-void MoJuWizard::SlotAdjustArea()
-{
-    qInfo() << "MoJuWizard::SlotAdjustArea: the region editor is not built yet";
 }
 
 void MoJuWizard::SlotSystemPara()

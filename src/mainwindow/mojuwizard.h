@@ -26,6 +26,9 @@
 class CameraWgtBox;
 class CammerWidget;
 class DottomDockWidget;
+class DrawROIWidget;
+class EditorHost;
+class ImagePickForm;
 class MenuBtnWidget;
 class QBoxLayout;
 class CycleCamera;
@@ -76,6 +79,8 @@ public:
     // ---- WidgetHost
     CycleState *screenCycleState() const override { return const_cast<CycleState *>(&cycleState); }
     float runningCountdown() const override;
+    // Shows the image-source browser below title, or hides it when shown.
+    void toggleImagePicker(QWidget *title) override;
     int accessLevel() const override { return AccessLevel; }
     void setAccessLevel(int level) override { AccessLevel = level; }
     QSize screenSize() const override;
@@ -98,6 +103,12 @@ public:
     void refreshScreen();
     MenuBtnWidget *sideMenu = nullptr;
     DottomDockWidget *dock = nullptr;
+    // The region editor page (owned by the side menu) and the image-source
+    // browser (a window of its own, owned here), both built with the side menu.
+    DrawROIWidget *roiEditor = nullptr;
+    ImagePickForm *imagePicker = nullptr;
+    // The editor page is the side menu's current page.
+    bool editorVisible() const;
     // A mouse press anywhere (MApplication::notify): restarts the logout and
     // back-light timers; true when the press only woke a dark screen and
     // must reach no widget.
@@ -263,6 +274,10 @@ private:
     // (start-up, once the timers and views exist); released before them.
     void buildCycle();
     void releaseCycle();
+    // The region editor page, the browser and their connections (side menu
+    // building, mojuwizardeditor.cpp).
+    DrawROIWidget *buildEditor();
+    void releaseEditor();
 
     bool m_startupComplete = false;
     std::unique_ptr<ControlPort> m_controlPort;
@@ -276,6 +291,7 @@ private:
     std::unique_ptr<CycleOutputs> m_cycleOutputs;
     std::unique_ptr<CycleClock> m_cycleClock;
     std::unique_ptr<CycleHost> m_cycleHost;
+    std::unique_ptr<EditorHost> m_editorHost;
     std::vector<std::unique_ptr<CycleTimer>> m_cycleTimers;
     std::vector<std::unique_ptr<CycleCamera>> m_cycleCameras;
     std::unique_ptr<CycleController> m_cycle;

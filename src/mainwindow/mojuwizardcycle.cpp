@@ -16,6 +16,8 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cycleadapters.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/editor/drawroiwidget.h"
+#include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/mainglobals.h"
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"
@@ -105,8 +107,43 @@ public:
             gInitBox->hide();
     }
     void setViewMode(int mode) override { w.SetViewMode(mode); }
-    void showAlarmView(int) override { w.SetViewMode(ViewNgAlarm); }
-    void leaveAlarmView(int) override { w.SetViewMode(ViewNormal); }
+    void showAlarmView(int shownCamera) override
+    {
+        if (w.imagePicker) {
+            w.imagePicker->clickSource(1);
+            w.imagePicker->clickCamera(shownCamera);
+        }
+        if (w.roiEditor)
+            w.roiEditor->refreshEditing();
+        w.SetViewMode(ViewNgAlarm);
+    }
+    void leaveAlarmView(int) override
+    {
+        if (w.roiEditor)
+            w.roiEditor->leaveEditing();
+        w.SetViewMode(ViewNormal);
+    }
+    void saveEditedRegions() override
+    {
+        if (w.roiEditor)
+            w.roiEditor->prepareReCheck();
+    }
+    void afterReCheck() override
+    {
+        if (w.roiEditor)
+            w.roiEditor->finishReCheck();
+    }
+    bool editorVisible() const override { return w.editorVisible(); }
+    void openEditorAfterSampling() override
+    {
+        if (w.roiEditor)
+            w.roiEditor->refreshEditing();
+    }
+    void removeTemplates() override
+    {
+        if (w.roiEditor)
+            w.roiEditor->SlotTempDeleteAll();
+    }
     void repaintWindow() override { w.update(); }
 
 private:

@@ -7,6 +7,7 @@
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/dock/dottomdockwidget.h"
+#include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
 #include "foundation/systemhelpers.h"
@@ -29,7 +30,7 @@ float MoJuWizard::runningCountdown() const
 
 void MoJuWizard::buildScreenParts(QBoxLayout *row, QBoxLayout *column)
 {
-    sideMenu = new MenuBtnWidget(this);
+    sideMenu = new MenuBtnWidget(this, buildEditor());
     row->addWidget(sideMenu);
     Main_MenuBtnWidget *menu = sideMenu->mainPage();
     connect(menu, &Main_MenuBtnWidget::systemParaClicked, this, &MoJuWizard::SlotSystemPara);

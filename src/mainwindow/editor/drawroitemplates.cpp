@@ -115,12 +115,12 @@ void DrawROIWidget::SlotTempList(int row)
     if (!view || view->shownTemplate < 0 || view->shownTemplate >= gMaxTemplates || !detectInRange(d))
         return;
     if (gImageSource == kImageSourceTemplates) {
-        // The browser lists files by name; the slot is the number in the
-        // listed name, not the row.
-        const int slot = TemplateSlots::slotForRow(ImageSourceListing::templateFiles(view->cameraIndex, d), row,
-                                                   TemplateSlots::slotCount(*view, d));
-        if (slot < 0) {
-            qInfo() << "region editor: browser row" << row << "names no template slot";
+        // The browser passes the slot named in the pressed file's name (its
+        // rows are in name order, with gaps); a slot beyond the store, from
+        // a file left by a larger setting, has nothing to show.
+        const int slot = row;
+        if (slot < 0 || slot >= TemplateSlots::slotCount(*view, d)) {
+            qInfo() << "region editor: template slot" << slot << "is not in the store";
             return;
         }
         showTemplate(*view, slot);
