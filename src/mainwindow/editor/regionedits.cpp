@@ -410,17 +410,8 @@ bool RegionEditor::nudgeSelected(int part, int step)
     ROIInterface *shape = selectedShape();
     if (!shape)
         return false;
-    // A step that would turn the region inside out (no pixel left) is not
-    // made: an empty mask would leave the region measuring nothing.
-    QJsonObject before;
-    shape->toJson(before);
     shape->nudge(part, step, view.imageWidth, view.imageHeight);
     shape->normalise();
-    if (shape->width() < 1 || shape->height() < 1) {
-        shape->fromJson(before);
-        shape->normalise();
-        return false;
-    }
     storeMask(selected);
     return true;
 }

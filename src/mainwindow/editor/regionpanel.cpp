@@ -5,17 +5,41 @@
 #include "widgets/widgetkit.h"
 
 #include <QLabel>
+#include <QFontMetrics>
 #include <QListView>
+#include <QRegularExpression>
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QStringList>
 
 namespace {
 
+constexpr int kButtonFontPixels = 18;
+constexpr int kSmallestFontPixels = 12;
+constexpr int kButtonTextMargin = 6;
+
 void placeWidget(QWidget *widget, const PanelPlace &place)
 {
     widget->setGeometry(place.geometry);
     widget->setVisible(place.visible);
+}
+
+// Longer translations ("param Switch") would be cut at the buttons' fixed
+// widths; their font shrinks instead, down to a size still read at arm's length.
+void fitButtonText(QPushButton *button)
+{
+    QFont font = button->font();
+    int pixels = kButtonFontPixels;
+    for (; pixels > kSmallestFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(button->text()) <= button->width() - kButtonTextMargin)
+            break;
+    }
+    static const QRegularExpression fontSize(QStringLiteral("font-size: *\\d+px"));
+    QString sheet = button->styleSheet();
+    sheet.replace(fontSize, QStringLiteral("font-size: %1px").arg(pixels));
+    if (sheet != button->styleSheet())
+        button->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -98,6 +122,8 @@ void RegionPanel::apply(const RegionPanelPlan &plan)
     for (size_t k = 0; k < moveButtons.size(); ++k)
         placeWidget(moveButtons[k], plan.moves[k]);
     moveButtons[4]->setText(plan.moveModeText);
+    for (QPushButton *button : findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+        fitButtonText(button);
     updateMask();
     show();
     raise();
