@@ -13,6 +13,8 @@
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/regionsaving.h"
 #include "mainwindow/mainglobals.h"
+#include "mainwindow/cameras/cameratitle.h"
+#include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
@@ -21,6 +23,7 @@
 #include "platform/mvsdk/mvstandin.h"
 #include "widgets/widgetkit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QToolButton>
 
@@ -230,7 +233,11 @@ TEST_F(SaveFlow, AnAlarmShowsTheLivePictureAndItsReleaseLeavesThePage)
     w.curDetect = 1;
     w.reDetectBudget[1] = 0;
     w.cameraView(1)->cameraOk = 0;
+    // Shown, so that the titles have room for their lines.
+    w.show();
+    QCoreApplication::processEvents();
     w.CheckNG(false);
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(w.viewMode, int(ViewNgAlarm));
     EXPECT_TRUE(w.editorVisible());
@@ -239,6 +246,20 @@ TEST_F(SaveFlow, AnAlarmShowsTheLivePictureAndItsReleaseLeavesThePage)
     EXPECT_TRUE(w.roiEditor->button("pCButtonAddTemp")->isVisibleTo(w.roiEditor));
     EXPECT_TRUE(w.roiEditor->button("pCButtonReCheck")->isVisibleTo(w.roiEditor));
     EXPECT_EQ(w.imagePicker->sourcePanel()->currentSource(), 1);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(w.cameraBox->dataWidget(c)->showRoiTitle()->imageInfoLabel()->text().contains("实时画面"))
+            << "all cameras shown: every panel carries the page's status line";
+    }
+
+    // A press on the editing title's camera label toggles the browser below it.
+    QWidget *title = w.cameraBox->dataWidget(1)->showRoiTitle();
+    w.toggleImagePicker(title);
+    EXPECT_TRUE(w.imagePicker->isVisible());
+    EXPECT_EQ(w.imagePicker->pos(), QPoint(0, title->height()));
+    EXPECT_EQ(w.imagePicker->windowModality(), Qt::WindowModal);
+    w.toggleImagePicker(title);
+    EXPECT_FALSE(w.imagePicker->isVisible());
 
     w.cameraView(1)->cameraOk = 1;
     w.CheckNG(true);
