@@ -8,7 +8,8 @@
 // makes the edits effective (SlotSaveData). Everything it needs of the main
 // window goes through EditorHost. GUI thread only.
 //
-// Implementation: drawroiwidget.cpp (controls, sources, tools),
+// Implementation: drawroiwidget.cpp (controls, sources, camera and
+// position), drawroitools.cpp (drawing tools, deleting regions),
 // drawroisave.cpp (saving and leaving), drawroitemplates.cpp (templates,
 // release and re-check).
 #include <QImage>
