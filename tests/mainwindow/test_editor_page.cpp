@@ -399,4 +399,68 @@ TEST_F(EditorPage, RecordPicturesAreCountedAndBrowsedNewestFirst)
     EXPECT_EQ(page->recordIndex, 0) << "a row beyond the pictures changes nothing";
 }
 
+TEST_F(EditorPage, ReturnLeavesEditingOrGoesBackToTheLivePictureOfTheAlarm)
+{
+    build(2);
+    struct Case
+    {
+        int viewMode;
+        bool afterResampling;
+        int source;
+        int viewModeAfter;
+        bool pageShown;
+        int backTrains;
+    };
+    const Case cases[] = {
+        {ViewEditing, false, kImageSourceNormal, ViewNormal, false, 0},
+        {ViewEditing, true, kImageSourceNormal, ViewNormal, false, 1},
+        {ViewNgAlarm, false, kImageSourceLive, ViewNgAlarm, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("mode %1 resampling %2").arg(c.viewMode).arg(c.afterResampling).toStdString());
+        host.backTrainCalls = 0;
+        host.viewModes.clear();
+        host.state.viewMode = c.viewMode;
+        host.state.regionEditing = c.afterResampling;
+        host.state.shownCamera = 0;
+        page->show();
+        page->SlotChangeSource(0);
+        page->sourceCombo()->setCurrentIndex(0);
+        view(0).shownTemplate = 1;
+        page->SlotReturn();
+        EXPECT_EQ(gImageSource, c.source);
+        EXPECT_EQ(host.state.viewMode, c.viewModeAfter);
+        EXPECT_EQ(host.viewModes, QList<int>{c.viewModeAfter});
+        EXPECT_EQ(page->isVisible(), c.pageShown);
+        EXPECT_EQ(host.backTrainCalls, c.backTrains);
+        EXPECT_FALSE(host.state.regionEditing);
+        EXPECT_EQ(view(0).shownTemplate, 0);
+    }
+    EXPECT_EQ(host.pickerHides, 3);
+}
+
+// With the cavity following the product, the saved set is the one whose
+// cavity took the product's regions, in memory, in the editor and on disk.
+TEST_F(EditorPage, SavingWithTheCavityFollowingTheProductStoresTheFollowedSet)
+{
+    settings.syncCavityToProduct = 1;
+    build(1);
+    CammerWidget &v = view(0);
+    page->refreshEditing();
+    addRect(*v.pEditParam, 0, QRect(5, 5, 12, 9));
+    page->SlotSaveData();
+
+    EXPECT_EQ(questions, QStringList{"是否保存参数的修改？"});
+    ASSERT_EQ(v.pDetectParam->regionCount[1], 1);
+    EXPECT_EQ(QRect(*v.pDetectParam->region(1, 0)), QRect(5, 5, 12, 9));
+    EXPECT_TRUE(v.pEditParam->equals(*v.pDetectParam));
+    DetectParam stored(0);
+    CameraViewState scratch;
+    stored.load(scratch);
+    EXPECT_EQ(stored.regionCount[0], 1);
+    EXPECT_EQ(stored.regionCount[1], 1);
+    ASSERT_EQ(host.records.size(), 1) << "the cavity copy is not an edit of its own";
+    EXPECT_TRUE(host.records[0].startsWith(uiText(73).arg(1).arg("成品")));
+}
+
 } // namespace
