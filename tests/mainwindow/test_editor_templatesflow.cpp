@@ -130,6 +130,12 @@ TEST_F(TemplatesFlow, ResamplingWipesEveryTemplateFileOfEveryCamera)
         EXPECT_TRUE(page->retrainPending[size_t(c)]);
     }
     EXPECT_EQ(host.records, QStringList{uiText(71)});
+    EXPECT_TRUE(warnings.isEmpty());
+
+    host.recordsWork = false;
+    page->SlotTempDeleteAll();
+    ASSERT_EQ(warnings.size(), 1) << "a log line that is not stored is reported";
+    EXPECT_TRUE(warnings[0].contains(uiText(71)));
 }
 
 TEST_F(TemplatesFlow, ARecentNgPictureBecomesTheLowestFreeSlotAndItsFile)

@@ -156,7 +156,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (result == TemplateSlots::DeleteResult::FileKept)
         reportFailure(QStringLiteral("模板文件 %1 删除失败！").arg(TemplateStore::templatePath(view->cameraIndex, d, slot)));
     SlotTempNext();
-    m_host.insertRecord(uiText(70).arg(view->cameraIndex + 1).arg(slot + 1));
+    recordLine(uiText(70).arg(view->cameraIndex + 1).arg(slot + 1));
 }
 
 void DrawROIWidget::SlotTempDeleteAll()
@@ -186,7 +186,13 @@ void DrawROIWidget::SlotTempDeleteAll()
     }
     if (!kept.isEmpty())
         reportFailure(QStringLiteral("以下模板文件删除失败：\n%1").arg(kept.join(QLatin1Char('\n'))));
-    m_host.insertRecord(uiText(71));
+    recordLine(uiText(71));
+}
+
+void DrawROIWidget::recordLine(const QString &text)
+{
+    if (!m_host.insertRecord(text))
+        reportFailure(QStringLiteral("操作记录写入失败：%1").arg(text));
 }
 
 // ---- the operator's checks of the alarm actions
@@ -250,7 +256,7 @@ void DrawROIWidget::SlotAddTemp()
         reportFailure(QStringLiteral("%1号相机的模板添加失败！").arg(c + 1));
         return;
     }
-    m_host.insertRecord(uiText(109).arg(c + 1));
+    recordLine(uiText(109).arg(c + 1));
     if (!added.saved)
         reportFailure(QStringLiteral("模板文件 %1 写入失败，重启后该模板将丢失！")
                           .arg(TemplateStore::templatePath(c, position, added.slot)));
@@ -295,7 +301,7 @@ void DrawROIWidget::SlotNoCheckCur()
                 s.imageState[c][d] = ImageNgSkipped;
         }
         m_host.checkNG(true);
-        m_host.insertRecord(uiText(103));
+        recordLine(uiText(103));
         return;
     }
     CammerWidget *view = shownView();
@@ -313,7 +319,7 @@ void DrawROIWidget::SlotNoCheckCur()
         if (c < kCycleCameras && s.imageState[c][d] == ImageNgHeld)
             s.imageState[c][d] = ImageNgSkipped;
     }
-    m_host.insertRecord(uiText(106).arg(c + 1));
+    recordLine(uiText(106).arg(c + 1));
     SlotReCheck();
 }
 

@@ -226,6 +226,8 @@ void DrawROIWidget::setPolygonText(int entry)
 
 void DrawROIWidget::setComboQuietly(ComboBox *combo, int index)
 {
+    if (index < 0)
+        return;
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(index);
 }

@@ -125,6 +125,8 @@ private:
     void showRingSlot(CammerWidget &view);
     // Warnbox and one error line.
     void reportFailure(const QString &message);
+    // One operation-log line; a line that is not stored is reported.
+    void recordLine(const QString &text);
     // Saving (drawroisave.cpp).
     bool saveCameraEdits(int camera);
     void retrainFlaggedCameras();
