@@ -279,6 +279,22 @@ TEST_F(SaveFlow, ResamplingRemovesTheTemplateFilesAndLogsIt)
     for (int c = 0; c < 2; ++c)
         EXPECT_FALSE(QFile::exists(TemplateStore::templatePath(c, 0, 0))) << c;
     EXPECT_TRUE(recordRemarks().contains(uiText(71)));
+
+    // The last sample taken opens the editor on the new templates; leaving
+    // it goes back to detecting.
+    for (int c = 0; c < 2; ++c)
+        for (int d = 0; d < 2; ++d)
+            w.RunAlgorithm(c, d);
+    EXPECT_EQ(w.viewMode, int(ViewEditing));
+    EXPECT_TRUE(w.editorVisible());
+    EXPECT_EQ(gImageSource, kImageSourceTemplates);
+    EXPECT_TRUE(w.cycleState.regionEditing);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_TRUE(QFile::exists(TemplateStore::templatePath(c, 0, 0))) << c;
+    w.roiEditor->SlotReturn();
+    EXPECT_FALSE(w.cycleState.regionEditing);
+    EXPECT_EQ(w.runState, int(RunDetecting));
+    EXPECT_FALSE(w.editorVisible());
 }
 
 } // namespace
