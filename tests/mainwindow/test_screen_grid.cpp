@@ -22,6 +22,7 @@
 #include "workdir.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QSplitter>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -257,4 +259,61 @@ TEST_F(ScreenGridTest, ReportOfAPositionReachesThePanelTable)
     view->showReport(0);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(box->dataWidget(0)->reportForm()->model()->rowCount(), 0);
+}
+
+TEST_F(ScreenGridTest, RecheckCaptionOnTheHeldPictureFollowsTheImageState)
+{
+    // The caption as the Part draws it: red "SimHei" letters of 16 pixels on
+    // pictures up to 640 wide (baseline 25), 26 pixels above (baseline 80),
+    // from x = 55, over the held picture.
+    const auto expected = [](QImage picture, const QString &text) {
+        if (text.isEmpty())
+            return picture;
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("SimHei"));
+        font.setPixelSize(picture.width() <= 640 ? 16 : 26);
+        painter.setFont(font);
+        painter.setPen(Qt::red);
+        painter.drawText(55, picture.width() <= 640 ? 25 : 80, text);
+        return picture;
+    };
+    const struct
+    {
+        int state;
+        int next;
+        int firstEntry;
+        int secondEntry;
+    } cases[] = {{4, 9, 120, 47}, {5, 9, 120, 48}, {6, 9, 120, 338}, {7, 8, 120, 61}, {8, 10, 143, 0}, {2, 2, 0, 0},
+                 {3, 3, 0, 0}};
+    for (int language : {0, 1}) {
+        CurrentLanguage = language;
+        fillTextTable();
+        for (int width : {640, 641}) {
+            auto box = grid(1, width, 120);
+            CammerWidget *view = box->cameraWidget(0);
+            for (int slot : {int(kNgSlot), int(kOkSlot)})
+                ASSERT_TRUE(gImageBuffer[0][1][slot].allocate(size_t(width) * 120 * 4));
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message() << "language " << language << ", width " << width << ", state "
+                                                << c.state);
+                QImage held(width, 120, QImage::Format_RGB32);
+                held.fill(qRgb(90, 90, 90));
+                std::memcpy(gImageBuffer[0][1][kOkSlot].data(), held.constBits(), size_t(held.sizeInBytes()));
+                std::memcpy(gImageBuffer[0][1][kNgSlot].data(), held.constBits(), size_t(held.sizeInBytes()));
+                host.state.imageState[0][1] = c.state;
+                view->UpdateFailImage(1, kOkSlot);
+                EXPECT_EQ(host.state.imageState[0][1], c.next);
+                const QString text = (c.firstEntry ? uiText(c.firstEntry) : QString())
+                                     + (c.secondEntry ? uiText(c.secondEntry) : QString());
+                const QImage result(gImageBuffer[0][1][kOkSlot].data(), width, 120, QImage::Format_RGB32);
+                EXPECT_TRUE(result == expected(held, text)) << text.toStdString();
+                const QImage other(gImageBuffer[0][1][kNgSlot].data(), width, 120, QImage::Format_RGB32);
+                EXPECT_TRUE(other == held) << "the other slot stays as it was";
+            }
+            for (int slot : {int(kNgSlot), int(kOkSlot)})
+                gImageBuffer[0][1][slot].release();
+        }
+    }
+    CurrentLanguage = 0;
+    fillTextTable();
 }

@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVariant>
 
@@ -54,6 +55,12 @@ CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(CameraWgt_DataWidget *pan
 
 void CameraWgt_DataWidget_Title::Refresh()
 {
+    updateStatusPieces();
+    fitLine();
+}
+
+void CameraWgt_DataWidget_Title::updateStatusPieces()
+{
     if (!m_panel || !m_panel->cameraView())
         return;
     CammerWidget *view = m_panel->cameraView();
@@ -63,7 +70,55 @@ void CameraWgt_DataWidget_Title::Refresh()
     const RunStatus status = runStatusOf(state->runState, state->detectPhase);
     const float remaining = view->host->runningCountdown();
     const int machineMode = gSysParam ? gSysParam->machineMode : 0;
-    m_runStatus->setText(colorText(status.colour, runStatusLine(m_camera, *state, machineMode, remaining)));
+    m_statusPieces = {{status.colour, runStatusLine(m_camera, *state, machineMode, remaining)}};
+}
+
+void CameraWgt_DataWidget_Title::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitLine();
+}
+
+void CameraWgt_DataWidget_Title::fitLine()
+{
+    auto *box = qobject_cast<QBoxLayout *>(layout());
+    if (!box || !m_lineLabel)
+        return;
+    // What the other widgets of the line take: their wishes and the spacing.
+    int others = 0;
+    int shown = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        QWidget *widget = box->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        ++shown;
+        if (widget != m_lineLabel && widget != m_runStatus)
+            others += std::max(widget->sizeHint().width(), widget->minimumWidth());
+    }
+    const int spacing = std::max(0, box->spacing());
+    const QMargins margins = box->contentsMargins();
+    const int available =
+        width() - margins.left() - margins.right() - others - spacing * std::max(0, shown - 2);
+    const QFont base = m_runStatus->font();
+    const TextMeasure measure = [&base](const QString &text, int pixelSize) {
+        QFont font = base;
+        font.setPixelSize(pixelSize);
+        // A little slack: the labels lay rich text out a pixel or two wider.
+        return QFontMetrics(font).horizontalAdvance(text) + 4;
+    };
+    const TitleLineFit fit = fitTitleLine(m_linePieces, m_statusPieces, available, spacing, titleFontSteps(), measure);
+    if (fit.pixelSize != m_linePixelSize) {
+        m_linePixelSize = fit.pixelSize;
+        const QString size = QStringLiteral("QLabel{font-size:%1px;}").arg(fit.pixelSize);
+        m_lineLabel->setStyleSheet(size);
+        m_runStatus->setStyleSheet(size);
+    }
+    m_runStatus->setFixedWidth(std::max(0, fit.statusWidth));
+    m_lineLabel->setText(richText(fit.report));
+    m_runStatus->setText(richText(fit.status));
+    const QString whole = fit.cut ? plainText(m_linePieces) + QLatin1Char(' ') + plainText(m_statusPieces) : QString();
+    m_lineLabel->setToolTip(whole);
+    m_runStatus->setToolTip(whole);
 }
 
 void CameraWgt_DataWidget_Title::SetShown(bool single)
@@ -83,10 +138,12 @@ CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(CameraWgt_D
 {
     m_detectReport = new QLabel(this);
     m_detectReport->setObjectName(QStringLiteral("_lab_detectreport"));
-    // Long texts are cut rather than widen the panel past its grid cell.
+    // The line's texts never widen the panel past its grid cell: fitLine
+    // picks their font size and width.
     m_detectReport->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_runStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_runStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_runStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lineLabel = m_detectReport;
     // Text and colour agree with "isok" false from the start, so the first
     // refresh of a camera that is already NG still shows it.
     m_result = new QLabel(QStringLiteral("NG"), this);
@@ -100,7 +157,9 @@ CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(CameraWgt_D
     layout->setSpacing(10);
     layout->addWidget(m_cameraLabel);
     layout->addWidget(m_selector, 0, Qt::AlignTop);
-    layout->addWidget(m_detectReport);
+    // The spare width goes to the report, so the status and the mark keep
+    // their places at the right.
+    layout->addWidget(m_detectReport, 1);
     layout->addWidget(m_runStatus);
     layout->addWidget(m_result);
     applyDialogStyle(this, ApplyStyle());
@@ -119,20 +178,20 @@ QString CameraWgt_DataWidget_Title_Normal::ApplyStyle()
 
 void CameraWgt_DataWidget_Title_Normal::Refresh()
 {
-    CameraWgt_DataWidget_Title::Refresh();
     if (!m_panel || !m_panel->cameraView())
         return;
+    updateStatusPieces();
     CammerWidget *view = m_panel->cameraView();
     const int c = m_camera;
     const bool counted = c >= 0 && c < kCounterCameras;
     const QString white = QStringLiteral("white");
     const QString cyan = QStringLiteral("cyan");
-    m_detectReport->setText(colorText(white, QStringLiteral("帧率 ")) + colorText(cyan, QString::number(view->frameRate))
-                            + QStringLiteral(" ") + colorText(white, QStringLiteral("NG数 "))
-                            + colorText(cyan, QString::number(counted ? gNgCount[c] : 0)) + QStringLiteral(" ")
-                            + colorText(white, QStringLiteral("总数 "))
-                            + colorText(cyan, QString::number(counted ? gTotalCount[c] : 0))
-                            + QStringLiteral(" "));
+    const QString blank = QStringLiteral(" ");
+    m_linePieces = {{white, QStringLiteral("帧率 ")}, {cyan, QString::number(view->frameRate)}, {QString(), blank},
+                    {white, QStringLiteral("NG数 ")}, {cyan, QString::number(counted ? gNgCount[c] : 0)},
+                    {QString(), blank}, {white, QStringLiteral("总数 ")},
+                    {cyan, QString::number(counted ? gTotalCount[c] : 0)}, {QString(), blank}};
+    fitLine();
     const bool ok = view->cameraOk != 0;
     if (m_result->property("isok").toBool() != ok) {
         m_result->setStyleSheet(resultStyle(ok));
@@ -148,12 +207,15 @@ CameraWgt_DataWidget_Title_SetROI::CameraWgt_DataWidget_Title_SetROI(CameraWgt_D
 {
     m_imageInfo = new QLabel(QStringLiteral("图片信息"), this);
     m_imageInfo->setAlignment(Qt::AlignCenter);
-    m_imageInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_imageInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_runStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_lineLabel = m_imageInfo;
+    m_linePieces = {{QString(), m_imageInfo->text()}};
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_cameraLabel);
-    layout->addWidget(m_imageInfo);
+    layout->addWidget(m_imageInfo, 1);
     layout->addWidget(m_runStatus);
     setStyleSheet(ApplyStyle());
     setAttribute(Qt::WA_StyledBackground, true);
@@ -168,7 +230,8 @@ void CameraWgt_DataWidget_Title_SetROI::SetShown(bool)
 
 void CameraWgt_DataWidget_Title_SetROI::setImageInfo(const QString &text)
 {
-    m_imageInfo->setText(text);
+    m_linePieces = {{QString(), text}};
+    fitLine();
 }
 
 bool CameraWgt_DataWidget_Title_SetROI::eventFilter(QObject *watched, QEvent *event)

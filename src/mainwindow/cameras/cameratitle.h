@@ -2,6 +2,8 @@
 // The title bars of a camera panel: the normal page (camera label or
 // camera buttons, frame rate and counts, run status, the big OK/NG mark)
 // and the editing page (picture information). GUI thread only.
+#include "mainwindow/cameras/screenfit.h"
+
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -24,11 +26,23 @@ public:
     QLabel *runStatusLabel() const { return m_runStatus; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
+    // The run status of the main window's cycle into m_statusPieces.
+    void updateStatusPieces();
+    // m_linePieces (in m_lineLabel) and the run status into the width the
+    // title's other widgets leave: a smaller font while they do not fit
+    // whole, cut with the whole line as tooltip below the smallest.
+    void fitLine();
+
     CameraWgt_DataWidget *m_panel;
     QLabel *m_cameraLabel;
     MultipleBtnGroup *m_selector;
     QLabel *m_runStatus;
     int m_camera;
+    QLabel *m_lineLabel = nullptr;
+    QList<ColourPiece> m_linePieces;
+    QList<ColourPiece> m_statusPieces;
+    int m_linePixelSize = 0;
 };
 
 class CameraWgt_DataWidget_Title_Normal : public CameraWgt_DataWidget_Title

@@ -6,9 +6,13 @@
 #include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -40,6 +44,7 @@ CameraWgt_DataWidget::CameraWgt_DataWidget(int cameraIndex, std::unique_ptr<Came
     : QWidget(parent)
     , camera(cameraIndex)
 {
+    initScreenResources();
     mainLayout = new QVBoxLayout(this);
     mainLayout->setContentsMargins(1, 1, 1, 1);
     mainLayout->setSpacing(1);
@@ -60,6 +65,7 @@ CameraWgt_DataWidget::CameraWgt_DataWidget(int cameraIndex, std::unique_ptr<Came
         "QPushButton#btn_hide{background-color: rgba(112,112,112,1);background-image: url(:/Arrow2LeftBold.png);"
         "background-repeat: no-repeat;background-position: center;border: 1px solid #262E34;"
         "border-radius: 4px 4px ;}QPushButton#btn_hide:hover{background-color: rgba(38,135,242,1);}"));
+    report->installEventFilter(this);
     setReportLayout(1);
     applyDialogStyle(this, QStringLiteral("CameraWgt_DataWidget{background-color:#262E34;}"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -72,7 +78,8 @@ void CameraWgt_DataWidget::setReportLayout(int flag)
         contentLayout->removeWidget(view);
         contentLayout->removeWidget(report);
         mainLayout->removeItem(contentLayout);
-        delete contentLayout;
+        delete contentLayout; // with the spacer and the stacked layout's report row
+        buttonRoom = nullptr;
     }
     if (layoutFlag == 1) {
         contentLayout = new QHBoxLayout();
@@ -80,15 +87,42 @@ void CameraWgt_DataWidget::setReportLayout(int flag)
         contentLayout->addWidget(view, 2);
         contentLayout->addWidget(report, 1, Qt::AlignTop);
         // The hide button stands at the panel's right edge; the table's
-        // result column must not lie under it.
-        contentLayout->addSpacing(40);
+        // result column must not lie under it. Without the table the view
+        // reaches the edge.
+        buttonRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        contentLayout->addItem(buttonRoom);
+        keepRoomForHideButton();
     } else {
         contentLayout = new QVBoxLayout();
         contentLayout->addWidget(view);
-        contentLayout->addWidget(report);
+        // The hide button stands half over the table's top rows here.
+        auto *reportRow = new QHBoxLayout();
+        reportRow->addWidget(report);
+        buttonRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        reportRow->addItem(buttonRoom);
+        contentLayout->addLayout(reportRow);
+        keepRoomForHideButton();
     }
     mainLayout->addLayout(contentLayout);
     hideBtn->raise();
+}
+
+void CameraWgt_DataWidget::keepRoomForHideButton()
+{
+    if (!buttonRoom)
+        return;
+    const int room = report->isHidden() ? 0 : 40;
+    if (buttonRoom->sizeHint().width() == room)
+        return;
+    buttonRoom->changeSize(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    mainLayout->invalidate();
+}
+
+bool CameraWgt_DataWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == report && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        keepRoomForHideButton();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CameraWgt_DataWidget::applyViewMode(int mode)
@@ -171,6 +205,9 @@ CameraWgtBox::CameraWgtBox(std::vector<std::unique_ptr<CameraInterface>> cameras
         panels.append(panel);
     }
     setCentralWidget(outer);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(3);
+    applyDialogStyle(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     // Equal shares: every row gets the same height, every panel the width of

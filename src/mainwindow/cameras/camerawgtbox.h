@@ -27,6 +27,7 @@ class CameraWgt_DataWidget_Title;
 class CameraWgt_DataWidget_Title_SetROI;
 class QBoxLayout;
 class QPushButton;
+class QSpacerItem;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -63,8 +64,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Follows the report's showing and hiding (hide button, view modes).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The report keeps 40 pixels at its right clear for the hide button,
+    // beside or below the view; while it is hidden nothing is kept.
+    void keepRoomForHideButton();
+
     int camera;
     int layoutFlag = 1;
     QStackedWidget *titles;
@@ -73,6 +80,7 @@ private:
     int reportHeight = 0;
     QVBoxLayout *mainLayout;
     QBoxLayout *contentLayout = nullptr;
+    QSpacerItem *buttonRoom = nullptr;
     QPushButton *hideBtn;
     int viewModeShown = 0;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/dock/dottomdockwidget.h"
 
+#include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
 
 #include <QDateTime>
@@ -125,6 +126,7 @@ DottomDockWidget::DottomDockWidget(IoBitReader reader, std::function<int()> cycl
     : QWidget(parent)
     , m_running(std::move(running))
 {
+    initScreenResources();
     setObjectName(QStringLiteral("pWgtDottomDock"));
     m_lamps = new IOStatusWidget_2(std::move(reader), productNgEjectorPulse, this);
     m_describe = new QWidget(this);

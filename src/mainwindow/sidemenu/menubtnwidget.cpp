@@ -1,7 +1,10 @@
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
+#include "mainwindow/cameras/screenfit.h"
+#include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -26,6 +29,7 @@ QString menuStyle()
 
 Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
 {
+    initScreenResources();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 1);
     layout->setSpacing(1);
@@ -43,7 +47,7 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
         {"pBtnCavityManual", "模腔手动抓拍", ":/CavityManual.png"},
         {"pBtnProductManual", "成品手动抓拍", ":/ProductManual.png"},
     };
-    QList<QToolButton *> buttons;
+    QList<QToolButton *> &buttons = m_buttons;
     for (const Entry &entry : entries) {
         // Icon above, text below: a tool button lays them out that way.
         auto *button = new QToolButton(this);
@@ -57,6 +61,7 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
         buttons << button;
+        m_captions << button->text();
     }
     connect(buttons[0], &QToolButton::clicked, this, &Main_MenuBtnWidget::systemParaClicked);
     connect(buttons[1], &QToolButton::clicked, this, &Main_MenuBtnWidget::adjustAreaClicked);
@@ -81,6 +86,32 @@ void Main_MenuBtnWidget::showEvent(QShowEvent *event)
         m_logo->setIconSize(size);
     }
     update();
+}
+
+void Main_MenuBtnWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCaptions();
+}
+
+void Main_MenuBtnWidget::fitCaptions()
+{
+    constexpr int kSlack = 8;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QToolButton *button = m_buttons[i];
+        const QFont base = button->font();
+        const CaptionFit fit = fitCaption(
+            m_captions[i], button->width() - kSlack, {16, 15, 14, 13, 12}, [&base](const QString &text, int px) {
+                QFont font = base;
+                font.setPixelSize(px);
+                return QFontMetrics(font).horizontalAdvance(text);
+            });
+        button->setText(fit.text);
+        // 16 pixels is the menu's own size.
+        const QString size = fit.pixelSize == 16 ? QString() : QStringLiteral("font-size:%1px;").arg(fit.pixelSize);
+        if (button->styleSheet() != size)
+            button->setStyleSheet(size);
+    }
 }
 
 MenuBtnWidget::MenuBtnWidget(QWidget *parent, QWidget *editorPage) : QWidget(parent)

@@ -4,10 +4,13 @@
 // its place while regions are edited or an NG alarm stands, the editor
 // page. It only switches pages and forwards clicks; the main window's slots
 // do the checks. GUI thread only.
+#include <QList>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 class QStackedWidget;
+class QToolButton;
 
 class Main_MenuBtnWidget : public QWidget
 {
@@ -28,9 +31,15 @@ signals:
 protected:
     // The logo is read again on every show, so a replaced file shows at once.
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Each caption in the largest letters that fit the button's width.
+    void fitCaptions();
+
     QPushButton *m_logo;
+    QList<QToolButton *> m_buttons;
+    QStringList m_captions;
 };
 
 class MenuBtnWidget : public QWidget
