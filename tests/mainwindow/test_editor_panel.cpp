@@ -453,3 +453,18 @@ TEST_F(EditorPanelTest, AtFullScreenNoControlOverlapsAnotherOrLeavesTheView)
             view->QWidget::grab().save(QString::fromUtf8(grabDir) + QString("/panel-%1.png").arg(language));
     }
 }
+
+TEST_F(EditorPanelTest, ChoosingAnotherRegionStartsTheStepsAtItsFirstPoint)
+{
+    addRect(QRect(400, 300, 100, 80));
+    selectRegion(kDefect, 3, 25, 40); // region 1 at (100, 100)
+    panel().buttonObject->click();
+    ASSERT_EQ(view->objectIndex, 1);
+    tap({160, 140}); // the same region again: the choice stays
+    EXPECT_EQ(view->objectIndex, 1);
+    tap({300, 250}); // nothing: deselects
+    tap({450, 340});
+    ASSERT_EQ(view->selectedRegion, 0);
+    EXPECT_EQ(view->objectIndex, 0);
+    EXPECT_EQ(panel().buttonObject->text(), uiText(30));
+}

@@ -139,8 +139,9 @@ private:
     QPoint toImage(QPoint viewPoint) const;
     // The edited position and function choice into the editor.
     void syncEditor();
-    // After an editing call: mirror the selection, show what the outcome asks.
-    void applyOutcome(EditOutcome outcome);
+    // After an editing call: mirror the selection, show what the outcome
+    // asks, lay out the panel again when refreshPanel.
+    void applyOutcome(EditOutcome outcome, bool refreshPanel);
     void buildEditPanel();
     ROIInterface *selectedShape() const;
     RegionParams selectedParams() const;

@@ -68,9 +68,13 @@ QPoint CammerWidget::toImage(QPoint viewPoint) const
     return QPoint(int(x), int(y));
 }
 
-void CammerWidget::applyOutcome(EditOutcome outcome)
+void CammerWidget::applyOutcome(EditOutcome outcome, bool refreshPanel)
 {
+    const int before = selectedRegion;
     selectedRegion = regionEditor().selectedRegion();
+    // The step buttons start at the first point of every newly chosen region.
+    if (selectedRegion != before || outcome == EditOutcome::Stored)
+        objectIndex = 0;
     switch (outcome) {
     case EditOutcome::Nothing:
         return;
@@ -87,7 +91,8 @@ void CammerWidget::applyOutcome(EditOutcome outcome)
     case EditOutcome::Repaint:
         break;
     }
-    RefreshEditPanel();
+    if (refreshPanel)
+        RefreshEditPanel();
     repaintView();
 }
 
@@ -104,20 +109,19 @@ void CammerWidget::mousePressEvent(QMouseEvent *event)
         setCursor(Qt::ArrowCursor);
         return;
     }
+    if (event->button() != Qt::LeftButton)
+        return;
     syncEditor();
     RegionEditor &e = regionEditor();
     const EditOutcome outcome = e.press(toImage(event->pos()));
-    if (outcome == EditOutcome::CopyRequested) {
-        applyOutcome(outcome);
-        return;
-    }
     if (e.tool() != kToolNone)
         setCursor(Qt::CrossCursor);
     else if (e.action() == 2)
         setCursor(Qt::SizeAllCursor);
     else if (e.selectedRegion() < 0)
         setCursor(Qt::CrossCursor);
-    applyOutcome(outcome);
+    // The panel follows on the release, when the gesture is known.
+    applyOutcome(outcome, outcome == EditOutcome::PolygonLimit);
 }
 
 void CammerWidget::mouseMoveEvent(QMouseEvent *event)
@@ -131,7 +135,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent *event)
         setCursor(e.hoverCursor(p));
         return;
     }
-    applyOutcome(e.move(p));
+    applyOutcome(e.move(p), false);
 }
 
 void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -139,13 +143,12 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !editingActive())
         return;
-    RegionEditor &e = regionEditor();
-    const EditOutcome outcome = e.release();
-    selectedRegion = e.selectedRegion();
-    if (outcome == EditOutcome::RegionLimit)
-        DialogSeam::warn(uiText(kRegionLimitEntry), this);
-    RefreshEditPanel();
-    repaintView();
+    const EditOutcome outcome = regionEditor().release();
+    applyOutcome(outcome, true);
+    if (outcome == EditOutcome::Nothing) {
+        RefreshEditPanel();
+        repaintView();
+    }
 }
 
 void CammerWidget::SaveNewROI()
@@ -157,7 +160,7 @@ void CammerWidget::SaveNewROI()
 void CammerWidget::SavePolygon()
 {
     syncEditor();
-    applyOutcome(regionEditor().savePolygon());
+    applyOutcome(regionEditor().savePolygon(), true);
 }
 
 void CammerWidget::SlotCopyArea(QPoint p)
@@ -168,7 +171,7 @@ void CammerWidget::SlotCopyArea(QPoint p)
         return;
     if (DialogSeam::ask(uiText(kCopyQuestionEntry), this) != 1)
         return;
-    applyOutcome(e.copySelectedTo(p));
+    applyOutcome(e.copySelectedTo(p), true);
 }
 
 void CammerWidget::SlotNextROI()
@@ -177,7 +180,6 @@ void CammerWidget::SlotNextROI()
         selectedRegion = regionEditor().selectedRegion();
         objectIndex = 0;
         RefreshEditPanel();
-        repaintView();
     }
 }
 
