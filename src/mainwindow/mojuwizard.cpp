@@ -312,6 +312,12 @@ void MoJuWizard::SlotTemperatureChart()
     gTemperatureChartWidget->show();
 }
 
+void MoJuWizard::restartDrawHint()
+{
+    if (drawHintTimer)
+        drawHintTimer->start(3000);
+}
+
 void MoJuWizard::SlotDrawHint()
 {
     if (drawHintTimer)

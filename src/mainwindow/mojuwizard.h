@@ -71,6 +71,7 @@ public:
     DetectHost *detectHost() override { return this; }
     ViewZoom viewZoom() const override;
     int editedPosition() const override { return editDetect; }
+    void restartDrawHint() override;
     void AppendModbusValue(int value) override;
     int currentDetect() const override { return curDetect; }
     ResultRecord currentRecord() override;
