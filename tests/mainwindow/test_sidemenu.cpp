@@ -4,6 +4,7 @@
 #include "workdir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
@@ -53,4 +54,22 @@ TEST(SideMenu, LogoReadOnEveryShowAndMissingFileLeavesNoIcon)
     menu.show();
     EXPECT_FALSE(menu.mainPage()->logoButton()->icon().isNull());
     EXPECT_EQ(menu.mainPage()->logoButton()->iconSize(), menu.mainPage()->logoButton()->size());
+}
+
+TEST(SideMenu, LogoFollowsItsStripWhenTheMenuIsResizedAfterTheShow)
+{
+    ScopedWorkDir dir;
+    QDir().mkpath("logo");
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    ASSERT_TRUE(logo.save("logo/logo.png"));
+    MenuBtnWidget menu;
+    menu.resize(100, 600);
+    menu.show();
+    QApplication::processEvents();
+    menu.resize(100, 1000);
+    QApplication::processEvents();
+    QPushButton *button = menu.mainPage()->logoButton();
+    EXPECT_EQ(button->iconSize(), button->size());
+    EXPECT_GT(button->height(), 80) << "the strip takes the height the six buttons leave";
 }

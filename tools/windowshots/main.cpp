@@ -142,6 +142,8 @@ int runScene(const Scene &scene, int language, const QString &out)
         return 1;
     if (!copyFactoryFiles() || !writeSettings(language, scene))
         return 1;
+    QDir().mkpath(QStringLiteral("logo"));
+    SceneParts::logoPicture().save(QStringLiteral("logo/logo.png"));
     plugCameras(scene.cameras);
     qputenv(Startup::kModbusPortVariable, "0");
     DialogSeam::setWarnHandler([](const QString &text, QWidget *) {

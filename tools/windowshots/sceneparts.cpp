@@ -12,6 +12,8 @@
 #include "mainwindow/mojuwizard.h"
 #include "records/counters.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace SceneParts {
@@ -89,6 +91,23 @@ QImage partPicture(int camera, int width, int height)
         }
     }
     return picture;
+}
+
+QImage logoPicture()
+{
+    QImage logo(200, 180, QImage::Format_RGB32);
+    logo.fill(QColor("#262E34"));
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor("#2687F2"), 14));
+    painter.drawEllipse(QPointF(100, 70), 44, 44);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(26);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 124, 200, 50), Qt::AlignCenter, QStringLiteral("MOULD"));
+    return logo;
 }
 
 void showResults(SceneContext &scene, const std::vector<bool> &ngCameras)

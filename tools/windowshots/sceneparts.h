@@ -12,6 +12,10 @@ namespace SceneParts {
 // little shifted per camera, width x height, grey.
 QImage partPicture(int camera, int width, int height);
 
+// A stand-in for the customer's "./logo/logo.png": a ring and the
+// product's name.
+QImage logoPicture();
+
 // Three regions (defect, spot, similarity) on the current position of every
 // camera, measured as a detection would measure them; cameras whose entry in
 // ngCameras is true fail their first region with a scratch of failed pixels.

@@ -77,14 +77,8 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent) : QWidget(parent)
 void Main_MenuBtnWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const QSize size = m_logo->size();
-    QImage logo(QString::fromUtf8(kLogoFile));
-    if (logo.isNull() || size.isEmpty()) {
-        m_logo->setIcon(QIcon());
-    } else {
-        m_logo->setIcon(QIcon(QPixmap::fromImage(logo.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
-        m_logo->setIconSize(size);
-    }
+    m_logoImage = QImage(QString::fromUtf8(kLogoFile));
+    fitLogo();
     update();
 }
 
@@ -92,6 +86,21 @@ void Main_MenuBtnWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitCaptions();
+    // The window may take its final size after the first show (full
+    // screen): the logo follows its strip instead of keeping the first size.
+    if (isVisible())
+        fitLogo();
+}
+
+void Main_MenuBtnWidget::fitLogo()
+{
+    const QSize size = m_logo->size();
+    if (m_logoImage.isNull() || size.isEmpty()) {
+        m_logo->setIcon(QIcon());
+        return;
+    }
+    m_logo->setIcon(QIcon(QPixmap::fromImage(m_logoImage.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+    m_logo->setIconSize(size);
 }
 
 void Main_MenuBtnWidget::fitCaptions()

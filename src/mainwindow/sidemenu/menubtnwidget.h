@@ -4,6 +4,7 @@
 // its place while regions are edited or an NG alarm stands, the editor
 // page. It only switches pages and forwards clicks; the main window's slots
 // do the checks. GUI thread only.
+#include <QImage>
 #include <QList>
 #include <QPushButton>
 #include <QStringList>
@@ -36,8 +37,11 @@ protected:
 private:
     // Each caption in the largest letters that fit the button's width.
     void fitCaptions();
+    // The logo read at the last show, stretched over its button.
+    void fitLogo();
 
     QPushButton *m_logo;
+    QImage m_logoImage;
     QList<QToolButton *> m_buttons;
     QStringList m_captions;
 };
