@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 using Points = std::vector<QPoint>;
@@ -372,4 +374,91 @@ TEST_F(EditorViewTest, APolygonReachingTheVertexLimitIsCutWithTheMessage)
     view->SavePolygon();
     ASSERT_EQ(regionCount(), 1);
     EXPECT_EQ(static_cast<RePolygon *>(region(0))->vertexCount(), RegionEditor::kMaxPolygonPoints);
+}
+
+TEST_F(EditorViewTest, WhatIsBeingDrawnAndTheSelectionsHandlesArePainted)
+{
+    const QColor magenta(Qt::magenta);
+    auto nearColour = [](const QImage &image, QPoint at, const QColor &colour) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (image.pixelColor(at + QPoint(dx, dy)) == colour)
+                    return true;
+        return false;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        QPoint viewPoint;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"rectangle under the finger",
+         [this] {
+             view->regionEditor().setTool(kToolRectangle);
+             press({100, 100});
+             moveTo({200, 150});
+         },
+         QPoint(300, 200), magenta},
+        {"polygon so far: its segment",
+         [this] {
+             view->regionEditor().setTool(kToolPolygon);
+             tap({100, 100});
+             tap({200, 100});
+         },
+         QPoint(300, 200), magenta},
+        {"polygon so far: its first point ringed",
+         [this] {
+             view->regionEditor().setTool(kToolPolygon);
+             tap({100, 100});
+             tap({200, 100});
+         },
+         QPoint(200, 195), QColor(Qt::cyan)},
+        {"selected rectangle: a handle at its top-right corner",
+         [this] {
+             addRect(QRect(100, 100, 100, 60));
+             tap({150, 130});
+         },
+         QPoint(398 + 2, 200 + 2), QColor(Qt::white)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        const QImage image = view->QWidget::grab().toImage();
+        EXPECT_TRUE(nearColour(image, c.viewPoint, c.colour));
+        if (held != Qt::NoButton)
+            release({200, 150});
+        view->ClearSelection();
+        edits().clearRegionList(0);
+        const QImage cleared = view->QWidget::grab().toImage();
+        EXPECT_FALSE(nearColour(cleared, c.viewPoint, c.colour)) << "nothing left after the selection is cleared";
+    }
+}
+
+TEST_F(EditorViewTest, RecordSourcesPaintThePagesRecordPictureScaledToTheView)
+{
+    QImage record(64, 48, QImage::Format_RGB32);
+    record.fill(Qt::red);
+    record.setPixelColor(63, 47, Qt::green);
+    struct Case
+    {
+        int source;
+        bool withRecord;
+        QColor middle;
+        QColor lowerRight;
+    };
+    const Case cases[] = {
+        {3, true, Qt::red, Qt::green},
+        {4, true, Qt::red, Qt::green},
+        {3, false, Qt::black, Qt::black},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source * 10 + int(c.withRecord));
+        gImageSource = c.source;
+        view->setRecordImage(c.withRecord ? record : QImage());
+        const QImage image = view->QWidget::grab().toImage();
+        EXPECT_EQ(image.pixelColor(640, 480), c.middle);
+        EXPECT_EQ(image.pixelColor(1275, 955), c.lowerRight) << "the picture fills the view";
+    }
 }
