@@ -137,6 +137,13 @@ TEST_F(ScreenGridTest, TapShowsOneCameraAndAllCamerasButtonReturns)
 
     group->button(3)->click();
     EXPECT_EQ(box->shownCamera(), 3);
+
+    // The main window's view modes lay the panels out one by one: the rows
+    // hidden with their panels come back with them.
+    for (int c = 0; c < 4; ++c)
+        box->dataWidget(c)->applyLayout(-1);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(box->dataWidget(c)->isVisible()) << c;
 }
 
 TEST_F(ScreenGridTest, TitleTextsAndResultColours)

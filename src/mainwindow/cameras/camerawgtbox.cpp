@@ -144,9 +144,25 @@ void CameraWgt_DataWidget::applyViewMode(int mode)
     update();
 }
 
+namespace {
+// A row whose panels are all hidden would still take its share of the
+// height; a row with a panel to show must be shown again.
+void followPanels(QWidget *row)
+{
+    auto *splitter = qobject_cast<QSplitter *>(row);
+    if (!splitter)
+        return;
+    bool anyShown = false;
+    for (int p = 0; p < splitter->count(); ++p)
+        anyShown = anyShown || !splitter->widget(p)->isHidden();
+    splitter->setVisible(anyShown);
+}
+} // namespace
+
 void CameraWgt_DataWidget::applyLayout(int shown)
 {
     setVisible(shown == -1 || shown == camera);
+    followPanels(parentWidget());
     if (CameraWgt_DataWidget_Title *title = currentTitle())
         title->SetShown(shown != -1);
 }
@@ -248,14 +264,6 @@ void CameraWgtBox::slotChangeCameraLayout(int index)
         index = -1;
     for (CameraWgt_DataWidget *panel : panels)
         panel->applyLayout(index);
-    // A row whose panels are all hidden would still take its share.
-    for (int r = 0; r < outer->count(); ++r) {
-        auto *row = static_cast<QSplitter *>(outer->widget(r));
-        bool anyShown = false;
-        for (int p = 0; p < row->count(); ++p)
-            anyShown = anyShown || !row->widget(p)->isHidden();
-        row->setVisible(anyShown);
-    }
     shown = index;
     emit shownCameraChanged(index);
 }
