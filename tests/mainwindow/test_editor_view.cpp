@@ -1,10 +1,12 @@
 // Region editing on a real camera view driven by mouse events: drawing each
 // shape, the refusals, the 3-pixel margin, handle drags and moves, copies,
-// deletes, the next region under one tap and the pointer feedback.
+// deletes, the next region under one tap, the pointer feedback and what is
+// painted while editing.
 #include "editorviewfixture.h"
 
-#include <QSignalSpy>
+#include "widgets/slider.h"
 
+#include <QSignalSpy>
 #include <functional>
 
 namespace {
@@ -460,5 +462,35 @@ TEST_F(EditorViewTest, RecordSourcesPaintThePagesRecordPictureScaledToTheView)
         const QImage image = view->QWidget::grab().toImage();
         EXPECT_EQ(image.pixelColor(640, 480), c.middle);
         EXPECT_EQ(image.pixelColor(1275, 955), c.lowerRight) << "the picture fills the view";
+    }
+}
+
+TEST_F(EditorViewTest, TheEditedPositionFollowsThePageAndAChosenToolSurvivesTheChange)
+{
+    addRect(QRect(100, 100, 100, 100), 0);
+    tap({150, 150});
+    ASSERT_EQ(view->selectedRegion, 0);
+    view->regionEditor().setTool(kToolRectangle);
+    host.position = 1;
+    drag({{300, 300}, {400, 380}});
+    EXPECT_EQ(regionCount(0), 1);
+    ASSERT_EQ(regionCount(1), 1);
+    EXPECT_EQ(bounds(0, 1), QRect(QPoint(300, 300), QPoint(400, 380)));
+    EXPECT_FALSE(region(0, 0)->isSelected()) << "the other position's selection ends";
+    EXPECT_EQ(view->selectedRegion, 0);
+    EXPECT_TRUE(region(0, 1)->isSelected());
+}
+
+TEST_F(EditorViewTest, ThePanelTakesPressesOnItsControlsOnlyAndLeavesThePictureEditable)
+{
+    addRect(QRect(100, 100, 100, 100));
+    tap({150, 150});
+    RegionPanel *panel = view->editPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QPoint onSlider = panel->sliderPara2->geometry().center();
+    EXPECT_NE(view->childAt(onSlider), nullptr);
+    for (QPoint picture : {onView({150, 150}), onView({600, 30}), QPoint(onSlider.x(), onSlider.y() - 40)}) {
+        SCOPED_TRACE(QString("%1,%2").arg(picture.x()).arg(picture.y()).toStdString());
+        EXPECT_EQ(view->childAt(picture), nullptr);
     }
 }

@@ -31,15 +31,21 @@ RegionEditor &CammerWidget::regionEditor()
 {
     if (!editor)
         editor = std::make_unique<RegionEditor>(static_cast<CameraViewState &>(*this), *pEditParam);
+    // The page may change the edited position at any time; a tool chosen
+    // for the new position survives the change, a drawing in progress not.
+    const int position = host ? host->editedPosition() : 0;
+    if (position != editor->position()) {
+        const int tool = editor->tool();
+        editor->setPosition(position);
+        editor->setTool(tool);
+        selectedRegion = editor->selectedRegion();
+    }
     return *editor;
 }
 
 void CammerWidget::syncEditor()
 {
     RegionEditor &e = regionEditor();
-    const int position = host ? host->editedPosition() : 0;
-    if (position != e.position())
-        e.setPosition(position);
     if (gSysParam)
         e.setChoice(FunctionChoice::fromSettings(*gSysParam, isThermal || isSimulated));
     selectedRegion = e.selectedRegion();
