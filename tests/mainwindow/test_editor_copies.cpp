@@ -5,7 +5,11 @@
 #include "detect/detectparam.h"
 #include "detect/roi.h"
 #include "foundation/sysparam.h"
+#include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/editor/regioncopies.h"
+#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshostadapter.h"
+#include "windowfixture.h"
 #include "workdir.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +84,10 @@ protected:
     CameraViewState view;
     DetectParam set{0};
     int previousDetectCount = 0;
+};
+
+class SettingsCommitCopies : public WindowFixture
+{
 };
 
 } // namespace
@@ -169,4 +177,33 @@ TEST_F(RegionCopiesTest, MasksComeBackExceptForPositionsThatFollowAnother)
                 EXPECT_EQ(RegionCopies::followsAnotherPosition(param, d), c.kept.count(d) == 1);
         }
     }
+}
+
+TEST_F(SettingsCommitCopies, CavityRegionsAreCopiedBeforeTheRegionSetIsSaved)
+{
+    copyFactoryFiles(true);
+    MoJuWizard &w = buildWindow();
+    ASSERT_TRUE(w.startupComplete());
+    CammerWidget *view = w.cameraView(0);
+    ASSERT_NE(view, nullptr);
+    DetectParam &set = *view->pDetectParam;
+    gSysParam->machineMode = 0;
+    set.clearRegionList(0);
+    set.clearRegionList(1);
+    auto shape = createROI(kShapeRectangle);
+    shape->setRect(20, 30, 40, 50);
+    set.addRegion(0, std::move(shape));
+    set.func[0][0] = int(RegionFunction::WhiteArea);
+    set.para3[0][0] = 4321;
+
+    MainWindowSettingsHost host(w);
+    ASSERT_TRUE(host.copyParaAndSave(0));
+    ASSERT_EQ(set.regionCount[1], 1);
+    EXPECT_EQ(QRect(*set.region(1, 0)), QRect(20, 30, 40, 50));
+
+    DetectParam stored(0);
+    ASSERT_TRUE(stored.load(*view));
+    ASSERT_EQ(stored.regionCount[1], 1);
+    EXPECT_EQ(stored.func[1][0], int(RegionFunction::WhiteArea));
+    EXPECT_EQ(stored.para3[1][0], 4321);
 }
