@@ -468,3 +468,15 @@ TEST_F(EditorPanelTest, ChoosingAnotherRegionStartsTheStepsAtItsFirstPoint)
     EXPECT_EQ(view->objectIndex, 0);
     EXPECT_EQ(panel().buttonObject->text(), uiText(30));
 }
+
+TEST_F(EditorPanelTest, TextsFollowALanguageChangedAfterTheViewWasBuilt)
+{
+    CurrentLanguage = 1;
+    selectRegion(kSpot, 12800, 80, 500);
+    EXPECT_EQ(panel().labelFunction->text(), uiText(2, 1));
+    EXPECT_EQ(panel().buttonParamPage->text(), uiText(3, 1));
+    EXPECT_EQ(panel().buttonNextRegion->text(), uiText(4, 1));
+    EXPECT_EQ(panel().moveButtons[0]->text(), uiText(5, 1));
+    EXPECT_EQ(panel().moveButtons[4]->text(), uiText(12, 1));
+    EXPECT_EQ(panel().buttonFunction->text(), uiText(15, 1));
+}

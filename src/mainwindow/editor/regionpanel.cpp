@@ -50,13 +50,13 @@ RegionPanel::RegionPanel(QWidget *view) : QWidget(view)
     sliderPara1 = new Slider(0, 10, 1, 0, this);
     sliderPara2 = new Slider(0, 255, 1, 0, this);
     sliderPara3 = new Slider(0, 1000, 1, 0, this);
-    labelFunction = new QLabel(uiText(2), this);
+    labelFunction = new QLabel(this);
     QFont labelFont(QStringLiteral("SimHei"));
     labelFont.setPixelSize(30);
     labelFunction->setFont(labelFont);
     labelFunction->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0);"));
     buttonFunction = new ColorButton(QString(), this);
-    buttonParamPage = new ColorButton(uiText(3), this);
+    buttonParamPage = new ColorButton(QString(), this);
     comboOutput = new ComboBox(this);
     QFont comboFont(QStringLiteral("SimHei"));
     comboFont.setPixelSize(20);
@@ -74,13 +74,24 @@ RegionPanel::RegionPanel(QWidget *view) : QWidget(view)
         step = new ColorButton(QString(), this);
         setButtonAutoRepeat(step);
     }
-    buttonNextRegion = new ColorButton(uiText(4), this);
-    static constexpr int kMoveEntries[] = {5, 6, 7, 8, 12};
-    for (size_t k = 0; k < moveButtons.size(); ++k)
-        moveButtons[k] = new ColorButton(uiText(kMoveEntries[k]), this);
+    buttonNextRegion = new ColorButton(QString(), this);
+    for (ColorButton *&move : moveButtons)
+        move = new ColorButton(QString(), this);
     for (size_t k = 0; k < 4; ++k)
         setButtonAutoRepeat(moveButtons[k]);
+    setFixedTexts();
     hideAll(RegionPanelRules::moveModeText(0));
+}
+
+// Read again on every fill: the language may have changed in the settings.
+void RegionPanel::setFixedTexts()
+{
+    labelFunction->setText(uiText(2));
+    buttonParamPage->setText(uiText(3));
+    buttonNextRegion->setText(uiText(4));
+    static constexpr int kMoveEntries[] = {5, 6, 7, 8};
+    for (size_t k = 0; k < 4; ++k)
+        moveButtons[k]->setText(uiText(kMoveEntries[k]));
 }
 
 void RegionPanel::fillSliders(const RegionPanelPlan &plan)
@@ -99,6 +110,7 @@ void RegionPanel::apply(const RegionPanelPlan &plan)
 {
     if (QWidget *view = parentWidget())
         setGeometry(view->rect());
+    setFixedTexts();
     fillSliders(plan);
     const auto all = sliders();
     for (size_t s = 0; s < all.size(); ++s)

@@ -43,6 +43,7 @@ public:
     std::array<ColorButton *, RegionPanelPlan::kMoves> moveButtons{};
 
 private:
+    void setFixedTexts();
     std::array<Slider *, 3> sliders() const { return {sliderPara1, sliderPara2, sliderPara3}; }
     void updateMask();
 };
