@@ -151,8 +151,10 @@ TEST_F(EditorPanelTest, TheFunctionButtonCyclesToTheNextSelectableFunction)
         RegionParams expected;
     };
     const Case cases[] = {
-        {"Defect to Spot", {&SysParam::enableDefect, &SysParam::enableSpot}, {3, 25, 40, kDefect}, {12800, 80, 500, kSpot}},
-        {"Spot back to Defect", {&SysParam::enableDefect, &SysParam::enableSpot}, {12800, 80, 500, kSpot}, {3, 25, 40, kDefect}},
+        {"Defect to Spot", {&SysParam::enableDefect, &SysParam::enableSpot}, {3, 25, 40, kDefect},
+         {12800, 80, 500, kSpot}},
+        {"Spot back to Defect", {&SysParam::enableDefect, &SysParam::enableSpot}, {12800, 80, 500, kSpot},
+         {3, 25, 40, kDefect}},
         {"Defect to WhiteCount", {&SysParam::enableDefect, &SysParam::enableWhiteCount}, {3, 25, 40, kDefect},
          {1, 128, 100, kWhiteCount}},
         {"Similarity keeps para1 and para3", {&SysParam::enableSimilarity, &SysParam::enableWhiteCount},

@@ -185,7 +185,10 @@ std::vector<QPoint> handlePoints(const ROIInterface &shape, int objectIndex, QPo
         const int cx = circle.centreX, cy = circle.centreY, r = circle.radius;
         points = {{cx, cy - r}, {cx - r, cy}, {cx + r, cy}, {cx, cy + r}};
         const int inner = circle.innerRadius;
-        *stepPoint = objectIndex == 0 ? QPoint(cx + inner, cy) : (objectIndex == 1 ? QPoint(cx + r, cy) : QPoint(cx, cy));
+        if (objectIndex == 0)
+            *stepPoint = QPoint(cx + inner, cy);
+        else
+            *stepPoint = objectIndex == 1 ? QPoint(cx + r, cy) : QPoint(cx, cy);
     } else {
         const QRect &r = shape;
         const QPoint c = r.center();

@@ -342,8 +342,9 @@ void CammerWidget::applySlider(int slider, int value)
     const RegionParams params = selectedParams();
     const auto which = RegionParamRules::Slider(slider);
     const int32_t stored = RegionParamRules::applySlider(params, which, paramPage != 0, value);
-    int32_t *target = slider == 0 ? &pEditParam->para1[e][i] : (slider == 1 ? &pEditParam->para2[e][i] : &pEditParam->para3[e][i]);
-    *target = stored;
+    int32_t(&column)[kDetectPositions][kRegionsPerPosition] =
+        slider == 0 ? pEditParam->para1 : (slider == 1 ? pEditParam->para2 : pEditParam->para3);
+    column[e][i] = stored;
     const bool packed = params.function == int(RegionFunction::Temperature)
         || (params.function == int(RegionFunction::Spot) && slider == 0);
     if (!packed && host)

@@ -57,8 +57,10 @@ QString objectText(int shapeType, int objectIndex)
 
 QStringList outputItems()
 {
-    return {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("N6"),
-            QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N9"), QStringLiteral("N10")};
+    // Item k is output slot k; the cycle drives line gRoiOutputMap[k], named from 1.
+    return {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"),
+            QStringLiteral("N5"), QStringLiteral("N6"), QStringLiteral("N7"),
+            QStringLiteral("N8"), QStringLiteral("N9"), QStringLiteral("N10")};
 }
 
 RegionPanelPlan plan(const RegionPanelInputs &in)
