@@ -494,3 +494,22 @@ TEST_F(EditorViewTest, ThePanelTakesPressesOnItsControlsOnlyAndLeavesThePictureE
         EXPECT_EQ(view->childAt(picture), nullptr);
     }
 }
+
+TEST_F(EditorViewTest, AWidgetOpenedOnThePanelLaterTakesItsPressesToo)
+{
+    addRect(QRect(100, 100, 100, 100));
+    tap({150, 150});
+    RegionPanel *panel = view->editPanel();
+    ASSERT_TRUE(panel->isVisible());
+    // As the sliders' number keypad does when its value is tapped.
+    auto *keypad = new QWidget(panel);
+    keypad->setGeometry(1000, 40, 120, 90);
+    EXPECT_EQ(view->childAt(1050, 80), nullptr) << "not shown yet";
+    keypad->show();
+    EXPECT_EQ(view->childAt(1050, 80), keypad);
+    keypad->move(900, 40);
+    EXPECT_EQ(view->childAt(950, 80), keypad);
+    EXPECT_EQ(view->childAt(1110, 80), nullptr);
+    delete keypad;
+    EXPECT_EQ(view->childAt(950, 80), nullptr);
+}

@@ -4,6 +4,7 @@
 #include "widgets/slider.h"
 #include "widgets/widgetkit.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QFontMetrics>
 #include <QListView>
@@ -108,6 +109,7 @@ void RegionPanel::fillSliders(const RegionPanelPlan &plan)
 
 void RegionPanel::apply(const RegionPanelPlan &plan)
 {
+    placing = true;
     if (QWidget *view = parentWidget())
         setGeometry(view->rect());
     setFixedTexts();
@@ -136,6 +138,7 @@ void RegionPanel::apply(const RegionPanelPlan &plan)
     moveButtons[4]->setText(plan.moveModeText);
     for (QPushButton *button : findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
         fitButtonText(button);
+    placing = false;
     updateMask();
     show();
     raise();
@@ -143,14 +146,48 @@ void RegionPanel::apply(const RegionPanelPlan &plan)
 
 void RegionPanel::hideAll(const QString &moveModeText)
 {
+    placing = true;
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->hide();
     moveButtons[4]->setText(moveModeText);
+    placing = false;
+    updateMask();
     hide();
+}
+
+bool RegionPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::ChildRemoved) {
+        updateMask();
+    }
+    return QWidget::event(event);
+}
+
+bool RegionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            updateMask();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RegionPanel::updateMask()
 {
+    if (placing)
+        return;
     QRegion shown;
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isHidden())

@@ -4,7 +4,9 @@
 // next to the selected region, and the five move buttons at the bottom. It
 // shows a RegionPanelPlan and nothing else; the view connects the controls
 // to its slots. The panel covers the view but takes only the presses that
-// land on a shown control (its mask), so the picture stays editable.
+// land on a shown child (its mask), so the picture stays editable; a child
+// added later (the sliders' number keypad opens here) joins the mask when
+// it shows.
 #include "mainwindow/editor/regionpanelplan.h"
 
 #include <QWidget>
@@ -42,8 +44,14 @@ public:
     // Up, down, left, right, move mode.
     std::array<ColorButton *, RegionPanelPlan::kMoves> moveButtons{};
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setFixedTexts();
     std::array<Slider *, 3> sliders() const { return {sliderPara1, sliderPara2, sliderPara3}; }
     void updateMask();
+    // Set while apply() or hideAll() changes the controls: one mask at the end.
+    bool placing = false;
 };
