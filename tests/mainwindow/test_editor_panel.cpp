@@ -5,9 +5,12 @@
 
 #include "mainwindow/editor/regionpanel.h"
 #include "mainwindow/editor/regionparams.h"
+#include "widgets/edit.h"
+#include "widgets/keyboards.h"
 #include "widgets/slider.h"
 #include "widgets/widgetkit.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 
 namespace {
@@ -481,4 +484,21 @@ TEST_F(EditorPanelTest, TextsFollowALanguageChangedAfterTheViewWasBuilt)
     EXPECT_EQ(panel().moveButtons[0]->text(), uiText(5, 1));
     EXPECT_EQ(panel().moveButtons[4]->text(), uiText(12, 1));
     EXPECT_EQ(panel().buttonFunction->text(), uiText(15, 1));
+}
+
+TEST_F(EditorPanelTest, TheNumberKeypadOfASliderOpensOnThePanelAndTakesPresses)
+{
+    selectRegion(kDefect, 3, 25, 40);
+    Edit *value = panel().sliderPara2->valueEdit();
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(value, &focus);
+    QTest::mouseRelease(value, Qt::LeftButton);
+    ASSERT_NE(gpNumKeyPad, nullptr);
+    QWidget *keypad = gpNumKeyPad;
+    EXPECT_EQ(keypad->parentWidget(), &panel());
+    ASSERT_TRUE(keypad->isVisible());
+    QWidget *hit = view->childAt(keypad->geometry().center());
+    EXPECT_TRUE(hit == keypad || keypad->isAncestorOf(hit));
+    QFocusEvent blur(QEvent::FocusOut);
+    QApplication::sendEvent(value, &blur);
 }
