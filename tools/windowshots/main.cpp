@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QPixmap>
 #include <QProcess>
@@ -37,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -118,6 +120,52 @@ void plugCameras(int cameras)
     plugVirtualCamerasFromEnvironment();
 }
 
+// At most 256 colours, without dithering: first every colour of a flat
+// area (a panel, a lamp, a band of the picture) exactly, then for the
+// shades at the letters' edges the most frequent colour of each box of 16
+// levels per channel.
+QImage toPalette(const QImage &image)
+{
+    constexpr int kFlatArea = 200;
+    constexpr int kFlatColours = 192;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    QVector<QPair<int, QRgb>> byCount;
+    byCount.reserve(counts.size());
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), [](const QPair<int, QRgb> &a, const QPair<int, QRgb> &b) {
+        return a.first > b.first;
+    });
+    QVector<QRgb> table;
+    int next = 0;
+    for (; next < byCount.size() && byCount[next].first >= kFlatArea && table.size() < kFlatColours; ++next)
+        table.append(byCount[next].second);
+    // byCount is sorted, so the first colour met in a box is its most frequent.
+    QHash<int, QPair<int, QRgb>> boxes;
+    for (int i = next; i < byCount.size(); ++i) {
+        const QRgb c = byCount[i].second;
+        const int box = (qRed(c) >> 4) << 8 | (qGreen(c) >> 4) << 4 | (qBlue(c) >> 4);
+        auto it = boxes.find(box);
+        if (it == boxes.end())
+            boxes.insert(box, {byCount[i].first, c});
+        else
+            it->first += byCount[i].first;
+    }
+    QVector<QPair<int, QRgb>> shades = boxes.values().toVector();
+    std::sort(shades.begin(), shades.end(), [](const QPair<int, QRgb> &a, const QPair<int, QRgb> &b) {
+        return a.first > b.first;
+    });
+    for (int i = 0; i < shades.size() && table.size() < 256; ++i)
+        table.append(shades[i].second);
+    return rgb.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+}
+
 bool everyCameraHasAFrame(const MoJuWizard &window, int cameras)
 {
     for (int c = 0; c < cameras; ++c) {
@@ -181,8 +229,10 @@ int runScene(const Scene &scene, int language, const QString &out)
     QPixmap shot = ScreenKit::grabScreen(window);
     if (!context.crop.isEmpty())
         shot = shot.copy(context.crop);
-    // Compression level 9 keeps the screens of the README small.
-    const bool saved = shot.toImage().save(out, "PNG", 0);
+    // The 256 most frequent colours and compression level 9 keep the
+    // screens of the README small; the screens have few colours besides
+    // the edges of their letters.
+    const bool saved = toPalette(shot.toImage()).save(out, "PNG", 0);
     if (!saved)
         std::fprintf(stderr, "%s: cannot write %s\n", kProgram, qPrintable(out));
     else

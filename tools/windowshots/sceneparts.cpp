@@ -36,7 +36,7 @@ struct RegionPlan
 // narrow views of the 8-camera grid.
 const RegionPlan kRegions[] = {
     {{0.12, 0.12, 0.30, 0.26}, RegionFunction::Defect, 0, 80, 12, 312},
-    {{0.58, 0.40, 0.28, 0.24}, RegionFunction::Spot, 2, 30, 8, 8},
+    {{0.36, 0.40, 0.26, 0.24}, RegionFunction::Spot, 2, 30, 8, 8},
     {{0.22, 0.72, 0.40, 0.22}, RegionFunction::Similarity, 85, 0, 93, 93},
 };
 
@@ -87,7 +87,8 @@ QImage partPicture(int camera, int width, int height)
                 v = 170 + int(30 * std::cos(r / 18.0));
             if (r < 70)
                 v = 30;
-            line[x] = uchar(std::min(v, 255));
+            // Bands of 12 grey levels keep the screenshots small as PNG.
+            line[x] = uchar(std::min(v, 255) / 12 * 12);
         }
     }
     return picture;

@@ -21,19 +21,9 @@ WINDOWSHOTS_SCENE("screen-1", 1, "one camera alone, OK result with its report")
     SceneParts::showResults(scene, {false});
 }
 
-WINDOWSHOTS_SCENE("screen-1-ng", 1, "one camera alone, NG result with its report")
-{
-    SceneParts::showResults(scene, {true});
-}
-
 WINDOWSHOTS_SCENE("screen-2-ng", 2, "two cameras side by side, reports below, one NG")
 {
     SceneParts::showResults(scene, everySecondNg(2));
-}
-
-WINDOWSHOTS_SCENE("screen-4", 4, "four cameras in 2 x 2, all OK")
-{
-    SceneParts::showResults(scene, std::vector<bool>(4, false));
 }
 
 WINDOWSHOTS_SCENE("screen-4-ng", 4, "four cameras in 2 x 2, NG on every second one")
