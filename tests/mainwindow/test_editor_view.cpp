@@ -513,3 +513,21 @@ TEST_F(EditorViewTest, AWidgetOpenedOnThePanelLaterTakesItsPressesToo)
     delete keypad;
     EXPECT_EQ(view->childAt(950, 80), nullptr);
 }
+
+TEST_F(EditorViewTest, ADrawingRefusedAtTheLimitCanBeStoredOnceARegionIsDeleted)
+{
+    for (int i = 0; i < kRegionsPerPosition; ++i)
+        addRect(QRect(10 + (i % 10) * 60, 10 + (i / 10) * 60, 20, 20));
+    view->regionEditor().setTool(kToolRectangle);
+    drag({{300, 330}, {400, 400}});
+    ASSERT_EQ(warnings, QStringList{uiText(36)});
+    ASSERT_NE(view->regionEditor().shapeInProgress(), nullptr) << "the drawing stays on screen";
+    ASSERT_TRUE(view->DeleteRegion(0));
+    view->SaveNewROI();
+    ASSERT_EQ(regionCount(), kRegionsPerPosition);
+    EXPECT_EQ(bounds(kRegionsPerPosition - 1), QRect(QPoint(300, 330), QPoint(400, 400)));
+    EXPECT_EQ(view->selectedRegion, kRegionsPerPosition - 1);
+    EXPECT_EQ(view->regionEditor().shapeInProgress(), nullptr);
+    view->SaveNewROI();
+    EXPECT_EQ(regionCount(), kRegionsPerPosition) << "nothing more to store";
+}

@@ -159,8 +159,8 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void CammerWidget::SaveNewROI()
 {
-    // A rectangle or circle is stored by the release that ends its drawing.
-    repaintView();
+    syncEditor();
+    applyOutcome(regionEditor().saveNewShape(), true);
 }
 
 void CammerWidget::SavePolygon()

@@ -251,25 +251,11 @@ EditOutcome RegionEditor::release()
                 endDrawing();
             } else if (r.width() < kMinShapeSize || r.height() < kMinShapeSize) {
                 endDrawing();
-            } else if (regionTotal() >= kRegionsPerPosition) {
-                // The drawing stays on screen, unsaved.
-                editAction = 0;
-                outcome = EditOutcome::RegionLimit;
             } else {
-                static_cast<QRect &>(*newShape) = r;
-                newShape->normalise();
-                const int n = regionTotal();
-                setNewRegionParams(n);
-                if (ROIInterface *old = selectedShape())
-                    old->setSelected(false);
-                newShape->setSelected(true);
-                const int index = editSet.addRegion(editDetect, std::move(newShape));
-                if (index >= 0) {
-                    selected = index;
-                    storeMask(index);
-                }
-                endDrawing();
-                outcome = EditOutcome::Stored;
+                outcome = saveNewShape();
+                // Refused at the limit: the drawing stays on screen, unsaved.
+                if (outcome == EditOutcome::RegionLimit)
+                    editAction = 0;
             }
         } else if (editAction == 5) {
             endDrawing();
@@ -292,6 +278,30 @@ EditOutcome RegionEditor::release()
     }
     buttonDown = false;
     return outcome;
+}
+
+EditOutcome RegionEditor::saveNewShape()
+{
+    if (!newShape || (drawTool != kToolRectangle && drawTool != kToolCircle))
+        return EditOutcome::Nothing;
+    const QRect r = dragRect.normalized();
+    if (r.width() < kMinShapeSize || r.height() < kMinShapeSize)
+        return EditOutcome::Nothing;
+    if (regionTotal() >= kRegionsPerPosition)
+        return EditOutcome::RegionLimit;
+    static_cast<QRect &>(*newShape) = r;
+    newShape->normalise();
+    setNewRegionParams(regionTotal());
+    if (ROIInterface *old = selectedShape())
+        old->setSelected(false);
+    newShape->setSelected(true);
+    const int index = editSet.addRegion(editDetect, std::move(newShape));
+    if (index >= 0) {
+        selected = index;
+        storeMask(index);
+    }
+    endDrawing();
+    return EditOutcome::Stored;
 }
 
 EditOutcome RegionEditor::savePolygon()

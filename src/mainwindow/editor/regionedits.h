@@ -65,6 +65,9 @@ public:
     EditOutcome move(QPoint point);
     EditOutcome release();
 
+    // Stores the rectangle or circle drawn (the release does; also after a
+    // refusal at the limit once a region was deleted).
+    EditOutcome saveNewShape();
     // Stores the polygon being drawn (also the editor's polygon button).
     EditOutcome savePolygon();
     // Copies the selected region (or the last deselected, or the last one)
