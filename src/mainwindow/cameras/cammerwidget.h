@@ -43,11 +43,13 @@ public:
     // Editing state read by painting. selectedRegion mirrors the region
     // editor's selection after every editing call.
     int selectedRegion = -1;
-    // 0 moves the edges, 1 the selected region, 2 every region of the position.
+    // The move buttons' mode: 0 with the panel, 1 panel hidden, 2 panel
+    // hidden and every region of the position moved and drawn.
     int moveMode = 0;
     bool previewActive = false;
     // The panel's parameter page (1: the second Spot / Temperature page).
     int paramPage = 0;
+    // The defining point the step buttons change (corner, radius, centre, vertex).
     int objectIndex = 0;
 
     // The gestures over pEditParam; the editor page sets the tool, the
@@ -68,7 +70,7 @@ public:
     void CopyPara();
     // The editor page's record picture, painted scaled in sources 3 and 4.
     void setRecordImage(const QImage &image);
-    // The editing panel (null until the first refresh with a selection).
+    // The editing panel, built hidden with the view.
     RegionPanel *editPanel() const { return panel; }
 
     QTimer *alarmBlinkTimer = nullptr;
@@ -137,7 +139,8 @@ private:
     bool editingActive() const;
     bool allCamerasShown() const;
     QPoint toImage(QPoint viewPoint) const;
-    // The edited position and function choice into the editor.
+    // The settings' function choice into the editor (the edited position
+    // follows the page in regionEditor()).
     void syncEditor();
     // After an editing call: mirror the selection, show what the outcome
     // asks, lay out the panel again when refreshPanel.

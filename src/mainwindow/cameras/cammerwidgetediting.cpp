@@ -194,7 +194,6 @@ void CammerWidget::ClearSelection()
     regionEditor().clearSelection();
     selectedRegion = -1;
     RefreshEditPanel();
-    repaintView();
 }
 
 bool CammerWidget::FindSelectedRegion()
