@@ -7,6 +7,7 @@
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/dock/dottomdockwidget.h"
+#include "mainwindow/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
@@ -38,6 +39,12 @@ void MoJuWizard::buildScreenParts(QBoxLayout *row, QBoxLayout *column)
     connect(menu, &Main_MenuBtnWidget::statisticsClicked, this, &MoJuWizard::SlotShowStatisticsWidget);
     connect(menu, &Main_MenuBtnWidget::temperatureChartClicked, this, &MoJuWizard::SlotTemperatureChart);
     connect(menu, &Main_MenuBtnWidget::manualTrigClicked, this, &MoJuWizard::SlotManualTrig);
+    // A tap on a picture or a camera button changes the grid; the window's
+    // view modes and the cycle lay the panels out from shownCamera, so it
+    // must follow (the count of cameras: all shown).
+    if (cameraBox)
+        connect(cameraBox, &CameraWgtBox::shownCameraChanged, this,
+                [this](int index) { shownCamera = index == -1 ? gCameraCount : index; });
 
     // The port is read at every refresh: it may be replaced or released
     // while the dock lives.

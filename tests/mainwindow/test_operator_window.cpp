@@ -8,6 +8,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/dock/dottomdockwidget.h"
+#include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
@@ -136,5 +137,25 @@ TEST_F(WindowFixture, ManualCaptureButtonsPassTheGatesBeforeTheCycle)
         EXPECT_EQ(w.cameraView(0)->detectDone[0], !c.requested) << "a capture releases no camera it does not run";
     }
     w.SetViewMode(ViewNormal);
+    destroyWindow();
+}
+
+TEST_F(WindowFixture, ATappedCameraStaysAloneThroughTheViewModes)
+{
+    copyFactoryFiles(true);
+    MoJuWizard &w = buildWindow();
+    w.show();
+    ASSERT_GE(w.cameraBox->cameraCount(), 2) << "the simulated camera's devices";
+    const int last = w.cameraBox->cameraCount() - 1;
+    w.cameraBox->slotChangeCameraLayout(last); // as a tap on its picture
+    EXPECT_EQ(w.shownCamera, last);
+    for (int mode : {ViewResult, ViewNormal}) {
+        SCOPED_TRACE(mode);
+        w.SetViewMode(mode);
+        for (int c = 0; c <= last; ++c)
+            EXPECT_EQ(w.cameraBox->dataWidget(c)->isVisible(), c == last) << c;
+    }
+    w.cameraBox->slotChangeCameraLayout(-1); // "所有相机"
+    EXPECT_EQ(w.shownCamera, gCameraCount);
     destroyWindow();
 }
