@@ -3,6 +3,7 @@
 // output combo, steps, moves and the move modes, and where the panel sits.
 #include "editorviewfixture.h"
 
+#include "mainwindow/cameras/templatestore.h"
 #include "mainwindow/editor/regionpanel.h"
 #include "mainwindow/editor/regionparams.h"
 #include "widgets/edit.h"
@@ -10,6 +11,7 @@
 #include "widgets/slider.h"
 #include "widgets/widgetkit.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 
@@ -501,4 +503,34 @@ TEST_F(EditorPanelTest, TheNumberKeypadOfASliderOpensOnThePanelAndTakesPresses)
     EXPECT_TRUE(hit == keypad || keypad->isAncestorOf(hit));
     QFocusEvent blur(QEvent::FocusOut);
     QApplication::sendEvent(value, &blur);
+}
+
+TEST_F(EditorPanelTest, ASliderChangePreviewsTheRegionOnTheTemplateInCyan)
+{
+    // Template 0 of position 0: light, with a dark 20 x 20 spot at (150, 150).
+    std::vector<uint8_t> picture(size_t(kImageWidth) * kImageHeight, 200);
+    for (int y = 150; y < 170; ++y)
+        for (int x = 150; x < 170; ++x)
+            picture[size_t(y) * kImageWidth + size_t(x)] = 10;
+    QDir().mkpath(TemplateStore::folderPath(0, 0));
+    ASSERT_TRUE(TemplateStore::writeTemplateFile(TemplateStore::templatePath(0, 0, 0), picture.data(), kImageWidth,
+                                                 kImageHeight, false));
+    view = std::make_unique<CammerWidget>(nullptr, 0, std::make_unique<RecordingCamera>(kImageWidth, kImageHeight,
+                                                                                       false), &host);
+    view->resize(kImageWidth * kViewScale, kImageHeight * kViewScale);
+    QApplication::processEvents();
+
+    selectRegion(kSpot, 50 << 8, 80, 5000); // grey window 0..50
+    EXPECT_FALSE(view->previewActive);
+    const QPoint spot = onView({160, 160});
+    EXPECT_NE(view->QWidget::grab().toImage().pixelColor(spot), QColor(Qt::cyan));
+
+    panel().sliderPara2->setValue(10);
+    EXPECT_TRUE(view->previewActive);
+    EXPECT_GT(view->regionValue[0], 300) << "the area of the 20 x 20 spot";
+    EXPECT_EQ(view->QWidget::grab().toImage().pixelColor(spot), QColor(Qt::cyan));
+
+    view->ClearSelection();
+    EXPECT_FALSE(view->previewActive);
+    EXPECT_NE(view->QWidget::grab().toImage().pixelColor(spot), QColor(Qt::cyan));
 }
