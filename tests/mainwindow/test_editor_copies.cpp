@@ -122,8 +122,9 @@ TEST_F(RegionCopiesTest, CavityPositionsTakeTheProductPositionsByMachineMode)
         }
         const int counts[] = {3, 2, 5, 1};
         for (int d = 0; d < 4; ++d)
-            if (!changed.count(d))
+            if (!changed.count(d)) {
                 EXPECT_EQ(set.regionCount[d], counts[d]) << d;
+            }
         EXPECT_EQ(set.output[0], 4) << "output lines are not copied";
         EXPECT_EQ(set.output[2], 6);
     }
@@ -173,8 +174,9 @@ TEST_F(RegionCopiesTest, MasksComeBackExceptForPositionsThatFollowAnother)
             SCOPED_TRACE(d);
             const bool expectKept = c.kept.count(d) || d >= gDetectCount;
             EXPECT_EQ(view.regionMasks[size_t(regionSlot(d, 0))].data == detection.data, expectKept);
-            if (d < gDetectCount)
+            if (d < gDetectCount) {
                 EXPECT_EQ(RegionCopies::followsAnotherPosition(param, d), c.kept.count(d) == 1);
+            }
         }
     }
 }

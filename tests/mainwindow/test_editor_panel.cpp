@@ -452,9 +452,10 @@ TEST_F(EditorPanelTest, AtFullScreenNoControlOverlapsAnotherOrLeavesTheView)
         }
         for (QWidget *w : shown) {
             auto *button = qobject_cast<QPushButton *>(w);
-            if (button)
+            if (button) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
                     << button->text().toStdString();
+            }
         }
         if (!grabDir.isEmpty())
             view->QWidget::grab().save(QString::fromUtf8(grabDir) + QString("/panel-%1.png").arg(language));

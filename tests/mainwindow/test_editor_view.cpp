@@ -73,8 +73,9 @@ TEST_F(EditorViewTest, GesturesDrawStoreOrDropRegions)
         EXPECT_EQ(view->selectedRegion, 0);
         EXPECT_TRUE(region(0)->isSelected());
         EXPECT_FALSE(view->editRegionMasks[0].empty()) << "the new region's mask is stored";
-        if (c.bounds.isValid())
+        if (c.bounds.isValid()) {
             EXPECT_EQ(bounds(0), c.bounds);
+        }
         const QRect inside(3, 3, kImageWidth - 5, kImageHeight - 5);
         EXPECT_TRUE(inside.contains(bounds(0))) << "every point 3 px inside";
     }
@@ -357,8 +358,9 @@ TEST_F(EditorViewTest, OnlyTheSingleViewOfTemplatesEdits)
         view->regionEditor().setTool(kToolRectangle);
         drag({{50, 50}, {150, 150}});
         EXPECT_EQ(clicks.size(), c.clicks);
-        if (c.clicks)
+        if (c.clicks) {
             EXPECT_EQ(clicks.first().at(0).toInt(), 0);
+        }
         EXPECT_EQ(regionCount(), 0);
         view->ClearSelection();
     }
