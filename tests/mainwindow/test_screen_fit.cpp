@@ -352,3 +352,24 @@ TEST(ScreenFitMenu, EveryCaptionFitsItsButton)
     EXPECT_EQ(menu.mainPage()->findChild<QToolButton *>("pBtnCavityManual")->text(), "模腔手动抓拍")
         << "smaller letters before a line break";
 }
+
+TEST_F(ScreenFitGrid, OnASmallScreenTheTablesGiveWayBeforeTheGridOverflows)
+{
+    std::vector<std::unique_ptr<CameraInterface>> drivers;
+    for (int i = 0; i < 8; ++i)
+        drivers.push_back(std::make_unique<RecordingCamera>(64, 48, false, CAMERA_VISIBLE, QString("SER-%1").arg(i)));
+    CameraWgtBox box(std::move(drivers), &host);
+    // A 1024 x 768 screen beside the side menu and above the dock.
+    box.resize(924, 688);
+    box.show();
+    for (int c = 0; c < 8; ++c)
+        fillResults(box.cameraWidget(c));
+    settle();
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        CameraWgt_DataWidget *panel = box.dataWidget(c);
+        const QRect onGrid(panel->mapTo(&box, QPoint(0, 0)), panel->size());
+        EXPECT_TRUE(box.rect().contains(onGrid));
+        EXPECT_GT(panel->cameraView()->width(), 0);
+    }
+}

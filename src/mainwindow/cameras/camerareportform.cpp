@@ -223,6 +223,10 @@ void CameraReportForm::fitColumns()
     const int rowsHeight = m_tableView->verticalHeader()->length() + m_tableView->horizontalHeader()->height();
     if (rowsHeight > m_tableView->height())
         floor += m_tableView->verticalScrollBar()->sizeHint().width();
+    // On a screen too small for that the table gives way instead of pushing
+    // the grid past the window's edge.
+    if (const QWidget *panel = parentWidget(); panel && panel->width() > 0)
+        floor = std::min(floor, panel->width() / 2);
     if (minimumWidth() != floor)
         setMinimumWidth(floor);
 
