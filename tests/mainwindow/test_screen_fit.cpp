@@ -296,6 +296,22 @@ TEST_F(ScreenFitGrid, NothingIsCutOrOverlappingInTheWindowsPictureArea)
                     }
                 }
                 EXPECT_LE(sum, table->viewport()->width());
+
+                // The alarm's title page: picture information and status.
+                panel->applyViewMode(ViewNgAlarm);
+                CameraWgt_DataWidget_Title_SetROI *roiTitle = panel->showRoiTitle();
+                roiTitle->setImageInfo(QStringLiteral("模板数 3 / 5   2026-12-13 11:00:00"));
+                roiTitle->Refresh();
+                settle();
+                expectApart(roiTitle);
+                for (QLabel *label : {roiTitle->imageInfoLabel(), roiTitle->runStatusLabel()}) {
+                    SCOPED_TRACE(label->objectName().toStdString());
+                    EXPECT_TRUE(label->toolTip().isEmpty()) << "cut: " << label->toolTip().toStdString();
+                    QTextDocument document;
+                    document.setHtml(label->text());
+                    EXPECT_LE(plainWidth(label, document.toPlainText()), label->contentsRect().width());
+                }
+                panel->applyViewMode(ViewNormal);
             }
         }
     }
