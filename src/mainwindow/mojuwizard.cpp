@@ -216,10 +216,7 @@ void MoJuWizard::CloseCameras()
 
 void MoJuWizard::SlotManualTrig(int position)
 {
-    // The editor page counts as on screen when it is the side menu's page,
-    // also before the window itself is shown.
-    const bool editorVisible = sideMenu && sideMenu->editorPage() && sideMenu->editorPage()->isVisibleTo(this);
-    switch (OperatorActions::manualTrigDecision(position, editorVisible, gSysParam && gSysParam->productCheck)) {
+    switch (OperatorActions::manualTrigDecision(position, editorVisible(), gSysParam && gSysParam->productCheck)) {
     case OperatorActions::ManualTrig::Ignored:
         return;
     case OperatorActions::ManualTrig::ProductCheckOff:
