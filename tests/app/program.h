@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -51,6 +52,11 @@ public:
     explicit Program(const ScopedWorkDir &dir, quint16 modbusPort = 0, int virtualCameras = 1)
         : m_logFolder(dir.file("qmx_net/workspace/LOG"))
     {
+        // Without a board linked as "COM1" the monitor falls back to the
+        // host's first UART; a dangling link keeps it away from it.
+        const QFileInfo com1(dir.file("COM1"));
+        if (!com1.isSymLink() && !com1.exists())
+            QFile::link(dir.file("no-board"), com1.filePath());
         m_process.setWorkingDirectory(dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");

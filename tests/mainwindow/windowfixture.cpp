@@ -7,6 +7,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startup.h"
 #include "platform/mvsdk/mvstandin.h"
+#include "platform/serial/serialportname.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,9 @@ void WindowFixture::SetUp()
     resetCameraRegistry();
     mvsim::bus().clear();
     qputenv(Startup::kModbusPortVariable, "0");
+    // Without a "COM1" link in the working directory the IO link falls back
+    // to the host's first UART; tests must never open it.
+    setUartDevicePattern(dir.file("no-uart-ttyS%1"));
     m_previousWarn = DialogSeam::setWarnHandler([this](const QString &text, QWidget *) { warnings << text; });
     m_previousAsk = DialogSeam::setAskHandler([this](const QString &text, QWidget *) {
         questions << text;
@@ -49,6 +53,7 @@ void WindowFixture::TearDown()
     mvsim::bus().clear();
     resetCameraRegistry();
     qunsetenv(Startup::kModbusPortVariable);
+    setUartDevicePattern(QString());
 }
 
 void WindowFixture::copyFactoryFiles(bool inPlace)

@@ -21,6 +21,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/taskmanager.h"
+#include "platform/serial/serialportname.h"
 #include "screenkit.h"
 #include "widgets/dialoghandlers.h"
 #include "widgets/uipixmaps.h"
@@ -194,6 +195,8 @@ int runScene(const Scene &scene, int language, const QString &out)
     SceneParts::logoPicture().save(QStringLiteral("logo/logo.png"));
     plugCameras(scene.cameras);
     qputenv(Startup::kModbusPortVariable, "0");
+    // No board here: the IO link must not fall back to the host's UART.
+    setUartDevicePattern(work.filePath(QStringLiteral("no-uart-ttyS%1")));
     DialogSeam::setWarnHandler([](const QString &text, QWidget *) {
         std::printf("%s: message \"%s\"\n", kProgram, qPrintable(text));
     });
