@@ -371,34 +371,3 @@ TEST_F(CameraSlotTest, SerialTextKeepsRoomForItsTerminator)
     EXPECT_EQ(slot->serialText[63], '\0');
 }
 
-TEST_F(CameraSlotTest, DeletingARegionClearsTheIgnorePointsUnderItsRectangleOnly)
-{
-    build(12, 10, false);
-    host.edited = 1;
-    const QRect rects[] = {QRect(1, 1, 3, 3), QRect(5, 2, 4, 3), QRect(2, 6, 5, 3)};
-    for (const QRect &r : rects) {
-        auto shape = std::make_unique<ClustomRect>();
-        shape->setRect(r.x(), r.y(), r.width(), r.height());
-        ASSERT_GE(slot->pEditParam->addRegion(1, std::move(shape)), 0);
-    }
-    for (int i = 0; i < 3; ++i)
-        slot->editRegionMasks[size_t(regionSlot(1, i))] = cv::Mat(rects[i].height(), rects[i].width(), CV_8UC1,
-                                                                   cv::Scalar(10 + i));
-    slot->pEditParam->para1[1][2] = 77;
-    slot->ignoreMask[1].assign(size_t(slot->pixelCount), 255);
-
-    EXPECT_FALSE(slot->DeleteRegion(3));
-    ASSERT_TRUE(slot->DeleteRegion(1));
-    EXPECT_EQ(slot->pEditParam->regionCount[1], 2);
-    EXPECT_EQ(QRect(slot->pEditParam->region(1, 1)->topLeft(), slot->pEditParam->region(1, 1)->size()), rects[2]);
-    EXPECT_EQ(slot->pEditParam->para1[1][1], 77);
-    EXPECT_EQ(slot->editRegionMasks[size_t(regionSlot(1, 1))].at<uint8_t>(0, 0), 12);
-    EXPECT_TRUE(slot->editRegionMasks[size_t(regionSlot(1, 2))].empty());
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(slot->ignoreMask[1][size_t(y) * 12 + x], rects[1].contains(x, y) ? 0 : 255) << x << "," << y;
-    std::vector<uint8_t> saved;
-    ASSERT_TRUE(TemplateStore::readIgnoreMaskFile("./cammer12/ignorepoint.bmp", 12, 10, saved));
-    EXPECT_EQ(saved, slot->ignoreMask[1]);
-    EXPECT_EQ(slot->pDetectParam->regionCount[1], 0) << "the detection copy is not the editor's";
-}

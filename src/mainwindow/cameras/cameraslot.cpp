@@ -161,23 +161,6 @@ void CameraSlot::SaveIgnoreMask(int detect)
     TemplateStore::saveIgnoreMask(*this, detect);
 }
 
-void CameraSlot::ClearIgnoreMaskUnder(int detect, const QRect &boundingRect)
-{
-    TemplateStore::clearIgnoreMaskInside(*this, detect, boundingRect);
-}
-
-bool CameraSlot::DeleteRegion(int region)
-{
-    const int edited = host ? host->editedPosition() : 0;
-    const ROIInterface *shape = pEditParam ? pEditParam->region(edited, region) : nullptr;
-    if (!shape)
-        return false;
-    const QRect bounds(shape->topLeft(), shape->size());
-    pEditParam->removeRegion(edited, region, &editRegionMasks);
-    ClearIgnoreMaskUnder(edited, bounds);
-    return true;
-}
-
 void CameraSlot::SetTriggerMode(bool on) { setTriggerMode(on); }
 void CameraSlot::CloseCamera() { close(); }
 void CameraSlot::StopGrabbing() { stopGrabbing(); }

@@ -12,7 +12,6 @@
 #include "mainwindow/cameras/cameraframeflow.h"
 
 #include <QByteArray>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -66,14 +65,6 @@ public:
     void SaveReTrainImage(int detect);
     // ignoreMask[detect] to its file.
     void SaveIgnoreMask(int detect);
-    // Clears the ignore points inside a removed region's bounding rectangle
-    // and saves the mask.
-    void ClearIgnoreMaskUnder(int detect, const QRect &boundingRect);
-    // Removes region `region` of the edited position (the host's
-    // editedPosition) from the editor's set with its mask, the later
-    // regions moving down, and clears the ignore points under its bounding
-    // rectangle. False when there is no such region.
-    bool DeleteRegion(int region);
 
     // Forwarders to the driver; `working` takes the value from the working
     // copy gSysParamEdit (the settings dialog's preview), else from the
