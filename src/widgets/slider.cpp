@@ -1,6 +1,7 @@
 #include "widgets/slider.h"
 
 #include "widgets/edit.h"
+#include "widgets/textfit.h"
 #include "widgets/uipixmaps.h"
 #include "widgets/widgetkit.h"
 
@@ -13,6 +14,10 @@
 
 namespace {
 // Pictures by their index in gUiPixmaps.
+// The caption's box left of the value; longer captions get smaller letters.
+constexpr int kCaptionWidth = 120;
+constexpr int kCaptionGap = 4;
+constexpr int kSmallestCaptionPixels = 12;
 constexpr int kValuePicture = 3;
 constexpr int kFilledPicture = 4;
 constexpr int kTrackPicture = 5;
@@ -128,9 +133,21 @@ void Slider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Qt::green);
-    painter.setFont(QFont(QStringLiteral("SimHei"), 20));
+    QFont caption(QStringLiteral("SimHei"), 20);
+    const int natural = QFontInfo(caption).pixelSize();
+    const int captionWidth = kCaptionWidth - kCaptionGap;
+    QString captionText = objectName();
+    int captionPixels = TextFit::pixelSizeToFit(caption, captionText, captionWidth, natural, kSmallestCaptionPixels);
+    if (!captionPixels) {
+        captionText = TextFit::twoLines(captionText);
+        captionPixels = qMax(kSmallestCaptionPixels, TextFit::pixelSizeToFit(caption, captionText, captionWidth, natural,
+                                                                             kSmallestCaptionPixels));
+    }
+    caption.setPixelSize(captionPixels);
+    painter.setFont(caption);
     const int h = height();
-    painter.drawText(QRect(0, 0, 120, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
+    painter.drawText(QRect(0, 0, kCaptionWidth, h), Qt::AlignLeft | Qt::AlignVCenter, captionText);
+    painter.setFont(QFont(QStringLiteral("SimHei"), 20));
 
     const QRect valueBox(kValueX, 3, kValueWidth, h - 6);
     if (const QPixmap *pixmap = picture(kValuePicture))

@@ -183,3 +183,27 @@ TEST_F(SliderTest, ButtonsStepAndStopAtTheEnds)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(slider->pressX(), -1);
 }
+
+TEST_F(SliderTest, LongCaptionsGetSmallerLettersInsteadOfRunningUnderTheValue)
+{
+    for (const QString &caption : {QStringLiteral("阈值"), QStringLiteral("Sensitivity"),
+                                   QStringLiteral("High temperature alarm")}) {
+        SCOPED_TRACE(caption.toStdString());
+        Slider *slider = makeSlider(0, 255, 7);
+        slider->setObjectName(caption);
+        QImage picture(slider->size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        slider->render(&picture);
+        int captionPixels = 0;
+        int strayPixels = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < Slider::kValueX; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                const bool green = qGreen(p) > 100 && qRed(p) < 80 && qBlue(p) < 80;
+                (x < 116 ? captionPixels : strayPixels) += green ? 1 : 0;
+            }
+        EXPECT_GT(captionPixels, 0);
+        EXPECT_EQ(strayPixels, 0) << "a caption cut at its box, or running on to the value";
+        delete slider;
+    }
+}

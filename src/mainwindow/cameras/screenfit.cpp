@@ -1,6 +1,7 @@
 #include "mainwindow/cameras/screenfit.h"
 
 #include "widgets/framestyle.h"
+#include "widgets/textfit.h"
 
 #include <algorithm>
 #include <numeric>
@@ -146,18 +147,6 @@ CaptionFit fitCaption(const QString &text, int width, const QVector<int> &steps,
         }
     }
     fit.pixelSize = steps.last();
-    const int middle = text.size() / 2;
-    int split = middle;
-    for (int d = 0; d <= middle; ++d) {
-        if (middle - d > 0 && text.at(middle - d) == QLatin1Char(' ')) {
-            split = middle - d;
-            break;
-        }
-        if (middle + d < text.size() && text.at(middle + d) == QLatin1Char(' ')) {
-            split = middle + d;
-            break;
-        }
-    }
-    fit.text = text.left(split).trimmed() + QLatin1Char('\n') + text.mid(split).trimmed();
+    fit.text = TextFit::twoLines(text);
     return fit;
 }

@@ -2,11 +2,11 @@
 
 #include "foundation/texttable.h"
 #include "widgets/slider.h"
+#include "widgets/textfit.h"
 #include "widgets/widgetkit.h"
 
 #include <QChildEvent>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QListView>
 #include <QRegularExpression>
 #include <QRegion>
@@ -29,13 +29,9 @@ void placeWidget(QWidget *widget, const PanelPlace &place)
 // widths; their font shrinks instead, down to a size still read at arm's length.
 void fitButtonText(QPushButton *button)
 {
-    QFont font = button->font();
-    int pixels = kButtonFontPixels;
-    for (; pixels > kSmallestFontPixels; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(button->text()) <= button->width() - kButtonTextMargin)
-            break;
-    }
+    const int pixels = qMax(kSmallestFontPixels,
+                            TextFit::pixelSizeToFit(button->font(), button->text(), button->width() - kButtonTextMargin,
+                                                    kButtonFontPixels, kSmallestFontPixels));
     static const QRegularExpression fontSize(QStringLiteral("font-size: *\\d+px"));
     QString sheet = button->styleSheet();
     sheet.replace(fontSize, QStringLiteral("font-size: %1px").arg(pixels));
