@@ -132,17 +132,7 @@ void DrawROIWidget::SlotReturn()
     } else {
         setCopyFlag(false);
         gImageSource = kImageSourceNormal;
-        s.viewMode = ViewNormal;
-        for (int c = 0; c < cameraCount(); ++c)
-            if (CammerWidget *view = m_host.cameraView(c))
-                view->ClearSelection();
-        hide();
-        for (int c = 0; c < cameraCount(); ++c) {
-            if (CammerWidget *view = m_host.cameraView(c)) {
-                view->RefreshEditPanel();
-                view->repaintView();
-            }
-        }
+        leaveEditing();
         if (s.regionEditing) {
             s.regionEditing = false;
             m_host.backTrain();

@@ -46,66 +46,55 @@ static int ringStep(int value, int captured, Step step)
     return value + 1 >= m ? 0 : value + 1;
 }
 
-void DrawROIWidget::SlotTempLast()
+// Back or on through the pictures of the current source, wrapping.
+void DrawROIWidget::stepPicture(CammerWidget &view, int d, bool back)
 {
-    CammerWidget *view = shownView();
-    const int d = m_host.editedDetect();
-    if (!view || view->shownTemplate < 0 || view->shownTemplate >= gMaxTemplates || !detectInRange(d))
-        return;
     switch (gImageSource) {
     case kImageSourceTemplates: {
-        const int slot = TemplateSlots::previousPresent(*view, d, view->shownTemplate);
+        const int slot = back ? TemplateSlots::previousPresent(view, d, view.shownTemplate)
+                              : TemplateSlots::nextPresent(view, d, view.shownTemplate);
         if (slot >= 0)
-            showTemplate(*view, slot);
+            showTemplate(view, slot);
         break;
     }
     case 2:
-        view->editorValue = ringStep(view->editorValue, view->rawRingIndex[size_t(d)], Step::Back);
-        showRingSlot(*view);
+        view.editorValue = ringStep(view.editorValue, view.rawRingIndex[size_t(d)], back ? Step::Back : Step::On);
+        showRingSlot(view);
         break;
     case 3:
     case 4:
-        if (recordCount > 0) {
-            recordIndex = recordIndex - 1 < 0 ? recordCount - 1 : recordIndex - 1;
-            LoadPic();
-            emit recentNgImg(recordStatus(gImageSource));
-            view->repaintView();
-        }
+        stepRecord(back ? -1 : 1);
         break;
     default:
         break;
     }
 }
 
+void DrawROIWidget::SlotTempLast()
+{
+    CammerWidget *view = shownView();
+    const int d = m_host.editedDetect();
+    if (view && view->shownTemplate >= 0 && view->shownTemplate < gMaxTemplates && detectInRange(d))
+        stepPicture(*view, d, true);
+}
+
 void DrawROIWidget::SlotTempNext()
 {
     CammerWidget *view = shownView();
     const int d = m_host.editedDetect();
-    if (!view || view->shownTemplate < 0 || view->shownTemplate >= gMaxTemplates || !detectInRange(d))
+    if (view && view->shownTemplate >= 0 && view->shownTemplate < gMaxTemplates && detectInRange(d))
+        stepPicture(*view, d, false);
+}
+
+void DrawROIWidget::stepRecord(int by)
+{
+    CammerWidget *view = shownView();
+    if (!view || recordCount <= 0)
         return;
-    switch (gImageSource) {
-    case kImageSourceTemplates: {
-        const int slot = TemplateSlots::nextPresent(*view, d, view->shownTemplate);
-        if (slot >= 0)
-            showTemplate(*view, slot);
-        break;
-    }
-    case 2:
-        view->editorValue = ringStep(view->editorValue, view->rawRingIndex[size_t(d)], Step::On);
-        showRingSlot(*view);
-        break;
-    case 3:
-    case 4:
-        if (recordCount > 0) {
-            recordIndex = recordIndex + 1 >= recordCount ? 0 : recordIndex + 1;
-            LoadPic();
-            emit recentNgImg(recordStatus(gImageSource));
-            view->repaintView();
-        }
-        break;
-    default:
-        break;
-    }
+    recordIndex = (recordIndex + by + recordCount) % recordCount;
+    LoadPic();
+    emit recentNgImg(recordStatus(gImageSource));
+    view->repaintView();
 }
 
 void DrawROIWidget::SlotTempList(int row)

@@ -123,6 +123,10 @@ private:
     // Shows template slot of the edited position on the shown view.
     void showTemplate(CammerWidget &view, int slot);
     void showRingSlot(CammerWidget &view);
+    // Previous (back) or next picture of the current source, wrapping.
+    void stepPicture(CammerWidget &view, int d, bool back);
+    // The record picture by places from the one on show, wrapping.
+    void stepRecord(int by);
     // Warnbox and one error line.
     void reportFailure(const QString &message);
     // One operation-log line; a line that is not stored is reported.
