@@ -4,11 +4,14 @@
 #include "editorpagefixture.h"
 
 #include "foundation/globals.h"
+#include "foundation/texttable.h"
 #include "mainwindow/editor/drawroishared.h"
 #include "records/imagearchive.h"
 #include "widgets/widgetkit.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QSet>
@@ -464,3 +467,33 @@ TEST_F(EditorPage, SavingWithTheCavityFollowingTheProductStoresTheFollowedSet)
 }
 
 } // namespace
+
+TEST_F(EditorPage, CaptionsAndChoicesFitTheHundredPixelColumnInEveryLanguage)
+{
+    build(2);
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        page->setFixedSize(100, 2100); // as the side menu holds it
+        page->show();
+        // The longest English captions the page shows; Chinese ones are shorter.
+        page->findChild<QToolButton *>("pCButtonTempLast")->setText(uiText(59));
+        page->findChild<QToolButton *>("pCButtonTempNext")->setText(uiText(62));
+        page->findChild<QToolButton *>("pCButtonDrawPloygn")->setText(uiText(33));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (QToolButton *b : page->findChildren<QToolButton *>()) {
+            if (b->parentWidget() != page.get() || b->text().isEmpty())
+                continue;
+            b->ensurePolished();
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 4)
+                << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
+        }
+        for (ComboBox *combo : page->findChildren<ComboBox *>())
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_LE(QFontMetrics(combo->font()).horizontalAdvance(combo->itemText(i)), combo->width() - 20)
+                    << combo->objectName().toStdString() << " \"" << combo->itemText(i).toStdString() << "\"";
+        page->hide();
+    }
+    CurrentLanguage = 0;
+}

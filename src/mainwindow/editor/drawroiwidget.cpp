@@ -14,10 +14,12 @@
 #include "mainwindow/editor/regionsaving.h"
 #include "records/imagearchive.h"
 #include "widgets/framestyle.h"
+#include "widgets/textfit.h"
 #include "widgets/widgetkit.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSignalBlocker>
@@ -30,6 +32,13 @@ namespace {
 
 constexpr int kControlHeight = 100;
 constexpr int kComboItemHeight = 81;
+constexpr int kCaptionPixels = 16;
+constexpr int kComboPixels = 21; // SimHei 16 pt
+constexpr int kSmallestPixels = 11;
+constexpr int kCaptionMargin = 6;
+// The narrow drop-down area and padding of the page's combos.
+constexpr int kComboArrowWidth = 16;
+constexpr int kComboMargin = 8;
 
 QString pageStyle()
 {
@@ -50,6 +59,41 @@ DrawROIWidget::DrawROIWidget(EditorHost &host, QWidget *parent)
     applyDialogStyle(this, pageStyle());
     setAttribute(Qt::WA_StyledBackground, true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+bool DrawROIWidget::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitTexts();
+    return handled;
+}
+
+void DrawROIWidget::fitTexts()
+{
+    for (QWidget *control : qAsConst(m_controls)) {
+        if (auto *b = qobject_cast<QToolButton *>(control)) {
+            const int pixels = qMax(kSmallestPixels, TextFit::pixelSizeToFit(b->font(), b->text(), b->width() - kCaptionMargin,
+                                                                              kCaptionPixels, kSmallestPixels));
+            const QString sheet = pixels == kCaptionPixels ? QString() : QStringLiteral("QToolButton{font-size:%1px;}").arg(pixels);
+            if (b->styleSheet() != sheet)
+                b->setStyleSheet(sheet);
+        } else if (auto *combo = qobject_cast<ComboBox *>(control)) {
+            QString widest;
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i))
+                    > combo->fontMetrics().horizontalAdvance(widest))
+                    widest = combo->itemText(i);
+            QFont font = combo->font();
+            const int pixels = qMax(kSmallestPixels,
+                                    TextFit::pixelSizeToFit(font, widest, combo->width() - kComboArrowWidth - kComboMargin,
+                                                            kComboPixels, kSmallestPixels));
+            if (font.pixelSize() != pixels) {
+                font.setPixelSize(pixels);
+                applyComboFont(combo, font);
+            }
+        }
+    }
 }
 
 QToolButton *DrawROIWidget::makeButton(const char *objectName, const QString &text, const char *icon)
@@ -77,6 +121,10 @@ ComboBox *DrawROIWidget::makeCombo(const char *objectName)
     combo->setMinimumHeight(kControlHeight);
     applyComboStyle(combo, kComboItemHeight);
     applyComboFont(combo, QFont(QStringLiteral("SimHei"), 16));
+    // The column is 100 pixels wide: a narrow arrow leaves room for "1 号相机".
+    combo->setStyleSheet(combo->styleSheet()
+                         + QStringLiteral("QComboBox{padding-left:3px;}QComboBox::drop-down{width:%1px;}")
+                               .arg(kComboArrowWidth));
     layout()->addWidget(combo);
     m_controls << combo;
     return combo;
@@ -146,10 +194,9 @@ void DrawROIWidget::buildControls()
 
 void DrawROIWidget::fillDetectCombo()
 {
-    const int mode = settings().machineMode;
-    const int positions = mode == 0 ? 2 : (mode == 1 || mode == 2 ? 4 : 0);
-    for (int d = 0; d < positions; ++d)
-        m_detectCombo->addItem(RegionSaving::positionName(mode, d) + QStringLiteral("检测"), d);
+    const QStringList names = ImageSourceListing::detectNames(settings().machineMode);
+    for (int d = 0; d < names.size(); ++d)
+        m_detectCombo->addItem(names[d], d);
 }
 
 QToolButton *DrawROIWidget::button(const QString &objectName) const

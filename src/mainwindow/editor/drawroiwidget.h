@@ -91,8 +91,17 @@ public slots:
     void LoadPic();
     void GetTempTIme(int c, int d, int n);
 
+protected:
+    // Texts are fitted to the 100-pixel column whenever its layout changes
+    // (a resize, a button's new text).
+    bool event(QEvent *event) override;
+
 private:
     void buildControls();
+    // The largest letters at which each caption and each combo's widest
+    // item fit their control; English captions ("Previous Picture") would
+    // be cut at 16 px.
+    void fitTexts();
     QToolButton *makeButton(const char *objectName, const QString &text, const char *icon);
     ComboBox *makeCombo(const char *objectName);
     void fillDetectCombo();

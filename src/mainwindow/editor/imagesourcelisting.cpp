@@ -53,4 +53,14 @@ QStringList lines(int source, int shownCamera, int editDetect, int browserCamera
     return out;
 }
 
+QStringList detectNames(int machineMode)
+{
+    if (machineMode == 0)
+        return {QStringLiteral("成品检测"), QStringLiteral("模腔检测")};
+    if (machineMode == 1 || machineMode == 2)
+        return {QStringLiteral("左成品检测"), QStringLiteral("左模腔检测"), QStringLiteral("右成品检测"),
+                QStringLiteral("右模腔检测")};
+    return {};
+}
+
 } // namespace ImageSourceListing

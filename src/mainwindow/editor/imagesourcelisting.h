@@ -26,6 +26,11 @@ QVector<Entry> templateFiles(int camera, int detect);
 // "*.jpg" of the archive folder of the camera, position and kind, newest first.
 QVector<Entry> archiveFiles(int camera, int detect, bool ng);
 
+// The names of the detection positions on the editor's choices: fixed
+// Simplified Chinese in every language ("成品检测", "模腔检测"; the left and
+// right ones in machine modes 1 and 2; none in other modes).
+QStringList detectNames(int machineMode);
+
 // The browser's lines: templates "<name> <time>", archive pictures "<name>";
 // an empty list for the live and the recent-NG sources (and unknown ones).
 // Templates use the shown camera and edited position, archives the
