@@ -290,4 +290,10 @@ WINDOWSHOTS_SCENE("editor-alarm", 1, "the NG alarm after a manual capture: live 
             w.sideMenu->mainPage()->findChild<QToolButton *>(QStringLiteral("pBtnProductManual")))
         capture->click();
     runFor(1500);
+    // The failed pixels blink; the grab takes them in their red phase.
+    scene.beforeGrab = [&view] {
+        view.blinkPhase = 1;
+        view.repaintView();
+        view.repaint();
+    };
 }
