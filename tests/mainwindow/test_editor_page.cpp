@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
+#include <QListView>
 #include <QSet>
 #include <QToolButton>
 
@@ -489,11 +490,30 @@ TEST_F(EditorPage, CaptionsAndChoicesFitTheHundredPixelColumnInEveryLanguage)
             EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 4)
                 << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
         }
-        for (ComboBox *combo : page->findChildren<ComboBox *>())
-            for (int i = 0; i < combo->count(); ++i)
-                EXPECT_LE(QFontMetrics(combo->font()).horizontalAdvance(combo->itemText(i)), combo->width() - 20)
-                    << combo->objectName().toStdString() << " \"" << combo->itemText(i).toStdString() << "\"";
+        for (ComboBox *combo : page->findChildren<ComboBox *>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                EXPECT_LE(QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()), combo->width() - 20)
+                    << combo->objectName().toStdString() << " \"" << combo->currentText().toStdString() << "\"";
+                EXPECT_LE(QFontMetrics(combo->listView()->font()).horizontalAdvance(combo->itemText(i)),
+                          combo->listView()->minimumWidth())
+                    << "list of " << combo->objectName().toStdString();
+            }
+        }
         page->hide();
     }
     CurrentLanguage = 0;
+}
+
+TEST_F(EditorPage, ASourceChosenInTheBrowserShowsOnTheSourceCombo)
+{
+    build(2);
+    host.state.viewMode = ViewEditing;
+    auto *combo = page->findChild<ComboBox *>("pComboChangeSource");
+    for (int source : {4, 2, 0, 3, 1}) {
+        SCOPED_TRACE(source);
+        page->SlotChangeSource(source); // as the browser's sourceChange calls it
+        EXPECT_EQ(combo->currentData().toInt(), source);
+        EXPECT_EQ(gImageSource, source);
+    }
 }

@@ -9,6 +9,8 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclestate.h"
+#include "mainwindow/editor/drawroiwidget.h"
+#include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
 #include "records/counters.h"
 
@@ -135,8 +137,16 @@ void raiseAlarm(SceneContext &scene, const std::vector<bool> &ngCameras)
 {
     showResults(scene, ngCameras);
     MoJuWizard &w = scene.window;
-    gImageSource = kImageSourceLive;
     w.anyCameraNg = true;
+    // As the cycle raises it: the browser and the editor page on the live
+    // picture, then the alarm view.
+    w.viewMode = ViewNgAlarm;
+    if (w.imagePicker) {
+        w.imagePicker->clickSource(kImageSourceLive);
+        w.imagePicker->clickCamera(w.shownCamera);
+    }
+    if (w.roiEditor)
+        w.roiEditor->refreshEditing();
     w.SetViewMode(ViewNgAlarm);
     scene.beforeGrab = [&w] {
         for (int c = 0; c < kMaxCameras; ++c) {

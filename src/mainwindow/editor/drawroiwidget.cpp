@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +57,9 @@ DrawROIWidget::DrawROIWidget(EditorHost &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("_DrawROI_MenuBtn"));
     buildControls();
+    // Nothing is chosen before editing starts: no controls until then.
+    for (QWidget *control : qAsConst(m_controls))
+        control->hide();
     applyDialogStyle(this, pageStyle());
     setAttribute(Qt::WA_StyledBackground, true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -79,19 +83,27 @@ void DrawROIWidget::fitTexts()
             if (b->styleSheet() != sheet)
                 b->setStyleSheet(sheet);
         } else if (auto *combo = qobject_cast<ComboBox *>(control)) {
-            QString widest;
-            for (int i = 0; i < combo->count(); ++i)
-                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i))
-                    > combo->fontMetrics().horizontalAdvance(widest))
-                    widest = combo->itemText(i);
+            // The closed combo fits the choice it shows; its list keeps the
+            // full size and is as wide as its widest item needs.
             QFont font = combo->font();
-            const int pixels = qMax(kSmallestPixels,
-                                    TextFit::pixelSizeToFit(font, widest, combo->width() - kComboArrowWidth - kComboMargin,
-                                                            kComboPixels, kSmallestPixels));
+            const int pixels = qMax(kSmallestPixels, TextFit::pixelSizeToFit(font, combo->currentText(),
+                                                                             combo->width() - kComboArrowWidth - kComboMargin,
+                                                                             kComboPixels, kSmallestPixels));
             if (font.pixelSize() != pixels) {
                 font.setPixelSize(pixels);
-                applyComboFont(combo, font);
+                combo->setFont(font);
             }
+            QFont listFont = combo->listView()->font();
+            if (listFont.pixelSize() != kComboPixels) {
+                listFont.setPixelSize(kComboPixels);
+                combo->listView()->setFont(listFont);
+            }
+            const QFontMetrics list(listFont);
+            int widest = 0;
+            for (int i = 0; i < combo->count(); ++i)
+                widest = qMax(widest, list.horizontalAdvance(combo->itemText(i)));
+            if (combo->listView()->minimumWidth() != widest + 2 * kComboMargin)
+                combo->listView()->setMinimumWidth(widest + 2 * kComboMargin);
         }
     }
 }
@@ -125,6 +137,7 @@ ComboBox *DrawROIWidget::makeCombo(const char *objectName)
     combo->setStyleSheet(combo->styleSheet()
                          + QStringLiteral("QComboBox{padding-left:3px;}QComboBox::drop-down{width:%1px;}")
                                .arg(kComboArrowWidth));
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DrawROIWidget::fitTexts);
     layout()->addWidget(combo);
     m_controls << combo;
     return combo;
@@ -366,6 +379,8 @@ void DrawROIWidget::SlotChangeSource(int source)
         m_host.changeCammer();
     }
     setComboQuietly(m_cameraCombo, m_cameraCombo->findData(s.shownCamera));
+    // A source chosen in the image-source browser shows on the combo too.
+    setComboQuietly(m_sourceCombo, m_sourceCombo->findData(source));
 
     if (QToolButton *b = button(QStringLiteral("pCButtonTempLast")))
         b->setText(uiText(59));
@@ -559,6 +574,8 @@ void DrawROIWidget::SlotChangePage()
     }
     for (QWidget *w : shown)
         w->show();
+    // The choices on the combos may have changed quietly.
+    fitTexts();
 }
 
 void DrawROIWidget::SlotChangeOp()
