@@ -23,3 +23,14 @@ bool ScopedWorkDir::write(const QString &relative, const QByteArray &content) co
         return false;
     return f.write(content) == content.size();
 }
+
+bool writeFileAt(const QString &path, const QDateTime &modified, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        return false;
+    // The time is set after the last write, which would move it again.
+    return f.flush() && f.setFileTime(modified, QFileDevice::FileModificationTime);
+}

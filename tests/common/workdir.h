@@ -1,6 +1,8 @@
 #pragma once
 // A test's own working directory: the system reads and writes its files
 // relative to the current directory, so every test runs in a fresh one.
+#include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -23,3 +25,8 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// Writes content into path (absolute, or relative to the current directory),
+// creating folders on the way, and sets its modification time: listings
+// that sort by time need files of known ages.
+bool writeFileAt(const QString &path, const QDateTime &modified, const QByteArray &content = "x");

@@ -18,18 +18,6 @@
 
 namespace {
 
-void touch(const QString &path, const QDateTime &time)
-{
-    QFileInfo info(path);
-    ASSERT_TRUE(QDir().mkpath(info.path()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    // The time is set after the last write, which would move it again.
-    ASSERT_TRUE(f.flush());
-    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
 // The four signals of one browser, recorded in the order they came.
 struct Spies
 {
@@ -221,7 +209,7 @@ TEST_F(ImagePickFormTest, EveryPressHighlightsOneButtonEmitsAndRefills)
 {
     ImagePickForm form(context(2, 1));
     EXPECT_TRUE(chosen(form, "sourcegroup").isEmpty()) << "nothing is highlighted before a press";
-    touch(ImageArchive::folderPath(1, 2, true) + QStringLiteral("/3_2026-12-11_09.15.02.jpg"), base);
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(1, 2, true) + QStringLiteral("/3_2026-12-11_09.15.02.jpg"), base));
     Spies spies(form);
 
     form.clickSource(4);
@@ -255,9 +243,9 @@ TEST_F(ImagePickFormTest, LiveSourceHidesPositionsAndListUntilAnotherSource)
     ImagePickForm form(context(2, 0));
     form.show();
     const QString ok = ImageArchive::folderPath(1, 1, false);
-    touch(ok + QStringLiteral("/2026-12-11_09.15.02.jpg"), base);
-    touch(ok + QStringLiteral("/2026-12-11_09.17.40.jpg"), base.addSecs(158));
-    touch(ok + QStringLiteral("/1_2026-12-11_09.16.00.jpg"), base.addSecs(58));
+    ASSERT_TRUE(writeFileAt(ok + QStringLiteral("/2026-12-11_09.15.02.jpg"), base));
+    ASSERT_TRUE(writeFileAt(ok + QStringLiteral("/2026-12-11_09.17.40.jpg"), base.addSecs(158)));
+    ASSERT_TRUE(writeFileAt(ok + QStringLiteral("/1_2026-12-11_09.16.00.jpg"), base.addSecs(58)));
     form.clickCamera(1);
     form.clickDetect(1);
 
@@ -295,8 +283,8 @@ TEST_F(ImagePickFormTest, AllCamerasShownFindsNoArchiveFolder)
 {
     const int cameras = 2;
     for (int c = 0; c < cameras; ++c) {
-        touch(ImageArchive::folderPath(c, 0, false) + QStringLiteral("/a.jpg"), base);
-        touch(ImageArchive::folderPath(c, 0, true) + QStringLiteral("/b.jpg"), base);
+        ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(c, 0, false) + QStringLiteral("/a.jpg"), base));
+        ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(c, 0, true) + QStringLiteral("/b.jpg"), base));
     }
 
     ImagePickForm form(context(cameras, 0));
@@ -316,8 +304,8 @@ TEST_F(ImagePickFormTest, AllCamerasShownFindsNoArchiveFolder)
 TEST_F(ImagePickFormTest, TemplatesFollowTheWindowAsTheEditorUpdatesIt)
 {
     for (int slot = 0; slot < 12; ++slot)
-        touch(TemplateStore::templatePath(1, 1, slot), base.addSecs(slot));
-    touch(TemplateStore::templatePath(0, 0, 0), base);
+        ASSERT_TRUE(writeFileAt(TemplateStore::templatePath(1, 1, slot), base.addSecs(slot)));
+    ASSERT_TRUE(writeFileAt(TemplateStore::templatePath(0, 0, 0), base));
 
     ImagePickForm form(context(2, 0));
     // The region editor takes the new camera and position before the
@@ -345,10 +333,10 @@ TEST_F(ImagePickFormTest, APressedTemplateRowGivesTheSlotOfItsFile)
     // Slot 3 deleted, slot 10 from a larger setting, a stray file without a
     // number: name order makes the rows 0 1 10 2 X, which are not slots.
     for (int slot : {0, 1, 2, 10})
-        touch(TemplateStore::templatePath(0, 0, slot), base);
-    touch(TemplateStore::folderPath(0, 0) + QStringLiteral("/templateX.bmp"), base);
-    touch(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/new.jpg"), base.addSecs(9));
-    touch(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/old.jpg"), base);
+        ASSERT_TRUE(writeFileAt(TemplateStore::templatePath(0, 0, slot), base));
+    ASSERT_TRUE(writeFileAt(TemplateStore::folderPath(0, 0) + QStringLiteral("/templateX.bmp"), base));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/new.jpg"), base.addSecs(9)));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 0, true) + QStringLiteral("/old.jpg"), base));
     ImagePickForm form(context(1, 0));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -16,18 +16,6 @@ namespace {
 class ImageSourceListingTest : public ::testing::Test
 {
 protected:
-    void touch(const QString &path, const QDateTime &time)
-    {
-        QFileInfo info(path);
-        ASSERT_TRUE(QDir().mkpath(info.path()));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        // The time is set after the last write, which would move it again.
-        ASSERT_TRUE(f.flush());
-        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    }
-
     ScopedWorkDir dir;
     const QDateTime base = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
 };
@@ -36,10 +24,10 @@ TEST_F(ImageSourceListingTest, TemplatesByNameIgnoringCaseWithTheirTime)
 {
     // Shown camera 1, edited position 0: folder cammer21.
     for (int slot : {2, 0, 11, 1, 10})
-        touch(TemplateStore::templatePath(1, 0, slot), base.addSecs(slot));
-    touch(TemplateStore::ignoreMaskPath(1, 0), base);
-    touch(TemplateStore::folderPath(1, 0) + QStringLiteral("/template3.png"), base);
-    touch(TemplateStore::templatePath(0, 0, 5), base);
+        ASSERT_TRUE(writeFileAt(TemplateStore::templatePath(1, 0, slot), base.addSecs(slot)));
+    ASSERT_TRUE(writeFileAt(TemplateStore::ignoreMaskPath(1, 0), base));
+    ASSERT_TRUE(writeFileAt(TemplateStore::folderPath(1, 0) + QStringLiteral("/template3.png"), base));
+    ASSERT_TRUE(writeFileAt(TemplateStore::templatePath(0, 0, 5), base));
 
     const QStringList expected = {
         QStringLiteral("template0.bmp 2026-03-04 05.06.07"),  QStringLiteral("template1.bmp 2026-03-04 05.06.08"),
@@ -52,11 +40,11 @@ TEST_F(ImageSourceListingTest, TemplatesByNameIgnoringCaseWithTheirTime)
 
 TEST_F(ImageSourceListingTest, ArchivesNewestFirstFromTheBrowserChoice)
 {
-    touch(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/old.jpg"), base);
-    touch(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/new.jpg"), base.addSecs(30));
-    touch(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/mid.jpg"), base.addSecs(10));
-    touch(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/note.txt"), base.addSecs(60));
-    touch(ImageArchive::folderPath(0, 1, true) + QStringLiteral("/ng.jpg"), base);
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/old.jpg"), base));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/new.jpg"), base.addSecs(30)));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/mid.jpg"), base.addSecs(10)));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 1, false) + QStringLiteral("/note.txt"), base.addSecs(60)));
+    ASSERT_TRUE(writeFileAt(ImageArchive::folderPath(0, 1, true) + QStringLiteral("/ng.jpg"), base));
 
     struct Case
     {

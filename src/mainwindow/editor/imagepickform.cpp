@@ -50,15 +50,6 @@ const ButtonText kSourceButtons[] = {
     {"source_record_ok", "OK记录"}, {"source_record_ng", "NG记录"},
 };
 
-QVector<ButtonText> detectButtons(int machineMode)
-{
-    if (machineMode == 0)
-        return {{"detect_0", "成品检测"}, {"detect_1", "模腔检测"}};
-    if (machineMode == 1 || machineMode == 2)
-        return {{"detect_0", "左成品检测"}, {"detect_1", "左模腔检测"}, {"detect_2", "右成品检测"}, {"detect_3", "右模腔检测"}};
-    return {};
-}
-
 void panelFlags(QWidget *panel)
 {
     panel->setWindowFlags(panel->windowFlags() | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
@@ -121,9 +112,9 @@ ImagePickForm_Source::ImagePickForm_Source(int cameraCount, int machineMode, QWi
         addButton(m_cameraGroup, camera, QStringLiteral("camera_btn_%1").arg(camera),
                   QStringLiteral("%1号相机").arg(camera + 1));
     addButton(m_cameraGroup, qMax(cameraCount, 0), QStringLiteral("camera_btn_all"), QStringLiteral("全部相机"));
-    const QVector<ButtonText> detects = detectButtons(machineMode);
+    const QStringList detects = ImageSourceListing::detectNames(machineMode);
     for (int id = 0; id < detects.size(); ++id)
-        addButton(m_detectGroup, id, QString::fromLatin1(detects[id].name), QString::fromUtf8(detects[id].text));
+        addButton(m_detectGroup, id, QStringLiteral("detect_%1").arg(id), detects[id]);
 
     setFixedWidth(kPanelWidth);
     auto *grid = new QGridLayout(this);
