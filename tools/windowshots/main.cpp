@@ -58,16 +58,7 @@ QString languageSuffix(int language)
     return language == 1 ? QStringLiteral("en") : QStringLiteral("zh");
 }
 
-// Runs the event loop for ms milliseconds.
-void runFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
+using SceneParts::runFor;
 
 bool copyFactoryFiles()
 {

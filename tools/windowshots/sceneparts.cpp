@@ -14,7 +14,10 @@
 #include "mainwindow/mojuwizard.h"
 #include "records/counters.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QThread>
 
 #include <cmath>
 
@@ -157,6 +160,16 @@ void raiseAlarm(SceneContext &scene, const std::vector<bool> &ngCameras)
             }
         }
     };
+}
+
+void runFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
 }
 
 } // namespace SceneParts

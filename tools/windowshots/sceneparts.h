@@ -28,4 +28,8 @@ void showResults(SceneContext &scene, const std::vector<bool> &ngCameras);
 // failed pixels are grabbed in their red blink phase.
 void raiseAlarm(SceneContext &scene, const std::vector<bool> &ngCameras);
 
+// Runs the event loop for ms milliseconds: the window streams, ticks and
+// detects meanwhile.
+void runFor(int ms);
+
 } // namespace SceneParts

@@ -167,16 +167,7 @@ void pressButton(SceneContext &scene, const char *objectName)
     scene.window.roiEditor->button(QString::fromLatin1(objectName))->click();
 }
 
-// The window runs (frames, ticks, detection) while the scene waits.
-void runFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
+using SceneParts::runFor;
 
 } // namespace
 
