@@ -40,19 +40,7 @@ struct Rig
 
     explicit Rig(Level level)
     {
-        gSysParam = &settings;
-        gDetectCount = 2;
-        gMaxTemplates = 2;
-        gColorConvertMode = 1;
-        settings.detectEnable[0] = 1;
-        settings.filterSize = 3;
-        settings.minSpot = 3;
-        settings.alarmArea = 50;
-        settings.diffMultiple = 3;
-        settings.maxOffset = 40;
-        settings.motionCorrection = level >= Locator ? 0 : -1;
-        settings.rotationCorrection = level >= Locator ? 10 : 0;
-        settings.angleCorrection = level >= Aligned ? 1 : 0;
+        benchscene::useSettings(settings, level >= Locator, level >= Aligned);
 
         benchscene::buildFiftyRegionCamera(view, params, kWidth, kHeight);
         algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);

@@ -41,19 +41,7 @@ public:
 SysParam &benchSettings(bool aligned)
 {
     static SysParam settings;
-    gSysParam = &settings;
-    gDetectCount = 2;
-    gMaxTemplates = 2;
-    gColorConvertMode = 1;
-    settings.detectEnable[0] = 1;
-    settings.filterSize = 3;
-    settings.minSpot = 3;
-    settings.alarmArea = 50;
-    settings.diffMultiple = 3;
-    settings.maxOffset = 40;
-    settings.motionCorrection = aligned ? 0 : -1;
-    settings.rotationCorrection = aligned ? 10 : 0;
-    settings.angleCorrection = aligned ? 1 : 0;
+    benchscene::useSettings(settings, aligned, aligned);
     return settings;
 }
 

@@ -6,6 +6,8 @@
 #include "detect/cameraview.h"
 #include "detect/detectparam.h"
 #include "detect/roi.h"
+#include "foundation/globals.h"
+#include "foundation/sysparam.h"
 
 #include "../tests/detect/test_scenes.h"
 
@@ -14,6 +16,26 @@
 #include <vector>
 
 namespace benchscene {
+
+// The settings the scene is measured with, made current (gSysParam and the
+// globals detection reads): the locator searches +-10 degrees when locate
+// is set, the aligner runs as well when align is set.
+inline void useSettings(SysParam &settings, bool locate, bool align)
+{
+    gSysParam = &settings;
+    gDetectCount = 2;
+    gMaxTemplates = 2;
+    gColorConvertMode = 1;
+    settings.detectEnable[0] = 1;
+    settings.filterSize = 3;
+    settings.minSpot = 3;
+    settings.alarmArea = 50;
+    settings.diffMultiple = 3;
+    settings.maxOffset = 40;
+    settings.motionCorrection = locate ? 0 : -1;
+    settings.rotationCorrection = locate ? 10 : 0;
+    settings.angleCorrection = align ? 1 : 0;
+}
 
 inline void buildFiftyRegionCamera(CameraViewState &view, DetectParam &params, int width, int height)
 {

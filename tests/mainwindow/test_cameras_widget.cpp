@@ -1,9 +1,9 @@
+#include "viewtestfixture.h"
 #include "camerasdatabases.h"
 #include "camerasfakecamera.h"
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/imagesource.h"
@@ -22,32 +22,13 @@
 
 namespace {
 
-class NoHost : public CameraViewHost
-{
-public:
-    void InsertRecord(const QString &text) override { lines << text; }
-    DetectHost *detectHost() override { return nullptr; }
-    QStringList lines;
-};
-
-class CameraWidgetTest : public ::testing::Test
+class CameraWidgetTest : public ViewSettingsTest
 {
 protected:
     void SetUp() override
     {
-        fillTextTable();
-        previousDetectCount = gDetectCount;
-        gDetectCount = 2;
-        gMaxTemplates = 2;
-        gImageSource = kImageSourceNormal;
-        gSysParam = &settings;
-        gSysParamEdit = &settings;
-    }
-    void TearDown() override
-    {
-        gSysParam = nullptr;
-        gSysParamEdit = nullptr;
-        gDetectCount = previousDetectCount;
+        ViewSettingsTest::SetUp();
+        host.withState = false; // views of their own, outside the main window
     }
 
     // Drivers for n cameras; the raw pointers stay valid while the grid lives.
@@ -66,10 +47,7 @@ protected:
 
     ScopedWorkDir dir;
     CameraTestDatabases databases;
-    SysParam settings;
-    NoHost host;
     std::vector<RecordingCamera *> recorders;
-    int previousDetectCount = 0;
 };
 
 QColor pixelAt(QWidget *widget, int x, int y)

@@ -3,6 +3,7 @@
 // text (with a tooltip) only when not even the smallest letters fit. On the
 // grid of 1, 2, 4 and 8 cameras in the window's picture area nothing is cut
 // or overlapping, in Chinese and in English.
+#include "viewtestfixture.h"
 #include "camerasdatabases.h"
 #include "camerasfakecamera.h"
 
@@ -11,7 +12,6 @@
 #include "detect/roi.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
@@ -137,16 +137,6 @@ TEST(ScreenFit, CaptionsShrinkThenBreakIntoTwoLines)
 
 namespace {
 
-class FitHost : public CameraViewHost
-{
-public:
-    void InsertRecord(const QString &) override {}
-    DetectHost *detectHost() override { return nullptr; }
-    CycleState *screenCycleState() const override { return &state; }
-    float runningCountdown() const override { return 1.5f; }
-    mutable CycleState state;
-};
-
 int plainWidth(const QWidget *widget, const QString &text)
 {
     int widest = 0;
@@ -177,28 +167,20 @@ void expectApart(const QWidget *parent)
     }
 }
 
-class ScreenFitGrid : public ::testing::Test
+class ScreenFitGrid : public ViewSettingsTest
 {
 protected:
     void SetUp() override
     {
-        previousLanguage = CurrentLanguage;
-        previousDetectCount = gDetectCount;
-        gDetectCount = 2;
-        gMaxTemplates = 2;
-        gImageSource = kImageSourceNormal;
-        gSysParam = &settings;
-        gSysParamEdit = &settings;
+        ViewSettingsTest::SetUp();
+        host.countdown = 1.5f;
         host.state.runState = RunDetecting;
         host.state.detectPhase = PhaseDone;
         host.state.curDetect = 0;
     }
     void TearDown() override
     {
-        gSysParam = nullptr;
-        gSysParamEdit = nullptr;
-        gDetectCount = previousDetectCount;
-        CurrentLanguage = previousLanguage;
+        ViewSettingsTest::TearDown();
         fillTextTable();
     }
 
@@ -227,10 +209,6 @@ protected:
 
     ScopedWorkDir dir;
     CameraTestDatabases databases;
-    SysParam settings;
-    FitHost host;
-    int previousLanguage = 0;
-    int previousDetectCount = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The camera grid with title bars and report tables over fake drivers: row
 // shapes, camera buttons, tapping a picture, title texts and colours, the
 // NG picture handed to the archive, a lost camera's picture.
+#include "viewtestfixture.h"
 #include "camerasdatabases.h"
 #include "camerasfakecamera.h"
 
@@ -9,7 +10,6 @@
 #include "detect/roi.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
@@ -36,37 +36,9 @@
 
 namespace {
 
-class ScreenHost : public CameraViewHost
-{
-public:
-    void InsertRecord(const QString &) override {}
-    DetectHost *detectHost() override { return nullptr; }
-    CycleState *screenCycleState() const override { return &state; }
-    float runningCountdown() const override { return countdown; }
-    mutable CycleState state;
-    float countdown = 0.0f;
-};
-
-class ScreenGridTest : public ::testing::Test
+class ScreenGridTest : public ViewSettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        fillTextTable();
-        previousDetectCount = gDetectCount;
-        gDetectCount = 2;
-        gMaxTemplates = 2;
-        gImageSource = kImageSourceNormal;
-        gSysParam = &settings;
-        gSysParamEdit = &settings;
-    }
-    void TearDown() override
-    {
-        gSysParam = nullptr;
-        gSysParamEdit = nullptr;
-        gDetectCount = previousDetectCount;
-    }
-
     std::unique_ptr<CameraWgtBox> grid(int n, int width = 64, int height = 48)
     {
         std::vector<std::unique_ptr<CameraInterface>> drivers;
@@ -81,9 +53,6 @@ protected:
 
     ScopedWorkDir dir;
     CameraTestDatabases databases;
-    SysParam settings;
-    ScreenHost host;
-    int previousDetectCount = 0;
 };
 
 QList<int> rowShape(const CameraWgtBox &box)

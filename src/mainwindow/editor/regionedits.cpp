@@ -162,24 +162,19 @@ EditOutcome RegionEditor::press(QPoint point)
     }
 
     const RegionList &list = editSet.regions(editDetect);
-    const int count = int(list.size());
-    const int start = (selected >= 0 && selected < count) ? selected : 0;
-    for (int step = 0; step < count; ++step) {
-        const int i = (start + step) % count;
-        if (!hits(*list[i], p, nullptr))
-            continue;
-        selected = i;
-        lastClickPoint = p;
-        editAction = 2;
-        lastPoint = p;
-        list[i]->setSelected(true);
-        if (list[i]->shapeType() == kShapePolygon)
-            polygonMode = true;
-        else
-            shapeEditActive = true;
-        return EditOutcome::Repaint;
-    }
-    return EditOutcome::Nothing;
+    const int i = regionUnder(p, selected >= 0 && selected < int(list.size()) ? selected : 0);
+    if (i < 0)
+        return EditOutcome::Nothing;
+    selected = i;
+    lastClickPoint = p;
+    editAction = 2;
+    lastPoint = p;
+    list[i]->setSelected(true);
+    if (list[i]->shapeType() == kShapePolygon)
+        polygonMode = true;
+    else
+        shapeEditActive = true;
+    return EditOutcome::Repaint;
 }
 
 EditOutcome RegionEditor::move(QPoint point)
@@ -428,26 +423,27 @@ bool RegionEditor::nudgeSelected(int part, int step)
 
 bool RegionEditor::nextRegion()
 {
+    const int i = regionUnder(lastClickPoint, selected >= 0 ? selected + 1 : 0);
+    if (i < 0)
+        return false;
+    endDrawing();
+    if (ROIInterface *old = selectedShape())
+        old->setSelected(false);
+    editSet.regions(editDetect)[size_t(i)]->setSelected(true);
+    selected = i;
+    return true;
+}
+
+int RegionEditor::regionUnder(QPoint p, int start) const
+{
     const RegionList &list = editSet.regions(editDetect);
-    const int count = editSet.regionCount[editDetect];
-    const int start = selected >= 0 ? selected + 1 : 0;
+    const int count = int(list.size());
     for (int step = 0; step < count; ++step) {
         const int i = (start + step) % count;
-        if (!hits(*list[i], lastClickPoint, nullptr))
-            continue;
-        polygonMode = false;
-        shapeEditActive = false;
-        editAction = 0;
-        newShape.reset();
-        drawTool = kToolNone;
-        drawPoints.clear();
-        if (ROIInterface *old = selectedShape())
-            old->setSelected(false);
-        list[i]->setSelected(true);
-        selected = i;
-        return true;
+        if (hits(*list[size_t(i)], p, nullptr))
+            return i;
     }
-    return false;
+    return -1;
 }
 
 void RegionEditor::clearSelection()

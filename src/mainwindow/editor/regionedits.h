@@ -114,6 +114,9 @@ private:
     void storeMask(int index);
     void keepInside(ROIInterface &shape, bool keepSize);
     void endDrawing();
+    // The first region of the edited position under p, looking from start
+    // on and wrapping once; -1 when none.
+    int regionUnder(QPoint p, int start) const;
     int regionTotal() const { return editSet.regionCount[editDetect]; }
 
     CameraViewState &view;
