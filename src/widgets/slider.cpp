@@ -129,24 +129,33 @@ void Slider::resizeEvent(QResizeEvent *event)
     m_minusButton->move(220, y);
 }
 
+void Slider::fitCaption()
+{
+    if (m_captionPixels > 0 && m_captionFor == objectName())
+        return;
+    m_captionFor = objectName();
+    const QFont caption(QStringLiteral("SimHei"), 20);
+    const int natural = QFontInfo(caption).pixelSize();
+    const int width = kCaptionWidth - kCaptionGap;
+    m_captionText = m_captionFor;
+    m_captionPixels = TextFit::pixelSizeToFit(caption, m_captionText, width, natural, kSmallestCaptionPixels);
+    if (!m_captionPixels) {
+        m_captionText = TextFit::twoLines(m_captionText);
+        m_captionPixels = qMax(kSmallestCaptionPixels,
+                               TextFit::pixelSizeToFit(caption, m_captionText, width, natural, kSmallestCaptionPixels));
+    }
+}
+
 void Slider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Qt::green);
+    fitCaption();
     QFont caption(QStringLiteral("SimHei"), 20);
-    const int natural = QFontInfo(caption).pixelSize();
-    const int captionWidth = kCaptionWidth - kCaptionGap;
-    QString captionText = objectName();
-    int captionPixels = TextFit::pixelSizeToFit(caption, captionText, captionWidth, natural, kSmallestCaptionPixels);
-    if (!captionPixels) {
-        captionText = TextFit::twoLines(captionText);
-        captionPixels = qMax(kSmallestCaptionPixels, TextFit::pixelSizeToFit(caption, captionText, captionWidth, natural,
-                                                                             kSmallestCaptionPixels));
-    }
-    caption.setPixelSize(captionPixels);
+    caption.setPixelSize(m_captionPixels);
     painter.setFont(caption);
     const int h = height();
-    painter.drawText(QRect(0, 0, kCaptionWidth, h), Qt::AlignLeft | Qt::AlignVCenter, captionText);
+    painter.drawText(QRect(0, 0, kCaptionWidth, h), Qt::AlignLeft | Qt::AlignVCenter, m_captionText);
     painter.setFont(QFont(QStringLiteral("SimHei"), 20));
 
     const QRect valueBox(kValueX, 3, kValueWidth, h - 6);

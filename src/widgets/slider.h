@@ -66,6 +66,12 @@ private:
     ColorButton *m_minusButton;
     Edit *m_valueEdit;
     SliderTrack m_track;
+    // The caption as painted (perhaps on two lines) and its letter size,
+    // fitted again only when the caption (the object name) changes.
+    void fitCaption();
+    QString m_captionFor;
+    QString m_captionText;
+    int m_captionPixels = 0;
     int m_pressX = -1;
     int m_pressY = -1;
 };

@@ -258,6 +258,9 @@ TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
     editor.press({62, 52});
     editor.release();
     EXPECT_EQ(2u, editor.polygonPoints().size());
+    // Between taps the finger's moves change nothing, so nothing is repainted.
+    EXPECT_EQ(EditOutcome::Nothing, editor.move({90, 90}));
+    EXPECT_EQ(2u, editor.polygonPoints().size());
 }
 
 TEST_F(RegionEditsTest, SelectsMovesAndResizesByDrags)

@@ -212,12 +212,12 @@ EditOutcome RegionEditor::move(QPoint point)
             if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
                 return EditOutcome::Nothing;
             const QRect moved = shape->translated(delta);
-            if (moved.left() > 2 && moved.top() > 2 && moved.right() <= view.imageWidth - 4
-                && moved.bottom() <= view.imageHeight - 4) {
-                shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
-                shape->normalise();
-                lastPoint = p;
-            }
+            if (moved.left() <= 2 || moved.top() <= 2 || moved.right() > view.imageWidth - 4
+                || moved.bottom() > view.imageHeight - 4)
+                return EditOutcome::Nothing;
+            shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
+            shape->normalise();
+            lastPoint = p;
         } else if (editAction == 3 && buttonDown && shape) {
             currentPoint = p;
             shape->dragHandle(hitHandle, lastPoint, p);
@@ -230,6 +230,10 @@ EditOutcome RegionEditor::move(QPoint point)
             lastPoint = p;
         } else if (editAction == 1 && freehand && int(drawPoints.size()) < kMaxPolygonPoints) {
             drawPoints.push_back(p);
+        } else {
+            // A finger moving between the taps of a click polygon changes
+            // nothing: no picture is rebuilt for it.
+            return EditOutcome::Nothing;
         }
         return EditOutcome::Repaint;
     }
