@@ -99,6 +99,11 @@ void CameraWgt_DataWidget_Title::fitLine()
     const QMargins margins = box->contentsMargins();
     const int available =
         width() - margins.left() - margins.right() - others - spacing * std::max(0, shown - 2);
+    const QString fittedFor = QString::number(available) + QLatin1Char('|') + richText(m_linePieces)
+                              + QLatin1Char('|') + richText(m_statusPieces);
+    if (fittedFor == m_fittedFor)
+        return;
+    m_fittedFor = fittedFor;
     const QFont base = m_runStatus->font();
     const TextMeasure measure = [&base](const QString &text, int pixelSize) {
         QFont font = base;

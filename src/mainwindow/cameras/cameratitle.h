@@ -43,6 +43,9 @@ protected:
     QList<ColourPiece> m_linePieces;
     QList<ColourPiece> m_statusPieces;
     int m_linePixelSize = 0;
+    // What the line was last fitted for: the 100 ms refresh fits it again
+    // only when a text or the width changed.
+    QString m_fittedFor;
 };
 
 class CameraWgt_DataWidget_Title_Normal : public CameraWgt_DataWidget_Title
