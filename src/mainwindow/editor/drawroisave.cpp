@@ -31,12 +31,6 @@ private:
     EditorHost &host;
 };
 
-bool cavityFollowsProduct(const SysParam &p)
-{
-    return p.syncCavityToProduct != 0
-        && ((p.machineMode == 0 && p.detectEnable[0] != 0) || p.machineMode == 1 || p.machineMode == 2);
-}
-
 } // namespace
 
 void DrawROIWidget::SlotSaveData()
@@ -76,7 +70,7 @@ bool DrawROIWidget::saveCameraEdits(int c)
         reportFailure(QStringLiteral("%1号相机的%2条操作记录写入失败！").arg(c + 1).arg(result.linesFailed));
 
     view.CopyMasksFromEditor();
-    if (cavityFollowsProduct(p)) {
+    if (RegionCopies::cavityFollowsProduct(p)) {
         view.CopyPara();
         view.pEditParam->assign(*view.pDetectParam);
         view.CopyMasksToEditor();

@@ -72,6 +72,12 @@ bool followsAnotherPosition(const SysParam &param, int detect)
     return false;
 }
 
+bool cavityFollowsProduct(const SysParam &param)
+{
+    // Standard mode: the odd positions follow; two-colour and turntable: 2 and 3.
+    return followsAnotherPosition(param, 1) || followsAnotherPosition(param, 2);
+}
+
 void masksFromEditor(CameraViewState &view, const SysParam &param)
 {
     for (int d = 0; d < positionsInUse(); ++d) {

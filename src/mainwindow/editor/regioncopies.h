@@ -23,5 +23,8 @@ void masksToEditor(CameraViewState &view);
 void masksFromEditor(CameraViewState &view, const SysParam &param);
 // True when position d takes its regions from another position.
 bool followsAnotherPosition(const SysParam &param, int detect);
+// True when some position does: saving then copies the leading positions'
+// regions onto the following ones (copyPara).
+bool cavityFollowsProduct(const SysParam &param);
 
 } // namespace RegionCopies
