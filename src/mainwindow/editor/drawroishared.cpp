@@ -62,4 +62,12 @@ void copyTemplateToDisplay(CameraSlot &view, int detect, int slot)
     }
 }
 
+const std::vector<uint8_t> *ringFrame(const CameraSlot &view, int detect)
+{
+    if (detect < 0 || detect >= gDetectCount || detect >= kDetectPositions || size_t(detect) >= view.rawRing.size()
+        || view.editorValue < 0 || view.editorValue >= kRawRingSlots)
+        return nullptr;
+    return &view.rawRing[size_t(detect)][size_t(view.editorValue)];
+}
+
 } // namespace DrawRoi

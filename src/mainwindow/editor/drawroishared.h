@@ -4,6 +4,9 @@
 // shown picture of a view. GUI thread only.
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class CameraSlot;
 class SysParam;
 
@@ -21,5 +24,9 @@ int editedPositionOnEntry(int currentDetect, const SysParam &param, int detectCo
 // Template slot of position d into the view's shown picture (a slot without
 // a picture shows black), and for a colour camera its one-channel picture.
 void copyTemplateToDisplay(CameraSlot &view, int detect, int slot);
+
+// The recent NG frame on show (ring slot editorValue of position d);
+// null when the position or the slot is out of range.
+const std::vector<uint8_t> *ringFrame(const CameraSlot &view, int detect);
 
 } // namespace DrawRoi

@@ -230,11 +230,7 @@ void DrawROIWidget::SlotAddTemp()
     const int c = view->cameraIndex;
     const std::vector<uint8_t> *picture = &view->correctedFrame;
     if (gImageSource != kImageSourceLive) {
-        const int d = m_host.editedDetect();
-        picture = detectInRange(d) && size_t(d) < view->rawRing.size() && view->editorValue >= 0
-                && view->editorValue < kRawRingSlots
-            ? &view->rawRing[size_t(d)][size_t(view->editorValue)]
-            : nullptr;
+        picture = ringFrame(*view, m_host.editedDetect());
     }
     if (!picture || picture->size() != size_t(view->frameLength())) {
         reportFailure(QStringLiteral("%1号相机没有可添加为模板的图片！").arg(c + 1));

@@ -457,12 +457,9 @@ void DrawROIWidget::showRecentNgSource()
 
 void DrawROIWidget::showRingSlot(CammerWidget &view)
 {
-    const int d = m_host.editedDetect();
-    if (detectInRange(d) && size_t(d) < view.rawRing.size()) {
-        const std::vector<uint8_t> &frame = view.rawRing[size_t(d)][size_t(view.editorValue)];
-        if (frame.size() == view.displayFrame.size())
-            view.displayFrame = frame;
-    }
+    const std::vector<uint8_t> *frame = ringFrame(view, m_host.editedDetect());
+    if (frame && frame->size() == view.displayFrame.size())
+        view.displayFrame = *frame;
     view.repaintView();
 }
 
