@@ -6,6 +6,9 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSerialPort>
+#include <QThread>
+
+#include <algorithm>
 
 ControlPort *gControlPort = nullptr;
 uint8_t gDoorOpened = 0;
@@ -39,16 +42,28 @@ bool bitOf(int32_t word, int bit)
     return (static_cast<uint32_t>(word) >> bit) & 1u;
 }
 
-// word with clamp and ejector at logical level 1 ("not allowed"), and the
-// spare output too where it follows one of them; other outputs unchanged.
+// word with clamp and ejector at logical level 1 ("not allowed") and every
+// line the mode pulses at its rest level (logical 0); a spare output follows
+// the output it follows. In the OK/NG-pulse and the product-NG-ejector-pulse
+// mode output 1 is a pulse line, not the ejector interlock: left active it
+// would be a pulse that never ends. In the latter mode outputs 3-9 are its
+// per-region NG pulse lines (the cycle start resets them). The alarm stays as
+// it stands: it allows nothing.
 int32_t holdWord(int32_t word, const SysParam &p)
 {
-    for (int output : {kClampOutput, kEjectorOutput}) {
-        const bool level = p.outputInitial[output] == 0; // logical 1 XOR rest level
+    auto set = [&](int output, bool logical) {
+        const bool level = logical != (p.outputInitial[output] != 0);
         if (p.spareOutputUse == output + 1)
             word = withBit(word, kSpareOutput, level);
         word = withBit(word, output, level);
+    };
+    const bool regionPulses = p.productNgEjectorPulse != 0;
+    if (regionPulses) {
+        for (int output = kSpareOutput; output < ControlPort::kOutputs; ++output)
+            set(output, false);
     }
+    set(kEjectorOutput, !(regionPulses || p.okNgPulse != 0));
+    set(kClampOutput, true);
     return word;
 }
 
@@ -73,6 +88,7 @@ ControlPort::ControlPort(int comPort)
 
 ControlPort::~ControlPort()
 {
+    holdOutputs();
     if (ioThread) {
         ioThread->requestInterruption();
         ioThread->wait();
@@ -195,4 +211,45 @@ void ControlPort::heartbeat()
 {
     if (ioThread)
         ioThread->heartbeat.store(heartbeatSeconds(), std::memory_order_relaxed);
+}
+
+bool ControlPort::holdOutputs(int timeoutMs)
+{
+    if (m_holdWritten)
+        return true;
+    {
+        // From the settings in force now: a settings commit may have changed
+        // the rest levels or the mode since the last commit of the outputs.
+        const int32_t hold = holdWord(outWord, settings());
+        QMutexLocker lock(ioMutex());
+        gHoldOutputWord = hold;
+    }
+    bool written = false;
+    if (ioThread && ioThread->isRunning()) {
+        written = ioThread->hold(timeoutMs);
+    } else if (gIoPort && gIoPort->isOpen() && gIoPort->thread() == QThread::currentThread()) {
+        // The IO thread never ran (start-up ended early): the port is still
+        // this thread's.
+        int32_t hold;
+        {
+            QMutexLocker lock(ioMutex());
+            hold = gHoldOutputWord;
+        }
+        written = writeOutputsAndWait(hold, std::min(timeoutMs, IOThread::kHoldWriteMs));
+    }
+    m_holdWritten = written;
+    if (written)
+        qInfo("IO outputs held for the stop: clamp and ejector at \"not allowed\"");
+    else
+        qWarning("IO outputs not held for the stop: the hold word could not be written to the board");
+    return written;
+}
+
+void ControlPort::releaseHold()
+{
+    if (ioThread)
+        ioThread->releaseHold();
+    if (m_holdWritten)
+        qInfo("IO hold released: the committed outputs go to the board again");
+    m_holdWritten = false;
 }

@@ -26,8 +26,8 @@ public:
     // SysParam::ioComPort) and commits the idle output word. A port that does
     // not open is logged; the IO thread keeps retrying it.
     explicit ControlPort(int comPort = -1);
-    // The system keeps its ControlPort for the life of the process; tests
-    // end the IO thread and release the port here.
+    // Holds the board (holdOutputs), then ends the IO thread and releases
+    // the port.
     ~ControlPort() override;
 
     // Creates the IO thread with a fresh heartbeat, forwards its input-change
@@ -52,6 +52,18 @@ public:
     bool testBit(bool output, int index) const;
     // Refreshes the IO thread's watchdog; nothing before startIoThread.
     void heartbeat();
+
+    // For every way out of the program, before the IO thread stops: the
+    // board gets the hold word (clamp and ejector "not allowed", every pulse
+    // line at rest) at once, and nothing else from then on, whatever the
+    // cycle commits meanwhile. Waits at most timeoutMs until the frame is
+    // written to the port. True when it was (then further calls return at
+    // once); false without a board, which is logged.
+    bool holdOutputs(int timeoutMs = kHoldWaitMs);
+    // The committed word goes to the board again: for a power-off or reboot
+    // whose command did not run, so the program goes on.
+    void releaseHold();
+    static constexpr int kHoldWaitMs = 1000;
 
     // Board level (0 or 1) of input i at the last inputEdge call for it.
     // Starts at 0, the level the link reports before the board has answered,
@@ -78,6 +90,7 @@ signals:
 
 private:
     int32_t m_announcedWord = 0;
+    bool m_holdWritten = false;
 };
 
 // The one ControlPort, built by the main window's constructor.

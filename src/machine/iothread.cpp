@@ -4,6 +4,7 @@
 #include "platform/serial/serialportname.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -142,6 +143,17 @@ bool sendIoCommand(int command, int value)
     return room;
 }
 
+bool writeOutputsAndWait(int32_t word, int timeoutMs)
+{
+    if (!sendIoCommand(ioframe::CommandSetOutputs, word))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (gIoPort->bytesToWrite() > 0 && clock.elapsed() < timeoutMs)
+        gIoPort->waitForBytesWritten(10);
+    return gIoPort->bytesToWrite() == 0;
+}
+
 IOThread::IOThread(QObject *parent)
     : QThread(parent)
     , m_portHome(QThread::currentThread())
@@ -177,7 +189,7 @@ void IOThread::sleepInterruptible(int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!isInterruptionRequested()) {
+    while (!isInterruptionRequested() && !m_holdPending.load()) {
         const qint64 left = ms - timer.elapsed();
         if (left <= 0)
             return;
@@ -200,7 +212,7 @@ bool IOThread::lineDropped()
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
-void IOThread::readAndScan(int32_t desired)
+void IOThread::readAndScan(int32_t desired, bool desiredIsHold)
 {
     if (!gIoPort->waitForReadyRead(0) && gIoPort->error() == QSerialPort::TimeoutError)
         gIoPort->clearError();
@@ -231,6 +243,7 @@ void IOThread::readAndScan(int32_t desired)
     if (statusReplies > 0) {
         m_statusReplies.fetch_add(statusReplies);
         send(ioframe::CommandSetOutputs, desired);
+        m_lastSentHold = desiredIsHold;
     }
 }
 
@@ -251,10 +264,65 @@ void IOThread::holdOutputs()
     // Without this the last committed word, possibly "closing allowed", would
     // stand at the board for as long as the GUI thread hangs.
     const bool open = gIoPort && gIoPort->isOpen();
-    if (open)
+    if (open) {
         send(ioframe::CommandSetOutputs, hold);
+        m_lastSentHold = true;
+    }
     qWarning().noquote() << QStringLiteral("IO heartbeat stale: clamp and ejector held at \"not allowed\"%1")
                                 .arg(open ? QString() : QStringLiteral(" (port not open, nothing sent)"));
+}
+
+bool IOThread::hold(int timeoutMs)
+{
+    m_holdLatched.store(true);
+    QMutexLocker lock(&m_holdMutex);
+    if (!isRunning() || m_loopEnded)
+        return false;
+    const int ticket = ++m_holdRequests;
+    m_holdPending.store(true);
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_holdsServed < ticket) {
+        if (!m_holdServed.wait(&m_holdMutex, deadline))
+            return false;
+    }
+    return m_holdWritten;
+}
+
+void IOThread::releaseHold()
+{
+    m_holdLatched.store(false);
+}
+
+bool IOThread::writeHoldWord()
+{
+    if (!gIoPort || !gIoPort->isOpen())
+        return false;
+    int32_t hold;
+    {
+        QMutexLocker lock(ioMutex());
+        hold = gHoldOutputWord;
+    }
+    const bool written = writeOutputsAndWait(hold, kHoldWriteMs);
+    if (written) {
+        m_commandsSent.fetch_add(1);
+        m_lastSentHold = true;
+    }
+    return written;
+}
+
+void IOThread::serveHoldRequest()
+{
+    int ticket;
+    {
+        QMutexLocker lock(&m_holdMutex);
+        ticket = m_holdRequests;
+        m_holdPending.store(false);
+    }
+    const bool written = writeHoldWord();
+    QMutexLocker lock(&m_holdMutex);
+    m_holdsServed = ticket;
+    m_holdWritten = written;
+    m_holdServed.wakeAll();
 }
 
 void IOThread::handBackPort()
@@ -274,6 +342,10 @@ void IOThread::run()
     sinceMappingCheck.start();
 
     while (!isInterruptionRequested()) {
+        // Before the watchdog: a stop must reach the board even while the
+        // heartbeat is stale.
+        if (m_holdPending.load())
+            serveHoldRequest();
         if (heartbeatStale()) {
             if (!m_holding) {
                 m_holding = true;
@@ -330,15 +402,29 @@ void IOThread::run()
             }
         }
 
+        const bool holding = m_holdLatched.load();
         int32_t desired;
         {
             QMutexLocker lock(ioMutex());
-            desired = gOutputWord;
+            desired = holding ? gHoldOutputWord : gOutputWord;
         }
-        readAndScan(desired);
+        readAndScan(desired, holding);
         send(passCommand(&m_passCounter), 0);
         m_passes.fetch_add(1);
         msleep(kPassSleepMs);
+    }
+    // Whoever ends the loop, the board keeps the hold word, not the word of
+    // the last cycle.
+    m_holdLatched.store(true);
+    if (!m_lastSentHold && !writeHoldWord() && gIoPort && gIoPort->isOpen())
+        qWarning("IO thread ends: the hold word could not be written to the board");
+    {
+        QMutexLocker lock(&m_holdMutex);
+        m_holdPending.store(false);
+        m_holdsServed = m_holdRequests;
+        m_holdWritten = m_lastSentHold;
+        m_loopEnded = true;
+        m_holdServed.wakeAll();
     }
     handBackPort();
 }

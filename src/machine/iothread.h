@@ -5,18 +5,22 @@
 // board while the GUI thread's heartbeat is more than 10 s old and resumes by
 // itself once it is fresh again; before it goes silent it sends one
 // set-outputs frame that holds clamp and ejector (gHoldOutputWord), since a
-// hung GUI thread can no longer stop the machine on an NG result. A port that is not open (or whose line
+// hung GUI thread can no longer stop the machine on an NG result. On the way
+// out of the program the hold is latched (IOThread::hold): from then on the
+// board gets the hold word only, and the loop's end sends it once more unless
+// it was the last word sent. A port that is not open (or whose line
 // dropped) is reopened about once a second, so a replugged adapter comes back;
 // an open port is also reopened when its "COM<n>" mapping has changed, so the
 // polls never stay on a stand-in UART once the board's link is back.
 #include "machine/ioframe.h"
 
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cstdint>
 
-class QMutex;
 class QSerialPort;
 
 // The IO board's port. Created and opened by openIoPort in the GUI thread
@@ -29,9 +33,10 @@ extern QSerialPort *gIoPort;
 // held for one word copy only.
 extern int32_t gOutputWord;
 extern int32_t gInputWord;
-// gOutputWord with clamp and ejector (and a spare output following either)
-// at their "not allowed" level: the word the board keeps while the GUI thread
-// gives no sign of life. Published with gOutputWord, under gIoMutex.
+// gOutputWord with clamp and ejector at their "not allowed" level and every
+// line the mode pulses at its rest level: the word the board keeps while the
+// GUI thread gives no sign of life and after the program stopped. Published
+// with gOutputWord, under gIoMutex.
 extern int32_t gHoldOutputWord;
 
 // gIoMutex, or a process-local stand-in while main has not created it yet.
@@ -60,6 +65,10 @@ bool ioPortMappingChanged();
 // the frame was handed to the port.
 constexpr int kMaxPendingWrite = ioframe::kBufferSize;
 bool sendIoCommand(int command, int value);
+// sendIoCommand(set outputs, word), then waits at most timeoutMs until the
+// port has handed every byte to the line's driver. True when it has. Call in
+// the thread that owns gIoPort.
+bool writeOutputsAndWait(int32_t word, int timeoutMs);
 
 // Seconds on a monotonic clock modulo 1,000,000,000: setting the wall clock
 // cannot make the heartbeat look fresh or stale. Tests may install their own
@@ -106,6 +115,16 @@ public:
     // Times the heartbeat went stale and the hold frame was due.
     long long holds() const { return m_holds.load(); }
 
+    // GUI thread: latches the hold. The IO thread writes gHoldOutputWord at
+    // once and, until releaseHold, sends it in place of gOutputWord. Waits at
+    // most timeoutMs for the frame to be written; true when it was. False at
+    // once when the thread does not run.
+    bool hold(int timeoutMs);
+    // GUI thread: the next passes send gOutputWord again.
+    void releaseHold();
+    // Milliseconds the IO thread waits for the hold frame to leave the port.
+    static constexpr int kHoldWriteMs = 500;
+
 signals:
     // A status reply carried an input word different from gInputWord (emitted
     // after the new word is stored).
@@ -117,11 +136,13 @@ protected:
 private:
     bool heartbeatStale() const;
     bool lineDropped();
-    void readAndScan(int32_t desired);
+    void readAndScan(int32_t desired, bool desiredIsHold);
     void sleepInterruptible(int ms);
     void handBackPort();
     void send(int command, int value);
     void holdOutputs();
+    void serveHoldRequest();
+    bool writeHoldWord();
 
     QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
     uint8_t m_readBuffer[ioframe::kBufferSize];
@@ -137,4 +158,14 @@ private:
     std::atomic<long long> m_holds{0};
     std::atomic<long long> m_remaps{0};
     bool m_holding = false; // IO thread only: the hold frame went out, silent since
+    bool m_lastSentHold = false; // IO thread only: the last set-outputs frame carried the hold word
+
+    std::atomic<bool> m_holdLatched{false};
+    std::atomic<bool> m_holdPending{false};
+    QMutex m_holdMutex; // guards the four below
+    QWaitCondition m_holdServed;
+    int m_holdRequests = 0;
+    int m_holdsServed = 0;
+    bool m_holdWritten = false;
+    bool m_loopEnded = false;
 };

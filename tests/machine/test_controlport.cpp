@@ -303,3 +303,69 @@ TEST_F(ControlPortTest, HeartbeatWithoutThreadDoesNothing)
     port.heartbeat();
     EXPECT_TRUE(port.ioThread.isNull());
 }
+
+// The word the board keeps when the program stops or the GUI thread hangs:
+// clamp and ejector at "not allowed", every line the mode pulses at its rest
+// level. In the two pulse modes output 1 is a pulse line (the OK pulse, the
+// product-NG ejector pulse): holding it at its active level would send the
+// machine a pulse that never ends.
+TEST_F(ControlPortTest, TheHoldWordHoldsClampAndEjectorAndRestsEveryPulseLine)
+{
+    struct Case
+    {
+        const char *name;
+        int okNgPulse;
+        int productNgEjectorPulse;
+        int rest; // every output's outputInitial
+        int spareOutputUse;
+        bool ejectorHeld; // output 1 at logical 1; else at rest
+        bool regionLinesRest; // outputs 3-9 at rest; else as composed
+    };
+    const Case cases[] = {
+        {"standard, rest 0", 0, 0, 0, 0, true, false},
+        {"standard, rest 1", 0, 0, 1, 0, true, false},
+        {"standard, spare follows the ejector", 0, 0, 0, 2, true, false},
+        {"OK/NG pulse, rest 0", 1, 0, 0, 0, false, false},
+        {"OK/NG pulse, rest 1", 1, 0, 1, 0, false, false},
+        {"OK/NG pulse, spare follows output 1", 1, 0, 0, 2, false, false},
+        {"product-NG ejector pulse, rest 0", 0, 1, 0, 0, false, true},
+        {"product-NG ejector pulse, rest 1", 0, 1, 1, 0, false, true},
+        {"product-NG ejector pulse, spare follows the clamp", 0, 1, 0, 1, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        params = SysParam();
+        params.okNgPulse = c.okNgPulse;
+        params.productNgEjectorPulse = c.productNgEjectorPulse;
+        params.spareOutputUse = c.spareOutputUse;
+        for (int &v : params.outputInitial)
+            v = c.rest;
+        ControlPort port(kComPort);
+        // Every output at its active level: the middle of a pulse, clamp and
+        // ejector allowed by a good result, alarm and region lines raised.
+        for (int k = 0; k < ControlPort::kOutputs; ++k)
+            port.setOutput(k, true);
+        port.setOutput(0, false);
+        if (c.okNgPulse == 0 && c.productNgEjectorPulse == 0)
+            port.setOutput(1, false);
+        port.commitOutputs();
+        const int32_t composed = port.outWord;
+        int32_t hold;
+        {
+            QMutexLocker lock(gIoMutex);
+            hold = gHoldOutputWord;
+        }
+        const bool active = c.rest == 0; // board level of logical 1
+        EXPECT_EQ(bit(hold, 0), active) << "clamp not allowed";
+        EXPECT_EQ(bit(hold, 1), c.ejectorHeld ? active : !active) << "output 1";
+        EXPECT_EQ(bit(hold, 2), bit(composed, 2)) << "the alarm stays as it stands";
+        for (int k = 4; k < ControlPort::kOutputs; ++k)
+            EXPECT_EQ(bit(hold, k), c.regionLinesRest ? !active : bit(composed, k)) << "output " << k;
+        const bool spare = c.spareOutputUse == 1 ? bit(hold, 0)
+                           : c.spareOutputUse == 2 ? bit(hold, 1)
+                           : c.regionLinesRest ? !active
+                                                : bit(composed, 3);
+        EXPECT_EQ(bit(hold, 3), spare) << "output 3";
+        EXPECT_EQ(static_cast<uint32_t>(hold) >> 10, 0x3FFFFFu) << "bits 10-31 stay set";
+    }
+}

@@ -320,7 +320,87 @@ TEST_F(IoBoardLinkTest, AStaleHeartbeatHoldsClampAndEjectorAtTheBoardUntilItIsFr
         port->heartbeat();
         ASSERT_TRUE(waitUntil([&] { return sim.outputs() == committed; })) << sim.outputs();
         port.reset();
+        // The stop left the hold word, which may be the next case's
+        // committed word: the next case waits for a word of its own link.
+        sim.resetOutputs();
     }
+}
+
+// Every orderly way out (a stop signal, the settings' exit, a restart, the
+// power-off flows) holds the board before the IO thread stops: a released
+// word left standing would let the machine close over a mould nobody
+// watches any longer.
+TEST_F(IoBoardLinkTest, EveryOrderlyStopLeavesTheHoldWordAtTheBoard)
+{
+    enum class Way { HoldThenStop, StopOnly, NeverStarted };
+    struct Case
+    {
+        const char *name;
+        Way way;
+    };
+    const Case cases[] = {
+        {"hold, then the link goes", Way::HoldThenStop},
+        {"the link goes without a hold first", Way::StopOnly},
+        {"the IO thread never started", Way::NeverStarted},
+    };
+    startSim();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        params = SysParam(); // rest level 1: board level 0 is "not allowed"
+        if (c.way == Way::NeverStarted) {
+            port = std::make_unique<ControlPort>(kComPort);
+        } else {
+            startLink();
+        }
+        // A good result allows closing and ejection.
+        port->setOutput(0, false);
+        port->setOutput(1, false);
+        port->setOutput(4, true);
+        port->commitOutputs();
+        const int released = port->outWord & 0x3FF;
+        const int held = released & ~0x3;
+        if (c.way != Way::NeverStarted) {
+            ASSERT_TRUE(waitUntil([&] { return sim.outputs() == released; })) << sim.outputs();
+        }
+
+        if (c.way == Way::HoldThenStop) {
+            EXPECT_TRUE(port->holdOutputs());
+            ASSERT_TRUE(waitUntil([&] { return sim.outputs() == held; })) << sim.outputs();
+            // Held for good: neither the next status replies nor a cycle
+            // that commits a release meanwhile bring the released word back.
+            port->commitOutputs();
+            const long long before = setOutputCommands();
+            ASSERT_TRUE(waitUntil([&] { return setOutputCommands() >= before + 5; }));
+            EXPECT_EQ(sim.outputs(), held);
+        }
+        port.reset();
+        ASSERT_TRUE(waitUntil([&] { return sim.outputs() == held; })) << sim.outputs();
+        sim.resetOutputs();
+    }
+}
+
+// The power-off and clock flows hold the board before their command; when
+// the command does not run the program goes on, and so does the cycle's word.
+TEST_F(IoBoardLinkTest, AReleasedHoldGivesTheBoardTheCommittedWordAgain)
+{
+    startSim();
+    startLink();
+    port->setOutput(0, false);
+    port->commitOutputs();
+    const int released = port->outWord & 0x3FF;
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == released; })) << sim.outputs();
+    EXPECT_TRUE(port->holdOutputs());
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == (released & ~0x3); })) << sim.outputs();
+    port->releaseHold();
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == released; })) << sim.outputs();
+}
+
+// Without a board the hold cannot be written; the stop goes on all the same.
+TEST_F(IoBoardLinkTest, AHoldWithoutABoardSaysItWasNotWritten)
+{
+    startLink();
+    EXPECT_FALSE(port->holdOutputs());
+    port.reset();
 }
 
 TEST_F(IoBoardLinkTest, ALineThatTakesNothingDoesNotGrowTheWriteBuffer)
