@@ -8,12 +8,34 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// exit() ends only the loops running at that moment. A stop that arrives
+// while start-up shows a modal dialog would end just that dialog, and the
+// main loop started afterwards would run on; so the request stays: every
+// loop that later waits for events is ended too. GUI thread only.
+struct QuitState
+{
+    bool requested = false;
+    int exitCode = 0;
+};
+
+QuitState &quitState()
+{
+    static QuitState state;
+    return state;
+}
+
+std::function<void()> &beforeQuit()
+{
+    static std::function<void()> action;
+    return action;
+}
 
 extern "C" void writeSignalByte(int signalNumber)
 {
@@ -41,24 +63,21 @@ bool installQuitOnSignals(int exitCode)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    // exit() ends only the loops running at that moment. A stop that arrives
-    // while start-up shows a modal dialog would end just that dialog, and
-    // the main loop started afterwards would run on; so the request stays:
-    // every loop that later waits for events is ended too.
-    auto quitRequested = std::make_shared<bool>(false);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [exitCode, quitRequested] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [exitCode] {
         unsigned char byte = 0;
         while (::read(signalPipe[0], &byte, 1) == 1) {
         }
-        if (!*quitRequested)
+        if (!quitState().requested)
             qInfo() << "signal" << int(byte) << "received, quitting";
-        *quitRequested = true;
+        runBeforeQuit();
+        quitState().requested = true;
+        quitState().exitCode = exitCode;
         QCoreApplication::exit(exitCode);
     });
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier, [exitCode, quitRequested] {
-            if (*quitRequested)
-                QCoreApplication::exit(exitCode);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier, [] {
+            if (quitState().requested)
+                QCoreApplication::exit(quitState().exitCode);
         });
     }
 
@@ -67,4 +86,26 @@ bool installQuitOnSignals(int exitCode)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+void setBeforeQuit(std::function<void()> action)
+{
+    beforeQuit() = std::move(action);
+}
+
+void runBeforeQuit()
+{
+    // A copy: the action may install another.
+    const std::function<void()> action = beforeQuit();
+    if (action)
+        action();
+}
+
+void requestQuit(int exitCode)
+{
+    qInfo() << "stop requested, quitting";
+    runBeforeQuit();
+    quitState().requested = true;
+    quitState().exitCode = exitCode;
+    QCoreApplication::exit(exitCode);
 }

@@ -1,5 +1,6 @@
 #include "foundation/systemhelpers.h"
 
+#include "foundation/quitonsignal.h"
 #include "platform/syscmd/syscmd.h"
 
 #include <QDebug>
@@ -132,6 +133,9 @@ void sleepOneSecond()
 
 void exitAfterDelay(int status)
 {
+    // Before the pause: the machine must not run on the word of the last
+    // cycle while nothing watches any longer.
+    runBeforeQuit();
     sleepOneSecond();
     std::exit(status);
 }

@@ -12,7 +12,8 @@ constexpr int kUsbCommandWaitMs = 1000;
 
 // Blocks the calling thread for 1000 ms.
 void sleepOneSecond();
-// sleepOneSecond, then ends the process normally (exit handlers run).
+// Runs the before-quit action (quitonsignal.h), sleepOneSecond, then ends
+// the process normally (exit handlers run).
 [[noreturn]] void exitAfterDelay(int status);
 
 // Mounts the first removable partition (vfat, ntfs, exfat) that is not on the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <csignal>
 
 // The loop would never end by itself; only the signal can end it.
@@ -55,4 +56,34 @@ TEST(QuitOnSignal, StopDuringANestedLoopEndsTheLoopsThatFollow)
     QObject::connect(&neverEnding, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     neverEnding.start(20000);
     EXPECT_EQ(QCoreApplication::exec(), 0) << "the main loop started after the stop ran on";
+}
+
+// Every stop request (Ctrl-C, a service stop, a restart asked for inside the
+// program) runs the action installed for it, once per request, before the
+// loops are told to end: the program holds the IO board there, before the
+// teardown that follows.
+TEST(QuitOnSignal, EveryStopRequestRunsTheBeforeQuitAction)
+{
+    ASSERT_TRUE(installQuitOnSignals(0));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+        {"requestQuit", [] { requestQuit(0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        setBeforeQuit([&] { ++runs; });
+        c.stop();
+        for (int i = 0; i < 100 && runs == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 1);
+    }
+    setBeforeQuit({});
 }

@@ -1,8 +1,11 @@
 #include "foundation/systemhelpers.h"
+#include "foundation/quitonsignal.h"
 
 #include "platform/syscmd/fakesyscmd.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -216,4 +219,17 @@ TEST(ExitAfterDelay, EndsTheProcessWithTheStatus)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(exitAfterDelay(0), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(exitAfterDelay(3), testing::ExitedWithCode(3), "");
+}
+
+// The settings' exit ends the process here: the action that holds the IO
+// board runs before it.
+TEST(ExitAfterDelay, RunsTheBeforeQuitActionFirst)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            setBeforeQuit([] { std::fputs("outputs held\n", stderr); });
+            exitAfterDelay(0);
+        },
+        testing::ExitedWithCode(0), "outputs held");
 }
