@@ -11,10 +11,12 @@
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
 #include "mainwindow/taskmanager.h"
+#include "settings/paramgroups.h"
 #include "records/temperaturechartdata.h"
 #include "foundation/texttable.h"
 #include "machine/controlport.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QList>
 #include <QLoggingCategory>
@@ -36,8 +38,16 @@ int main(int argc, char *argv[])
     // After glog's crash handler, which claims SIGTERM, and before anything
     // is logged: a stop request from then on always ends the loop cleanly.
     installQuitOnSignals(0);
+    // Every way out holds the board first: clamp and ejector "not allowed"
+    // while the teardown runs and after this process has gone.
+    setBeforeQuit([] {
+        if (gControlPort)
+            gControlPort->holdOutputs();
+    });
+    ParamGroups::setInstanceStarter(&ParamGroups::startDetached);
     TaskManager::instance(nullptr);
     qInfo() << "application" << "17.4.0.19" << " release";
+    qInfo() << "process id" << QCoreApplication::applicationPid();
 
     gIoMutex = new QMutex;
     gImageMutex = new QMutex;
@@ -67,9 +77,13 @@ int main(int argc, char *argv[])
     qInfo() << "start-up done";
 
     const int code = gApplication->exec();
+    // Also when the loop ended without a stop request (the last window closed).
+    runBeforeQuit();
     // The IO, Modbus and image threads end with the window, before the
     // process tears its globals down under them.
     delete window;
+    if (ParamGroups::restartRequested())
+        ParamGroups::startNewInstance();
     qInfo() << "application exits with" << code;
     return code;
 }

@@ -4,10 +4,11 @@
 // The signal handler only writes one byte into a pipe; the event loop reads
 // it and calls QCoreApplication::exit(exitCode). The request stays: a loop
 // started afterwards (the main loop after a start-up dialog) ends as soon as
-// it would wait. Call once, after the application object and the log manager
-// exist (glog's crash handler claims SIGTERM; this takes it back).
+// it would wait.
 #include <functional>
 
+// Call once, after the application object and the log manager exist (glog's
+// crash handler claims SIGTERM; this takes it back).
 bool installQuitOnSignals(int exitCode = 0);
 
 // What every stop request does first, before any loop is told to end: the

@@ -3,6 +3,7 @@
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "foundation/quitonsignal.h"
 #include "platform/syscmd/syscmd.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <atomic>
@@ -19,12 +21,15 @@
 namespace {
 
 constexpr int kTextGroupRestored = 286;
-// How long the restart waits for the new instance to start before leaving it
-// to run on its own.
-constexpr int kStartWaitMs = 1000;
 
 std::atomic<bool> restartWanted{false};
 std::atomic<bool> newInstanceStarted{false};
+
+ParamGroups::InstanceStarter &instanceStarter()
+{
+    static ParamGroups::InstanceStarter starter;
+    return starter;
+}
 
 // Copies every file below from into the same place below to, replacing files
 // that exist; skip names a top-level file of from that is not copied.
@@ -95,8 +100,7 @@ void restartProgram()
 {
     qInfo() << "restart requested";
     restartWanted = true;
-    QCoreApplication::quit();
-    startNewInstance();
+    requestQuit(0);
 }
 
 bool restartRequested()
@@ -104,11 +108,45 @@ bool restartRequested()
     return restartWanted.load();
 }
 
-void startNewInstance()
+InstanceStarter setInstanceStarter(InstanceStarter starter)
+{
+    InstanceStarter previous = std::move(instanceStarter());
+    instanceStarter() = std::move(starter);
+    return previous;
+}
+
+qint64 startDetached(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(QDir::currentPath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        qCritical().noquote() << "cannot start" << SysCmd::describe(program, args) << ":" << process.errorString();
+        return 0;
+    }
+    return pid;
+}
+
+qint64 startNewInstance()
 {
     if (newInstanceStarted.exchange(true))
-        return;
-    SysCmd::run(QCoreApplication::applicationFilePath(), {}, kStartWaitMs);
+        return 0;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!instanceStarter()) {
+        qInfo().noquote() << "restart: no instance starter installed, would start" << program;
+        return 0;
+    }
+    const qint64 pid = instanceStarter()(program, {});
+    if (pid > 0)
+        qInfo() << "restart: new instance started, process id" << pid;
+    else
+        qCritical() << "restart: the new instance did not start; the program ends without it";
+    return pid;
 }
 
 } // namespace ParamGroups

@@ -8,6 +8,7 @@
 // through a shell.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 
 class SysParam;
@@ -25,17 +26,30 @@ QStringList groupNames();
 // The template folder of camera i and position j, both counted from 1.
 QString templateFolderName(int camera, int position);
 
-// The default restart action: marks the restart as wanted, quits the event
-// loop and starts the new instance (startNewInstance). The new instance
-// needs far longer to reach its Modbus listen and the IO board than this one
-// needs to leave its loop and exit.
+// The default restart action: marks the restart as wanted and asks the
+// program to stop (requestQuit, which holds the IO board first). main starts
+// the new instance (startNewInstance) once this one has let go of the board's
+// port, the Modbus port and the databases.
 void restartProgram();
 // Whether restartProgram ran in this process.
 bool restartRequested();
+
+// How a new instance is started: program and arguments in, process id out
+// (0: it did not start).
+using InstanceStarter = std::function<qint64(const QString &program, const QStringList &args)>;
+// Installs the starter; returns the one in force before. The program installs
+// startDetached; without one (libraries inside a test program) a restart only
+// logs what it would start, so no test program ever starts a copy of itself.
+InstanceStarter setInstanceStarter(InstanceStarter starter);
+// Starts program detached in the current directory, with its standard
+// streams on the null device: it outlives this process, and no pipe to a
+// parent that has gone can kill it. Not a host command: it runs on every
+// build. Returns its process id, 0 when it did not start (logged).
+qint64 startDetached(const QString &program, const QStringList &args);
 // Starts the program's own executable again, without arguments, through the
-// system-command layer (a build that does not execute commands only logs
-// it), and leaves it running. Only the first call in a process starts one.
-void startNewInstance();
+// installed starter. Only the first call in a process starts one; returns the
+// new process id, 0 when none was started.
+qint64 startNewInstance();
 } // namespace ParamGroups
 
 enum class GroupSwitchOutcome {

@@ -1,10 +1,13 @@
 #include "settings/paramgroups.h"
 
+#include "eventually.h"
 #include "logcapture.h"
+#include "foundation/quitonsignal.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
 #include "settingstestfiles.h"
+#include "workdir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,19 +160,57 @@ TEST_F(ParamGroupSwitchTest, NamesWithShellCharactersAreOnlyNames)
     EXPECT_TRUE(fake->calls().isEmpty());
 }
 
-TEST(ParamGroupRestartTest, DefaultRestartQuitsAndStartsTheProgramThroughTheCommandLayer)
+// The restart is a stop request like any other (the board is held first);
+// the new instance is started once this one has let go of the board, the
+// Modbus port and the databases, by the starter the program installed.
+TEST(ParamGroupRestartTest, TheRestartIsAStopRequestAndStartsOneNewInstanceDetached)
 {
     SysCmd::ScopedFakeRunner fake;
+    int holds = 0;
+    setBeforeQuit([&] { ++holds; });
+    QStringList started;
+    const ParamGroups::InstanceStarter previous
+        = ParamGroups::setInstanceStarter([&](const QString &program, const QStringList &args) {
+              started << program + " " + args.join(' ');
+              return qint64(4242);
+          });
     EXPECT_FALSE(ParamGroups::restartRequested());
     ParamGroups::restartProgram();
     EXPECT_TRUE(ParamGroups::restartRequested());
-    ASSERT_EQ(fake->calls().size(), 1);
-    EXPECT_EQ(fake->calls()[0].program, QCoreApplication::applicationFilePath());
-    EXPECT_TRUE(fake->calls()[0].args.isEmpty());
+    EXPECT_EQ(holds, 1) << "the before-quit action holds the board";
+    EXPECT_TRUE(started.isEmpty()) << "nothing starts before this instance is gone";
+
+    EXPECT_EQ(ParamGroups::startNewInstance(), 4242);
+    EXPECT_EQ(started, QStringList{QCoreApplication::applicationFilePath() + " "});
     // One new instance, however often it is asked for.
     ParamGroups::startNewInstance();
     ParamGroups::restartProgram();
-    EXPECT_EQ(fake->calls().size(), 1);
+    EXPECT_EQ(started.size(), 1);
+    // Not a host command: nothing went through the command layer.
+    EXPECT_TRUE(fake->calls().isEmpty());
+    ParamGroups::setInstanceStarter(previous);
+    setBeforeQuit({});
+}
+
+// A piped child dies of SIGPIPE at its first line once this process has
+// gone; the detached one has no pipe and no parent here.
+TEST(ParamGroupRestartTest, TheNewInstanceRunsDetachedWithItsStreamsOnTheNullDevice)
+{
+    ScopedWorkDir dir;
+    const QString report = dir.file("fds.txt");
+    const qint64 pid = ParamGroups::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("r=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2; "
+                                              "awk '{print $4}' /proc/$$/stat); "
+                                              "echo \"$r\" > '%1.part' && mv '%1.part' '%1'")
+                                   .arg(report)});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(report); }, 10000));
+    const QStringList lines = QString::fromUtf8(readFile(report)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << qPrintable(lines.join('|'));
+    for (int fd = 0; fd < 3; ++fd)
+        EXPECT_EQ(lines[fd], "/dev/null") << "fd " << fd;
+    EXPECT_NE(lines[3].toLongLong(), QCoreApplication::applicationPid()) << "not a child of this process";
 }
 
 TEST(ParamGroupNamesTest, TemplateFolderNames)

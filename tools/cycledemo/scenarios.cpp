@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -67,6 +69,7 @@ const QVector<Scenario> &scenarios()
              p.ejectorPulse = 5;
          }, true},
         {"modbus-clear", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 15; }},
+        {"group-switch-restart", false, 0, 0, {}},
     };
     return table;
 }
@@ -74,6 +77,9 @@ const QVector<Scenario> &scenarios()
 // The board's level of output k when the monitor sets it (the idle level
 // setting inverts it), from the settings of the scenario being run.
 int gActiveLevels[5] = {1, 2, 4, 8, 16};
+// Whether the scenario's mode makes output 1 a pulse line (OK/NG pulse,
+// product-NG ejector pulse) rather than the ejector interlock.
+bool gOutputOnePulses = false;
 
 bool eventually(const std::function<bool()> &done, int timeoutMs = 15000)
 {
@@ -169,6 +175,7 @@ bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool a
         *heldLevel = record->outputInitial[0] != 0 ? 0 : kClampBit;
         for (int k = 0; k < 5; ++k)
             gActiveLevels[k] = record->outputInitial[k] != 0 ? 0 : (1 << k);
+        gOutputOnePulses = record->okNgPulse != 0 || record->productNgEjectorPulse != 0;
         param.close();
         serials.close();
     }
@@ -215,10 +222,106 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    // SIGTERM, as a service stop sends it; true when it ended within the wait.
+    bool stop(int timeoutMs = 15000)
+    {
+        if (!running())
+            return true;
+        ::kill(m_process.processId(), SIGTERM);
+        return m_process.waitForFinished(timeoutMs);
+    }
+    bool waitForExit(int timeoutMs) { return !running() || m_process.waitForFinished(timeoutMs); }
+    bool exitedNormally() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit;
+    }
 
 private:
     QString m_logFolder;
     QProcess m_process;
+};
+
+// The process ids the monitors in a working directory logged ("process id
+// N", and the old instance's "new instance started, process id N"), from
+// every log there, the renamed earlier ones too.
+QList<qint64> loggedProcessIds(const QString &logFolder)
+{
+    QList<qint64> ids;
+    static const QRegularExpression line(QStringLiteral("process id (\\d+)"));
+    const QDir folder(logFolder);
+    for (const QString &name : folder.entryList({"log*.log", "glog_*"}, QDir::Files)) {
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        auto it = line.globalMatch(QString::fromUtf8(f.readAll()));
+        while (it.hasNext()) {
+            const qint64 id = it.next().captured(1).toLongLong();
+            if (id > 0 && !ids.contains(id))
+                ids << id;
+        }
+    }
+    return ids;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool processGone(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+// Whether pid is a process running in dir (so a recycled id is never hit).
+bool runsIn(qint64 pid, const QString &dir)
+{
+    return !processGone(pid)
+           && QFileInfo(QString("/proc/%1/cwd").arg(pid)).canonicalFilePath() == QFileInfo(dir).canonicalFilePath();
+}
+
+// Ends a monitor this scenario caused but did not start itself: SIGTERM,
+// then SIGKILL when it does not go.
+bool endProcess(qint64 pid, const QString &dir)
+{
+    if (!runsIn(pid, dir))
+        return true;
+    ::kill(pid_t(pid), SIGTERM);
+    if (eventually([&] { return processGone(pid); }, 15000))
+        return true;
+    ::kill(pid_t(pid), SIGKILL);
+    return eventually([&] { return processGone(pid); }, 5000);
+}
+
+// Whatever happens in the scenario, no monitor it caused outlives it.
+class CausedInstances
+{
+public:
+    CausedInstances(QString dir, QString logFolder, qint64 own)
+        : m_dir(std::move(dir)), m_logFolder(std::move(logFolder)), m_own(own)
+    {
+    }
+    ~CausedInstances() { endAll(); }
+    QList<qint64> ids() const
+    {
+        QList<qint64> ids = loggedProcessIds(m_logFolder);
+        ids.removeAll(m_own);
+        return ids;
+    }
+    bool endAll() const
+    {
+        bool ok = true;
+        for (qint64 id : ids())
+            ok = endProcess(id, m_dir) && ok;
+        return ok;
+    }
+
+private:
+    QString m_dir;
+    QString m_logFolder;
+    qint64 m_own;
 };
 
 bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *heldLevel, QStringList &fail,
@@ -336,6 +439,19 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         if (!counts.open(QIODevice::WriteOnly) || counts.write("70000 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0 70000 12 ") < 0)
             fail << "count.txt not written";
     }
+    if (name == "group-switch-restart") {
+        // A second parameter group, index 1 after "default": this set-up.
+        const QString group = dir + "/paraGroup/mould2";
+        QDir().mkpath(group);
+        bool copied = QFile::copy(dir + "/PARAM.db", group + "/PARAM.db");
+        for (int d = 1; d <= 2; ++d) {
+            const QString folder = QString("cammer1%1").arg(d);
+            QDir().mkpath(group + "/" + folder);
+            copied = copied && QFile::copy(dir + "/" + folder + "/template0.bmp", group + "/" + folder + "/template0.bmp");
+        }
+        if (!copied)
+            fail << "parameter group mould2 not written";
+    }
     IoBoardSim board;
     if (!board.start(1, dir.toStdString())) {
         fail << "IO board simulator: " + QString::fromStdString(board.errorText());
@@ -343,6 +459,7 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
     }
     const quint16 port = freePort();
     Program program(paths, dir, port);
+    const CausedInstances caused(dir, dir + "/qmx_net/workspace/LOG", program.pid());
     auto clamp = [&] { return board.outputs() < 0 ? -1 : board.outputs() & kClampBit; };
     // Whether output k is at the level the monitor sets it to.
     auto active = [&](int k) { return board.outputs() >= 0 && (board.outputs() & (1 << k)) == gActiveLevels[k]; };
@@ -355,6 +472,14 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
             fail << what;
         return ok;
     };
+    // The word a stopped monitor leaves: clamp and ejector held; where
+    // output 1 is a pulse line, that line at rest.
+    auto heldForStop = [&] {
+        const int word = board.outputs();
+        const bool lineOne = (word & 2) == gActiveLevels[1];
+        return word >= 0 && (word & kClampBit) == held && lineOne != gOutputOnePulses;
+    };
+    const QString heldText = gOutputOnePulses ? "clamp held, pulse output 1 at rest" : "clamp and ejector held";
 
     say("[" + name + "] start the monitor");
     if (!check(eventually([&] { return program.log().contains("start-up done"); }, 30000), "start-up done"))
@@ -479,6 +604,41 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         check(eventually([&] { return !active(1); }, 3000), "ejector pulse ends after 0.5 s");
         const auto r = registers(1, 1);
         check(!r.isEmpty() && r[0] == 0, "register 1 = 0: the product pulse raises no alarm");
+    } else if (name == "group-switch-restart") {
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released by the good check");
+        say("[" + name + "] mould closed; a Modbus client switches to parameter group 1");
+        board.setInput(kMouldOpenInput, false);
+        QThread::msleep(300);
+        check(testmodbus::writeRegisters(port, 1, {1}), "write register 1 = 1");
+        check(program.waitForExit(15000) && program.exitedNormally(), "the old monitor ends");
+        check(eventually([&] { return heldForStop(); }, 2000), "its last word at the board: " + heldText);
+        // Sampled until the new monitor runs: the clamp never reads released.
+        std::atomic<bool> watching{true};
+        std::atomic<bool> releasedSeen{false};
+        std::thread watch([&] {
+            while (watching.load()) {
+                if (board.outputs() >= 0 && (board.outputs() & kClampBit) != held)
+                    releasedSeen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        check(eventually([&] { return !caused.ids().isEmpty(); }, 30000), "a new monitor logged its process id");
+        check(eventually([&] {
+                  const auto r = registers(0, 3);
+                  return r.size() == 3 && r[0] == 1 && r[2] == 1;
+              },
+                         30000),
+              "the new monitor answers Modbus: detection runs, register 2 = group 1");
+        watching = false;
+        watch.join();
+        check(!releasedSeen.load(), "the clamp stayed held until the new monitor ran");
+        const QList<qint64> ids = caused.ids();
+        say(QString("[%1] stop the new monitor (process id %2) with SIGTERM")
+                .arg(name, ids.isEmpty() ? QString("?") : QString::number(ids.first())));
+        check(caused.endAll(), "the new monitor ended");
+        check(eventually([&] { return heldForStop(); }, 2000), "its last word at the board: " + heldText);
+        board.stop();
+        return outcome;
     } else if (name == "modbus-clear") {
         QThread::msleep(300);
         say("[" + name + "] a Modbus client clears the counters while the check counts down");
@@ -504,6 +664,9 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
     }
     board.setInput(kMouldOpenInput, false);
     check(program.running(), "the monitor still runs");
+    say("[" + name + "] stop the monitor with SIGTERM");
+    check(program.stop(), "the monitor ends");
+    check(eventually([&] { return heldForStop(); }, 2000), "its last word at the board: " + heldText);
     board.stop();
     return outcome;
 }
