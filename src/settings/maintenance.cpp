@@ -3,6 +3,7 @@
 #include "foundation/systemhelpers.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "machine/controlport.h"
 #include "platform/syscmd/syscmd.h"
 #include "settings/backgroundwork.h"
 #include "settings/filecopy.h"
@@ -104,6 +105,22 @@ void MaintenanceActions::pause(int ms)
         m_hooks.pause(ms);
     else
         BackgroundWork::pause(ms);
+}
+
+void MaintenanceActions::holdOutputs()
+{
+    if (m_hooks.holdOutputs)
+        m_hooks.holdOutputs();
+    else if (gControlPort)
+        gControlPort->holdOutputs();
+}
+
+void MaintenanceActions::releaseOutputs()
+{
+    if (m_hooks.releaseOutputs)
+        m_hooks.releaseOutputs();
+    else if (gControlPort)
+        gControlPort->releaseHold();
 }
 
 bool MaintenanceActions::reopen()
@@ -268,14 +285,16 @@ bool MaintenanceActions::rebootOrReopen(const QString &program, const QStringLis
     BackgroundWork::runAndWait([&] { result = SysCmd::run(program, args, kRebootWaitMs); });
     if (result.started)
         return true;
-    // Nothing will end this program: its databases must work again.
+    // Nothing will end this program: its board and databases must work again.
     qWarning().noquote() << "maintenance:" << SysCmd::describe(program, args) << "did not run; the program goes on";
+    releaseOutputs();
     reopen();
     return false;
 }
 
 bool MaintenanceActions::rebootAfterClockChange()
 {
+    holdOutputs();
     if (m_hooks.insertRecord)
         m_hooks.insertRecord(uiText(Maintenance::kTextTimeChanged));
     pause(1000);
@@ -289,6 +308,7 @@ bool MaintenanceActions::calibrateTouch()
 {
     const QString tool = InstallPaths::current().programFile(QStringLiteral("tsc"));
     BackgroundWork::runAndWait([&] { SysCmd::run(tool, {}, SysCmd::kWaitForever); });
+    holdOutputs();
     pause(kCalibrationPauseMs);
     if (m_hooks.flushAll)
         m_hooks.flushAll();
@@ -297,6 +317,7 @@ bool MaintenanceActions::calibrateTouch()
 
 bool MaintenanceActions::shutdownMachine(bool restart)
 {
+    holdOutputs();
     pause(1000);
     if (m_hooks.flushAll)
         m_hooks.flushAll();

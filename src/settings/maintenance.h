@@ -92,6 +92,11 @@ public:
         // Called on the worker before the export copies; tests hold the
         // worker here to see the GUI thread go on.
         std::function<void()> beforeExportCopy;
+        // Hold the IO board for a way out and release it when the program
+        // goes on after all; ControlPort::holdOutputs and
+        // ControlPort::releaseHold of gControlPort when not set.
+        std::function<bool()> holdOutputs;
+        std::function<void()> releaseOutputs;
     };
 
     explicit MaintenanceActions(Hooks hooks = {}, QObject *parent = nullptr);
@@ -126,17 +131,20 @@ public:
     // for up to 3000 ms off the GUI thread. True when both ran well.
     bool setClock(const QDateTime &when);
 
-    // The end of the clock change: log line 401, a second, the flush, a
-    // second, "reboot". False (databases reopened) when the reboot did not run.
+    // The ways out below hold the IO board first and release it again, with
+    // the databases reopened, when their command did not run.
+
+    // The end of the clock change: the hold, log line 401, a second, the
+    // flush, a second, "reboot". False when the reboot did not run.
     bool rebootAfterClockChange();
 
-    // "<program root>/tsc", waited for off the GUI thread, then 500 ms, the
-    // flush and "reboot". False (databases reopened) when the reboot did not run.
+    // "<program root>/tsc", waited for off the GUI thread, then the hold,
+    // 500 ms, the flush and "reboot". False when the reboot did not run.
     bool calibrateTouch();
 
-    // The end of the power-off sequence: a second, the flush, then
-    // "shutdown -r now" (restart) or "shutdown -h now". False (databases
-    // reopened) when the command did not run.
+    // The end of the power-off sequence: the hold, a second, the flush, then
+    // "shutdown -r now" (restart) or "shutdown -h now". False when the
+    // command did not run.
     bool shutdownMachine(bool restart);
 
     static constexpr int kClockCommandWaitMs = 3000;
@@ -149,6 +157,8 @@ private:
     bool rebootOrReopen(const QString &program, const QStringList &args);
     bool reopen();
     void pause(int ms);
+    void holdOutputs();
+    void releaseOutputs();
 
     Hooks m_hooks;
 };

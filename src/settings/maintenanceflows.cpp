@@ -1,6 +1,7 @@
 #include "settings/maintenanceflows.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/quitonsignal.h"
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "foundation/systemhelpers.h"
@@ -215,6 +216,9 @@ void MaintenanceFlows::exitSystem(const std::function<void()> &storeAndCommit, Q
 {
     if (DialogSeam::ask(uiText(kTextExitQuestion)) != 1)
         return;
+    // From here on nothing watches the mould any longer: the board is held
+    // while the operator reads the last message and the cameras close.
+    runBeforeQuit();
     if (m_host.insertRecord)
         m_host.insertRecord(uiText(kTextExitRecord));
     if (storeAndCommit)

@@ -44,6 +44,11 @@ protected:
         };
         hooks.insertRecord = [this](const QString &text) { events << "log: " + text; };
         hooks.pause = [this](int ms) { events << QStringLiteral("pause %1").arg(ms); };
+        hooks.holdOutputs = [this] {
+            events << "hold";
+            return true;
+        };
+        hooks.releaseOutputs = [this] { events << "release"; };
         return hooks;
     }
 
@@ -271,7 +276,10 @@ TEST_F(MaintenanceTest, SettingTheClockRunsDateThenHwclockWithTheirArguments)
     EXPECT_FALSE(actions.setClock(when));
 }
 
-TEST_F(MaintenanceTest, RebootingCommandsCloseTheDatabasesAndReopenThemWhenNothingWentDown)
+// The board is held before the way out begins (the databases close under a
+// cycle that could no longer record what it releases) and released again
+// only when the command did not run and the program goes on.
+TEST_F(MaintenanceTest, RebootingCommandsHoldTheBoardCloseTheDatabasesAndUndoBothWhenNothingWentDown)
 {
     const QString tsc = dir.file("tsc");
     struct Case
@@ -282,13 +290,13 @@ TEST_F(MaintenanceTest, RebootingCommandsCloseTheDatabasesAndReopenThemWhenNothi
         QStringList events;
     } cases[] = {
         {"clock change", [](MaintenanceActions &a) { return a.rebootAfterClockChange(); }, {"reboot"},
-         {"log: " + uiText(401), "pause 1000", "flush", "pause 1000"}},
+         {"hold", "log: " + uiText(401), "pause 1000", "flush", "pause 1000"}},
         {"calibration", [](MaintenanceActions &a) { return a.calibrateTouch(); }, {tsc, "reboot"},
-         {"pause 500", "flush"}},
+         {"hold", "pause 500", "flush"}},
         {"restart", [](MaintenanceActions &a) { return a.shutdownMachine(true); }, {"shutdown -r now"},
-         {"pause 1000", "flush"}},
+         {"hold", "pause 1000", "flush"}},
         {"power off", [](MaintenanceActions &a) { return a.shutdownMachine(false); }, {"shutdown -h now"},
-         {"pause 1000", "flush"}},
+         {"hold", "pause 1000", "flush"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +318,7 @@ TEST_F(MaintenanceTest, RebootingCommandsCloseTheDatabasesAndReopenThemWhenNothi
             };
             MaintenanceActions actions(recordingHooks());
             EXPECT_FALSE(c.action(actions));
-            EXPECT_EQ(events, c.events + QStringList{"reopen"});
+            EXPECT_EQ(events, (c.events + QStringList{"release", "reopen"}));
         }
     }
 }

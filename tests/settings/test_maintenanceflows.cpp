@@ -1,8 +1,10 @@
 #include "settings/maintenanceflows.h"
+
 #include "settings/maintenanceprogress.h"
 #include "settings/versiondownloaddialog.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/quitonsignal.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
@@ -190,14 +192,18 @@ TEST_F(MaintenanceFlowsTest, UpdateCopiesThePickedArchive)
     EXPECT_EQ(events, (QStringList{"mount", "choose in " + paths.mountRoot, "flush"}));
 }
 
-TEST_F(MaintenanceFlowsTest, ExitLogsCommitsSavesClosesTheCamerasAndEnds)
+// The exit is decided once the question is answered: the board is held from
+// there on, while the operator reads the last message and the cameras close.
+TEST_F(MaintenanceFlowsTest, ExitHoldsTheBoardLogsCommitsSavesClosesTheCamerasAndEnds)
 {
     ScriptedDialogs dialogs;
+    setBeforeQuit([this] { events << "hold"; });
     MaintenanceFlows flows(host);
     dialogs.answers = {1};
     flows.exitSystem([this] { events << "commit"; }, nullptr);
-    EXPECT_EQ(events, (QStringList{"log: " + uiText(295), "commit", "close cameras", "exit"}));
+    EXPECT_EQ(events, (QStringList{"hold", "log: " + uiText(295), "commit", "close cameras", "exit"}));
     EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(294), "warn: " + uiText(296)}));
+    setBeforeQuit({});
 }
 
 TEST_F(MaintenanceFlowsTest, SettingTheTimeRunsTheClockCommandsAndReboots)
