@@ -96,5 +96,8 @@ TEST(MainWindowEndToEnd, BoardModbusAndOperationLogOfARunningMonitor)
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 0);
     EXPECT_TRUE(program.log().contains("application exits with 0"));
+    // The stop held the board before the IO thread ended.
+    EXPECT_TRUE(program.log().contains("IO outputs held for the stop"));
+    EXPECT_TRUE(board.outputs() >= 0 && (board.outputs() & 1)) << "outputs at the board: " << board.outputs();
     board.stop();
 }
