@@ -240,8 +240,9 @@ bool ControlPort::holdOutputs(int timeoutMs)
     m_holdWritten = written;
     if (written)
         qInfo("IO outputs held for the stop: clamp and ejector at \"not allowed\"");
-    else
+    else if (!m_holdFailureLogged)
         qWarning("IO outputs not held for the stop: the hold word could not be written to the board");
+    m_holdFailureLogged = !written;
     return written;
 }
 

@@ -91,6 +91,7 @@ signals:
 private:
     int32_t m_announcedWord = 0;
     bool m_holdWritten = false;
+    bool m_holdFailureLogged = false;
 };
 
 // The one ControlPort, built by the main window's constructor.

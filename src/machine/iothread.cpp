@@ -360,7 +360,8 @@ void IOThread::run()
         }
         if (m_holding) {
             m_holding = false;
-            qInfo("IO heartbeat fresh again: the committed outputs go to the board");
+            qInfo(m_holdLatched.load() ? "IO heartbeat fresh again: the board stays on the hold word for the stop"
+                                       : "IO heartbeat fresh again: the committed outputs go to the board");
         }
         if (gIoPort && gIoPort->isOpen() && lineDropped()) {
             qWarning().noquote() << QStringLiteral("IO port %1 line lost (%2), reopening")

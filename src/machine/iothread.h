@@ -82,8 +82,8 @@ class IOThread : public QThread
     Q_OBJECT
 public:
     explicit IOThread(QObject *parent = nullptr);
-    // Asks the loop to end and waits for it; the system never does this
-    // (the thread lives as long as the process), tests do.
+    // Asks the loop to end and waits for it; the loop's end leaves the hold
+    // word at the board.
     ~IOThread() override;
 
     // heartbeatSeconds() at the GUI thread's last sign of life; written by the
