@@ -242,15 +242,17 @@ void IOThread::readAndScan(int32_t desired, bool desiredIsHold)
     });
     if (statusReplies > 0) {
         m_statusReplies.fetch_add(statusReplies);
-        send(ioframe::CommandSetOutputs, desired);
-        m_lastSentHold = desiredIsHold;
+        if (send(ioframe::CommandSetOutputs, desired))
+            m_lastSentHold = desiredIsHold;
     }
 }
 
-void IOThread::send(int command, int value)
+bool IOThread::send(int command, int value)
 {
-    if (sendIoCommand(command, value))
-        m_commandsSent.fetch_add(1);
+    if (!sendIoCommand(command, value))
+        return false;
+    m_commandsSent.fetch_add(1);
+    return true;
 }
 
 void IOThread::holdOutputs()
@@ -264,10 +266,8 @@ void IOThread::holdOutputs()
     // Without this the last committed word, possibly "closing allowed", would
     // stand at the board for as long as the GUI thread hangs.
     const bool open = gIoPort && gIoPort->isOpen();
-    if (open) {
-        send(ioframe::CommandSetOutputs, hold);
+    if (open && send(ioframe::CommandSetOutputs, hold))
         m_lastSentHold = true;
-    }
     qWarning().noquote() << QStringLiteral("IO heartbeat stale: clamp and ejector held at \"not allowed\"%1")
                                 .arg(open ? QString() : QStringLiteral(" (port not open, nothing sent)"));
 }

@@ -139,7 +139,7 @@ private:
     void readAndScan(int32_t desired, bool desiredIsHold);
     void sleepInterruptible(int ms);
     void handBackPort();
-    void send(int command, int value);
+    bool send(int command, int value); // whether the frame was handed to the port
     void holdOutputs();
     void serveHoldRequest();
     bool writeHoldWord();

@@ -73,8 +73,9 @@ public:
 
     // The power-off sequence: question; accept (stores every page, commits,
     // closes the dialog); save; log; restart-or-power-off question; then
-    // MaintenanceActions::shutdownMachine (a second, the flush, the command,
-    // the databases reopened when it did not run). False when the operator
+    // MaintenanceActions::shutdownMachine (the IO board held, a second, the
+    // flush, the command; board and databases back when it did not run).
+    // False when the operator
     // cancelled the first question.
     bool powerOff(const std::function<void()> &accept, QWidget *parent);
 
