@@ -277,12 +277,14 @@ TEST_F(IoBoardLinkTest, AStaleHeartbeatHoldsClampAndEjectorAtTheBoardUntilItIsFr
         int clampRest;  // outputInitial[0]
         int ejectorRest; // outputInitial[1]
         int spareOutputUse;
+        int okNgPulse = 0; // output 1 is the OK pulse line, caught mid-pulse
     };
     const Case cases[] = {
         {"rest level 1", 1, 1, 0},
         {"rest level 0", 0, 0, 0},
         {"mixed, spare follows the clamp", 0, 1, 1},
         {"spare follows the ejector", 1, 0, 2},
+        {"OK/NG pulse: the OK pulse ends at the board", 1, 1, 0, 1},
     };
     startSim();
     for (const Case &c : cases) {
@@ -291,11 +293,13 @@ TEST_F(IoBoardLinkTest, AStaleHeartbeatHoldsClampAndEjectorAtTheBoardUntilItIsFr
         params.outputInitial[0] = c.clampRest;
         params.outputInitial[1] = c.ejectorRest;
         params.spareOutputUse = c.spareOutputUse;
+        params.okNgPulse = c.okNgPulse;
         sFakeNow.store(1000);
         startLink();
-        // The cycle allows closing and ejection and raises the product signal.
+        // The cycle allows closing and ejection (or sends its OK pulse) and
+        // raises the product signal.
         port->setOutput(0, false);
-        port->setOutput(1, false);
+        port->setOutput(1, c.okNgPulse != 0);
         port->setOutput(4, true);
         port->commitOutputs();
         const int committed = port->outWord & 0x3FF;
@@ -304,7 +308,7 @@ TEST_F(IoBoardLinkTest, AStaleHeartbeatHoldsClampAndEjectorAtTheBoardUntilItIsFr
         int held = committed;
         auto setBit = [&](int bit, bool on) { held = on ? (held | (1 << bit)) : (held & ~(1 << bit)); };
         setBit(0, c.clampRest == 0);
-        setBit(1, c.ejectorRest == 0);
+        setBit(1, (c.ejectorRest == 0) != (c.okNgPulse != 0));
         if (c.spareOutputUse == 1)
             setBit(3, c.clampRest == 0);
         if (c.spareOutputUse == 2)
