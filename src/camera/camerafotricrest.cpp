@@ -11,6 +11,16 @@ namespace {
 const char *const kObjectsPath = "/isp/instrument/objects/";
 
 bool isSuccess(int status) { return status == 200 || status == 201; }
+
+// A connection whose request waits at most timeoutMs (0: the library's default).
+struct TimedConnection : RestConnection
+{
+    TimedConnection(const std::string &host, uint16_t port, int timeoutMs) : RestConnection(host, port)
+    {
+        if (timeoutMs > 0)
+            setTimeout(timeoutMs);
+    }
+};
 } // namespace
 
 RestConnection::RestConnection(const std::string &host, uint16_t port)
@@ -156,10 +166,9 @@ ThermalRestClient::~ThermalRestClient()
     stopStream();
 }
 
-bool ThermalRestClient::probe()
+bool ThermalRestClient::probe(int timeoutMs)
 {
-    RestConnection connection(host, port);
-    connection.setTimeout(kProbeTimeoutMs);
+    TimedConnection connection(host, port, timeoutMs);
     const char *path = "/admin/boot-id";
     Json::Value reply;
     int status = 0;
@@ -174,9 +183,9 @@ bool ThermalRestClient::probe()
     return true;
 }
 
-int ThermalRestClient::getConfig(Json::Value &value)
+int ThermalRestClient::getConfig(Json::Value &value, int timeoutMs)
 {
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     const char *path = "/isp/instrument/jconfig";
     int status = 0;
     Json::Value reply;
@@ -190,20 +199,20 @@ int ThermalRestClient::getConfig(Json::Value &value)
     return status;
 }
 
-int ThermalRestClient::putConfig(const Json::Value &object)
+int ThermalRestClient::putConfig(const Json::Value &object, int timeoutMs)
 {
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     int status = 0;
     connection.putJson("/isp/instrument/jconfig", object, nullptr, status);
     return status;
 }
 
-int ThermalRestClient::getObject(Json::Value &value, int kind, const std::string &label)
+int ThermalRestClient::getObject(Json::Value &value, int kind, const std::string &label, int timeoutMs)
 {
     const char *segment = kindSegment(kind);
     if (!segment || !plainLabel(label))
         return 404;
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     const std::string path = std::string(kObjectsPath) + segment + label + "?value";
     int status = 0;
     Json::Value reply;
@@ -220,42 +229,42 @@ int ThermalRestClient::getObject(Json::Value &value, int kind, const std::string
     return status;
 }
 
-int ThermalRestClient::putObject(const Json::Value &object, int kind)
+int ThermalRestClient::putObject(const Json::Value &object, int kind, int timeoutMs)
 {
     const char *segment = kindSegment(kind);
     if (!segment || !object.isObject() || !object["label"].isString() || !plainLabel(object["label"].asString()))
         return 404;
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     int status = 0;
     connection.putJson(std::string(kObjectsPath) + segment + object["label"].asString(), object, nullptr, status);
     return status;
 }
 
-int ThermalRestClient::setCalibrationMode(bool manual)
+int ThermalRestClient::setCalibrationMode(bool manual, int timeoutMs)
 {
     RestConnection::setAuthorization(std::string(), std::string());
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     int status = 0;
     connection.putJson("/sensor/cali-mode", Json::Value(manual ? "manual" : "auto"), nullptr, status);
     return status;
 }
 
-int ThermalRestClient::calibrate()
+int ThermalRestClient::calibrate(int timeoutMs)
 {
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     int status = 0;
     connection.postJson("/sensor/cali", Json::Value(Json::nullValue), nullptr, status);
     return status;
 }
 
-bool ThermalRestClient::startStream(streamsdk_callback callback, void *userPointer)
+bool ThermalRestClient::startStream(streamsdk_callback callback, void *userPointer, int timeoutMs)
 {
     if (streamHandle)
         return true;
     streamsdk_handle handle = nullptr;
     if (streamsdk_create_stream(host.c_str(), streamPort, &handle) != 0)
         return false;
-    RestConnection connection(host, port);
+    TimedConnection connection(host, port, timeoutMs);
     const char *path = "/stream/video/raw";
     Json::Value reply;
     int status = 0;

@@ -89,18 +89,21 @@ public:
     const std::string &hostName() const { return host; }
     uint16_t apiPort() const { return port; }
 
-    bool probe();
-    int getConfig(Json::Value &value);
-    int putConfig(const Json::Value &object);
-    int getObject(Json::Value &value, int kind, const std::string &label);
+    // timeoutMs: the longest wait of the one request; 0 keeps the library's
+    // default. The operations share no state but the stream: any thread may
+    // make them while another makes others.
+    bool probe(int timeoutMs = kProbeTimeoutMs);
+    int getConfig(Json::Value &value, int timeoutMs = 0);
+    int putConfig(const Json::Value &object, int timeoutMs = 0);
+    int getObject(Json::Value &value, int kind, const std::string &label, int timeoutMs = 0);
     // 404 without a request when "label" is missing, not a text, or holds
     // anything but letters, digits, '-' and '_' (it becomes a path segment).
-    int putObject(const Json::Value &object, int kind);
-    int setCalibrationMode(bool manual);
-    int calibrate();
+    int putObject(const Json::Value &object, int kind, int timeoutMs = 0);
+    int setCalibrationMode(bool manual, int timeoutMs = 0);
+    int calibrate(int timeoutMs = 0);
     // Starts the raw stream once; false (no stream left behind) when the
     // stream cannot be made or the camera names no usable packet size.
-    bool startStream(streamsdk_callback callback, void *user);
+    bool startStream(streamsdk_callback callback, void *user, int timeoutMs = 0);
     void stopStream();
     bool isStreaming() const { return streamHandle != nullptr; }
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -75,9 +76,10 @@ public:
     // The device's factory address for a local address: 192.168.n.64, n the
     // local address's third number (0 when it is not one).
     static QString factoryAddressFor(const QString &localAddress);
-    // The distance written into each rule (settings are per camera; the
-    // driver is not told its camera number).
-    static constexpr int kRuleDistance = 1;
+    // The distance written into the rules of camera `camera`'s regions: the
+    // settings' distance of that camera; none (the camera's own value
+    // stays) when no settings are loaded or the camera is not known.
+    static std::optional<int> ruleDistance(int camera);
 
     int currentChannel() const { return channel; }
     int currentPlayPort() const { return playPort; }
