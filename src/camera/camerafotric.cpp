@@ -71,6 +71,7 @@ CameraFotric::~CameraFotric()
 void CameraFotric::dropClient()
 {
     requestQueue.reset();
+    streamWanted = false;
     restClient.reset();
     for (auto &state : objectState)
         state = NoObject;
@@ -242,6 +243,7 @@ bool CameraFotric::startGrabbing()
 {
     // The packet-size request waits no longer than a run's reads may: a
     // stream that does not start now is tried again by reconnect.
+    streamWanted = true;
     return restClient
         && restClient->startStream(&CameraFotric::frameCallback, this, ThermalReadBudget::kRunBudgetMs);
 }
@@ -256,13 +258,14 @@ bool CameraFotric::recoverRequests()
         qInfo().noquote() << "thermal camera" << deviceName << "answers again";
         readBudget.clearLost();
     }
-    if (!restClient->isStreaming())
+    if (streamWanted && !restClient->isStreaming())
         restClient->startStream(&CameraFotric::frameCallback, this, ThermalReadBudget::kRunBudgetMs);
     return true;
 }
 
 void CameraFotric::stopGrabbing()
 {
+    streamWanted = false;
     if (restClient)
         restClient->stopStream();
 }
@@ -304,10 +307,13 @@ void CameraFotric::changeConfig(const char *key, const Json::Value &value)
     if (!restClient)
         return;
     ThermalRestClient *camera = restClient.get();
-    requestQueue->post([camera, name = std::string(key), value] {
+    const ThermalRequestQueue *queue = requestQueue.get();
+    requestQueue->post([camera, queue, name = std::string(key), value] {
         Json::Value config;
         if (camera->getConfig(config, ThermalRestClient::kProbeTimeoutMs) != 200 || !config.isObject())
             config = Json::Value(Json::objectValue);
+        if (queue->ending())
+            return; // closing: one request's wait is enough
         config[name] = value;
         camera->putConfig(config, ThermalRestClient::kProbeTimeoutMs);
     });

@@ -107,6 +107,7 @@ private:
     Palette palette{};                            // written by open only
     double objectDistance = 2.0;                  // metres, from setGamma
     ThermalReadBudget readBudget;                 // GUI thread
+    bool streamWanted = false;                    // GUI thread: between start and stop
     std::array<std::atomic<uint8_t>, kObjectSlots> objectState{};
     // Which set-up the queued object jobs belong to; an older one's answer
     // is not taken.

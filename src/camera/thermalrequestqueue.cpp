@@ -4,6 +4,7 @@ ThermalRequestQueue::ThermalRequestQueue() : thread([this] { run(); }) {}
 
 ThermalRequestQueue::~ThermalRequestQueue()
 {
+    endingFlag = true;
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;

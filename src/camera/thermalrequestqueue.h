@@ -6,6 +6,7 @@
 //
 // Thread-safety: post, dropPending and the destructor are called from one
 // thread (the GUI thread); jobs run on the queue's thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,6 +29,8 @@ public:
     void dropPending();
     // Jobs posted and not finished (the one in progress included).
     int outstanding() const;
+    // For a job of several requests: the queue is ending, send no more.
+    bool ending() const { return endingFlag; }
 
 private:
     void run();
@@ -36,6 +39,7 @@ private:
     std::deque<Job> pending;
     bool running = false;                // a job is in progress
     bool stopping = false;
+    std::atomic<bool> endingFlag{false};
     std::condition_variable wake;
     std::thread thread;
 };
