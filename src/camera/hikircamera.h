@@ -9,8 +9,10 @@
 //
 // Temperature regions of positions 0 (points) and 1 (rectangles) become
 // thermometry rules: rule k = j + 10 p for region indices j below 10, so that
-// no two regions share a rule. A temperature that cannot be read leaves the
-// result invalid, never 0.
+// no two regions share a rule; copies of them at positions 2 and 3 are read
+// through their rules. The rule records go back as the camera sent them but
+// for the fields the driver sets. A temperature that cannot be read, or one
+// no sensor measures, leaves the result invalid, never 0.
 #include "camera/thermalcamera.h"
 
 #include <QThread>
