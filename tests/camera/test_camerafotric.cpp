@@ -345,6 +345,24 @@ TEST_F(FotricTest, SettingsAndObjectsAreSentWithoutHoldingTheCaller)
     EXPECT_DOUBLE_EQ(sim->config()["emissivity"].asDouble(), 0.77);
 }
 
+// Enumeration at start-up meets whatever answers at a probed address.
+TEST_F(FotricTest, EnumerationAndOpenSurviveRepliesTheReaderCannotTake)
+{
+    CameraFotric prototype;
+    CameraFotric::setProbeHosts({QString::fromStdString(sim->address())});
+    sim->setReply("/admin/boot-id", 200, std::string(1001, '['));
+    QList<CameraInfo> found;
+    EXPECT_NO_THROW(found = prototype.enumerate());
+    EXPECT_TRUE(found.isEmpty());
+
+    sim->clearFailures();
+    sim->setReply("/sensor/dimension", 200, "{\"w\":18446744073709551615,\"h\":48}");
+    ASSERT_NO_THROW(found = prototype.enumerate());
+    ASSERT_EQ(found.size(), 1);
+    auto camera = prototype.create(found[0]);
+    EXPECT_FALSE(camera->open()); // no frame size: no buffers to make
+}
+
 TEST(FotricProbeHosts, PanelBuildProbesTheFactoryAddressesUnlessTheVariableNamesHosts)
 {
     EXPECT_EQ(CameraFotric::probeHostsOf(std::nullopt, true), CameraFotric::factoryHosts());
