@@ -212,6 +212,8 @@ GroupSwitchOutcome ParamGroupSwitcher::switchToGroup(SysParam &current, int inde
         return GroupSwitchOutcome::IndexNotSaved;
     }
     qInfo().noquote() << "paramgroup change to" << name << ", index is" << index;
+    // On the way out from here: the board is held before the databases close.
+    runBeforeQuit();
     if (m_actions.insertRecord)
         m_actions.insertRecord(uiText(kTextGroupRestored).arg(name));
     if (m_actions.flushAll)

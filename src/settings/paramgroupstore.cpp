@@ -1,5 +1,6 @@
 #include "settings/paramgroupstore.h"
 
+#include "foundation/quitonsignal.h"
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
@@ -192,6 +193,8 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
         return GroupActionOutcome::IndexNotSaved;
     }
     qInfo().noquote() << "paramgroup restore" << name << ", index is" << position;
+    // On the way out from here: the board is held before the databases close.
+    runBeforeQuit();
     if (m_actions.insertRecord)
         m_actions.insertRecord(uiText(kTextGroupRestored).arg(name));
     if (m_actions.flushAll)

@@ -160,6 +160,23 @@ TEST_F(ParamGroupSwitchTest, NamesWithShellCharactersAreOnlyNames)
     EXPECT_TRUE(fake->calls().isEmpty());
 }
 
+// Once the switch is sure to happen this instance is on its way out: the
+// board is held before the databases close and the files change under a
+// cycle that could no longer record what it releases. A refused switch
+// holds nothing.
+TEST_F(ParamGroupSwitchTest, TheBoardIsHeldBeforeTheDatabasesCloseAndOnlyForASwitch)
+{
+    setBeforeQuit([this] { events << "hold, PARAM.db " + QString::fromUtf8(readFile(dir.file("PARAM.db"))); });
+    ParamGroupSwitcher switcher(recordingActions());
+    EXPECT_EQ(switcher.switchToGroup(current, 0, false, 2, 2), GroupSwitchOutcome::SameGroup);
+    EXPECT_EQ(switcher.switchToGroup(current, 1, true, 2, 2), GroupSwitchOutcome::NgAlarmStanding);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::Switched);
+    EXPECT_EQ(events, (QStringList{"hold, PARAM.db old", "log: " + uiText(286).arg("mouldA"), "flush, PARAM.db old",
+                                   "restart, PARAM.db A"}));
+    setBeforeQuit({});
+}
+
 // The restart is a stop request like any other (the board is held first);
 // the new instance is started once this one has let go of the board, the
 // Modbus port and the databases, by the starter the program installed.

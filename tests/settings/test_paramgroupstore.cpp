@@ -1,6 +1,7 @@
 #include "settings/paramgroupstore.h"
 
 #include "logcapture.h"
+#include "foundation/quitonsignal.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
@@ -181,6 +182,20 @@ TEST_F(ParamGroupStoreTest, RestoreClosesDatabasesFirstThenRenamesTheStagedFiles
     EXPECT_EQ(tree("paraGroup/mouldC"),
               (QStringList{"PARAM.db", "cammer11/template0.bmp", "cammer12/template0.bmp"}))
         << "the group itself is unchanged";
+}
+
+// As for the switch by index: the board is held once the restore is sure to
+// happen, before the databases close; a refused restore holds nothing.
+TEST_F(ParamGroupStoreTest, RestoreHoldsTheBoardBeforeTheDatabasesClose)
+{
+    setBeforeQuit([this] { events << "hold, PARAM.db " + QString::fromUtf8(readFile(dir.file("PARAM.db"))); });
+    ParamGroupStore store(recordingActions());
+    EXPECT_EQ(store.restore("nothere", current, 2, 2), GroupActionOutcome::NoGroup);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(store.restore("mouldC", current, 2, 2), GroupActionOutcome::Done);
+    EXPECT_EQ(events, (QStringList{"hold, PARAM.db working", "log: " + uiText(286).arg("mouldC"),
+                                   "flush, PARAM.db working", "restart, PARAM.db C"}));
+    setBeforeQuit({});
 }
 
 TEST_F(ParamGroupStoreTest, RestoreAddsTheGroupsOtherFoldersToThoseOfTheWorkingDirectory)
