@@ -139,6 +139,7 @@ void ControlPort::commitOutputs()
         gOutputWord = outWord;
         gHoldOutputWord = hold;
     }
+    m_publishedHold = hold;
     if (outWord != m_announcedWord) {
         m_announcedWord = outWord;
         emit sigIOChange();
@@ -209,6 +210,14 @@ bool ControlPort::testBit(bool output, int index) const
 
 void ControlPort::heartbeat()
 {
+    // A settings commit may have changed the rest levels or the mode since
+    // the outputs were last committed.
+    const int32_t hold = holdWord(outWord, settings());
+    if (hold != m_publishedHold) {
+        QMutexLocker lock(ioMutex());
+        gHoldOutputWord = hold;
+        m_publishedHold = hold;
+    }
     if (ioThread)
         ioThread->heartbeat.store(heartbeatSeconds(), std::memory_order_relaxed);
 }
@@ -223,6 +232,7 @@ bool ControlPort::holdOutputs(int timeoutMs)
         const int32_t hold = holdWord(outWord, settings());
         QMutexLocker lock(ioMutex());
         gHoldOutputWord = hold;
+        m_publishedHold = hold;
     }
     bool written = false;
     if (ioThread && ioThread->isRunning()) {

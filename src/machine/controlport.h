@@ -50,7 +50,8 @@ public:
     // output true: board bit index of outWord (composed, maybe uncommitted);
     // output false: logical level of input index from inWord.
     bool testBit(bool output, int index) const;
-    // Refreshes the IO thread's watchdog; nothing before startIoThread.
+    // Refreshes the IO thread's watchdog (nothing before startIoThread) and
+    // brings the hold word up to the settings in force.
     void heartbeat();
 
     // For every way out of the program, before the IO thread stops: the
@@ -90,6 +91,7 @@ signals:
 
 private:
     int32_t m_announcedWord = 0;
+    int32_t m_publishedHold = -1; // gHoldOutputWord as last published
     bool m_holdWritten = false;
     bool m_holdFailureLogged = false;
 };

@@ -369,3 +369,26 @@ TEST_F(ControlPortTest, TheHoldWordHoldsClampAndEjectorAndRestsEveryPulseLine)
         EXPECT_EQ(static_cast<uint32_t>(hold) >> 10, 0x3FFFFFu) << "bits 10-31 stay set";
     }
 }
+
+// A settings commit can change the rest levels or the mode without any
+// output being committed afterwards; the next tick's heartbeat brings the
+// hold word up to date, so a GUI thread that hangs after the commit still
+// leaves the right word at the board.
+TEST_F(ControlPortTest, TheHeartbeatKeepsTheHoldWordOnTheSettingsInForce)
+{
+    ControlPort port(kComPort);
+    port.setOutput(1, true); // the OK pulse of a pulse mode, or a held ejector
+    port.commitOutputs();
+    auto hold = [] {
+        QMutexLocker lock(gIoMutex);
+        return gHoldOutputWord;
+    };
+    const int32_t standard = hold();
+    params.okNgPulse = 1; // committed in the settings dialog
+    port.heartbeat();
+    EXPECT_NE(hold(), standard);
+    EXPECT_EQ(bit(hold(), 1), params.outputInitial[1] != 0) << "output 1 at rest in the pulse mode";
+    params.okNgPulse = 0;
+    port.heartbeat();
+    EXPECT_EQ(hold(), standard);
+}
