@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
+#include "records/historyreads.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -282,4 +283,44 @@ ResultMap TemperatureChartData::liveResultsCopy() const
 {
     QMutexLocker lock(&gResultMutex);
     return liveResults;
+}
+
+HistoryReads &TemperatureChartData::history()
+{
+    if (!m_history)
+        m_history = new HistoryReads(this, [this] { return now(); }, this);
+    return *m_history;
+}
+
+void TemperatureChartData::startRead()
+{
+    history().startRead();
+}
+
+void TemperatureChartData::setDayAxis()
+{
+    history().setDayAxis();
+}
+
+void TemperatureChartData::computeHistogram()
+{
+    history().computeHistogram();
+}
+
+QList<QList<int>> TemperatureChartData::histogramCounts() const
+{
+    return m_history ? m_history->histogramCounts() : QList<QList<int>>{{}, {}};
+}
+
+SeriesMap TemperatureChartData::temperatureSeries() const
+{
+    return m_history ? m_history->temperatureSeries() : liveSeriesCopy();
+}
+
+SeriesMap TemperatureChartData::takePendingPoints()
+{
+    QMutexLocker lock(&gResultMutex);
+    SeriesMap taken;
+    taken.swap(pendingPoints);
+    return taken;
 }

@@ -25,9 +25,6 @@
 // map is cleared or copied.
 extern QMutex gResultMutex;
 
-using SeriesMap = QMap<QString, QList<SeriesPoint>>;
-using ResultMap = QMap<QString, ResultEntry>;
-
 class HistoryReads;
 class TemperatureExport;
 

@@ -1,0 +1,144 @@
+#include "records/dayfiles.h"
+
+#include "records/resultdatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr const char *kCurrentFile = "./ResStatistics.db";
+constexpr const char *kDateFormat = "yyyy-MM-dd";
+
+QDateTime endOfDay(const QDate &date)
+{
+    return QDateTime(date, QTime(23, 59, 59, 999));
+}
+
+// Parses digits at text[pos..pos+count); -1 when one is no digit.
+int digits(const QChar *text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const ushort c = text[i].unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+QList<DayWindow> dayWindows(const QDateTime &from, const QDateTime &to)
+{
+    QList<DayWindow> windows;
+    if (!from.isValid() || !to.isValid())
+        return windows;
+    QDateTime d = from;
+    while (d <= to) {
+        DayWindow window;
+        window.date = d.date();
+        window.from = d;
+        window.to = d.date() == to.date() ? to : endOfDay(d.date());
+        windows.append(window);
+        d = QDateTime(d.date().addDays(1), QTime(0, 0, 0, 0));
+    }
+    return windows;
+}
+
+QStringList dayFiles(const QDate &date, const QDate &currentDay)
+{
+    QStringList files;
+    const QString day = date.toString(QLatin1String(kDateFormat));
+    const QString base = QStringLiteral("%1/%2").arg(QLatin1String(ResultFiles::kArchiveFolder), day);
+    if (QFileInfo::exists(base + QLatin1String(".db")))
+        files.append(base + QLatin1String(".db"));
+    // A move onto a taken name adds "_1", "_2" ...
+    for (int i = 1; QFileInfo::exists(QStringLiteral("%1_%2.db").arg(base).arg(i)); ++i)
+        files.append(QStringLiteral("%1_%2.db").arg(base).arg(i));
+    if (date == currentDay && QFileInfo::exists(QLatin1String(kCurrentFile)))
+        files.append(QLatin1String(kCurrentFile));
+    return files;
+}
+
+QDate currentProductionDay(const QDate &fallback)
+{
+    QFile file(QStringLiteral("restime.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    bool ok = false;
+    const qint64 seconds = file.readAll().trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return fallback;
+    return QDateTime::fromSecsSinceEpoch(seconds).date();
+}
+
+BoundStatement buildHistoryStatement(const QString &columns, int camera, int detect, const QDateTime &from,
+                                     const QDateTime &to)
+{
+    const QString format = QString::fromLatin1(ResultFiles::kTimeFormat);
+    BoundStatement statement;
+    statement.sql = QStringLiteral("select %1 from res_report where roundstart between datetime(?) and datetime(?)")
+                        .arg(columns);
+    statement.values = {from.toString(format), to.toString(format)};
+    if (detect >= 0) {
+        statement.sql += QLatin1String(" and idx_detect = ?");
+        statement.values.append(detect);
+    }
+    if (camera >= 0) {
+        statement.sql += QLatin1String(" and idx_camera = ?");
+        statement.values.append(camera);
+    }
+    return statement;
+}
+
+QDateTime parseResultTime(const QString &text)
+{
+    // yyyy-MM-dd hh:mm:ss.zzz
+    if (text.size() != 23)
+        return QDateTime();
+    const QChar *s = text.constData();
+    if (s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-') || s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':')
+        || s[16] != QLatin1Char(':') || s[19] != QLatin1Char('.'))
+        return QDateTime();
+    const int year = digits(s, 4), month = digits(s + 5, 2), day = digits(s + 8, 2);
+    const int hour = digits(s + 11, 2), minute = digits(s + 14, 2), second = digits(s + 17, 2);
+    const int ms = digits(s + 20, 3);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+QList<int32_t> parseIntArray(const QString &text)
+{
+    QList<int32_t> values;
+    const QChar *s = text.constData();
+    const int n = text.size();
+    int i = 0;
+    if (n < 2 || s[0] != QLatin1Char('[') || s[n - 1] != QLatin1Char(']'))
+        return roiResultFromJson(text.toUtf8());
+    i = 1;
+    if (n == 2)
+        return values;
+    values.reserve(16);
+    while (i < n - 1) {
+        bool negative = false;
+        if (s[i] == QLatin1Char('-')) {
+            negative = true;
+            ++i;
+        }
+        qint64 value = 0;
+        int start = i;
+        while (i < n - 1 && s[i].unicode() >= '0' && s[i].unicode() <= '9' && i - start < 10)
+            value = value * 10 + (s[i++].unicode() - '0');
+        if (i == start || (s[i] != QLatin1Char(',') && i != n - 1))
+            return roiResultFromJson(text.toUtf8());
+        values.append(static_cast<int32_t>(negative ? -value : value));
+        if (s[i] == QLatin1Char(','))
+            ++i;
+    }
+    return values;
+}
+
