@@ -72,28 +72,37 @@ void CycleTable::addRow(const QString &roundstart, int camera, int detect, const
 {
     if (results.isEmpty())
         return;
-    auto found = m_index.constFind(roundstart);
+    const auto found = m_index.constFind(roundstart);
+    addRow(roundstart, found == m_index.constEnd() ? parseResultTime(roundstart) : QDateTime(), camera, detect, results,
+           LastRowWins);
+}
+
+void CycleTable::addRow(const QString &roundstartText, const QDateTime &roundstart, int camera, int detect,
+                        const QList<int32_t> &results, Repeat repeat)
+{
+    if (results.isEmpty())
+        return;
+    auto found = m_index.constFind(roundstartText);
     int index;
     if (found == m_index.constEnd()) {
         CycleRecord cycle;
-        cycle.roundstart = parseResultTime(roundstart);
+        cycle.roundstart = roundstart;
         if (cycle.roundstart.isValid())
             cycle.startMs = cycle.roundstart.toMSecsSinceEpoch();
         index = m_cycles.size();
         m_cycles.append(cycle);
-        m_index.insert(roundstart, index);
+        m_index.insert(roundstartText, index);
     } else {
         index = found.value();
     }
     CycleRecord &cycle = m_cycles[index];
     for (CycleRow &row : cycle.rows) {
         if (row.camera == camera && row.detect == detect) {
-            // A re-detection: the later row's result of a region wins.
             for (int j = 0; j < results.size(); ++j) {
-                if (j < row.results.size())
-                    row.results[j] = static_cast<int8_t>(results.at(j));
-                else
+                if (j >= row.results.size())
                     row.results.append(static_cast<int8_t>(results.at(j)));
+                else if (repeat == LastRowWins)
+                    row.results[j] = static_cast<int8_t>(results.at(j));
             }
             return;
         }
@@ -105,6 +114,29 @@ void CycleTable::addRow(const QString &roundstart, int camera, int detect, const
     for (int32_t value : results)
         row.results.append(static_cast<int8_t>(value));
     cycle.rows.append(row);
+}
+
+CycleTable CycleTable::keepFrom(qint64 startMs, qint64 endMs)
+{
+    CycleTable kept;
+    QVector<int> keptIndex(m_cycles.size(), -1);
+    for (int i = 0; i < m_cycles.size(); ++i) {
+        const CycleRecord &cycle = m_cycles.at(i);
+        // A cycle without a valid start cannot belong to the new day.
+        if (cycle.roundstart.isValid() && cycle.startMs >= startMs && cycle.startMs < endMs) {
+            keptIndex[i] = kept.m_cycles.size();
+            kept.m_cycles.append(cycle);
+        }
+    }
+    if (!kept.m_cycles.isEmpty()) {
+        for (auto it = m_index.constBegin(); it != m_index.constEnd(); ++it)
+            if (keptIndex.at(it.value()) >= 0)
+                kept.m_index.insert(it.key(), keptIndex.at(it.value()));
+    }
+    CycleTable before;
+    std::swap(before, *this);
+    std::swap(kept, *this);
+    return before;
 }
 
 int CycleTable::entryCount() const
@@ -245,6 +277,11 @@ HistogramCounts histogramFromCycles(const CycleTable &table, const ResultQuery &
         for (const CycleRow &row : cycle.rows) {
             if (!passes(query.camera, row.camera) || !passes(query.detect, row.detect))
                 continue;
+            if (query.region == -1) {
+                any = any || !row.results.isEmpty();
+                ng = ng || row.results.contains(0);
+                continue;
+            }
             for (int j = 0; j < row.results.size(); ++j) {
                 if (!passes(query.region, j))
                     continue;

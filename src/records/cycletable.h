@@ -17,8 +17,10 @@ constexpr int kMaxBuckets = 24;
 } // namespace HistoryFiles
 
 // The region results of one machine cycle, grouped by row (camera and
-// position); a later row of the same camera and position replaces the
-// region results it repeats (the last row read wins).
+// position). A later row of the same camera and position in one cycle (a
+// re-detection) replaces the region results it repeats when read from a
+// file (the last row wins); live, the first run's results stay and only
+// regions it did not have are added, as in the live result map.
 struct CycleRow
 {
     int camera = 0;
@@ -34,9 +36,18 @@ struct CycleRecord
 class CycleTable
 {
 public:
+    enum Repeat { LastRowWins, FirstRunWins };
     void addRow(const QString &roundstart, int camera, int detect, const QList<int32_t> &results);
+    // roundstart: the cycle start the text stands for (not parsed again).
+    void addRow(const QString &roundstartText, const QDateTime &roundstart, int camera, int detect,
+                const QList<int32_t> &results, Repeat repeat);
     const QVector<CycleRecord> &cycles() const { return m_cycles; }
     int entryCount() const;
+    bool isEmpty() const { return m_cycles.isEmpty(); }
+    // Keeps only the cycles that start in [startMs, endMs) (ms since the
+    // epoch), still open for rows, and returns the table as it was: freeing
+    // a whole day of cycles is left to the caller's choice of thread.
+    CycleTable keepFrom(qint64 startMs, qint64 endMs);
     // Drops the lookup the reading needed; later rows start new cycles.
     void seal() { m_index = QHash<QString, int>(); }
     // The same content as the result map of the file reads.

@@ -27,6 +27,32 @@ int digits(const QChar *text, int count)
     return value;
 }
 
+// "[1,-2,3]" without blanks into values; false for anything else.
+bool parseFlatArray(const QChar *s, int n, QList<int32_t> &values)
+{
+    if (n < 2 || s[0] != QLatin1Char('[') || s[n - 1] != QLatin1Char(']'))
+        return false;
+    values.reserve(values.size() + 16);
+    int i = 1;
+    while (i < n - 1) {
+        bool negative = false;
+        if (s[i] == QLatin1Char('-')) {
+            negative = true;
+            ++i;
+        }
+        qint64 value = 0;
+        const int start = i;
+        while (i < n - 1 && s[i].unicode() >= '0' && s[i].unicode() <= '9' && i - start < 10)
+            value = value * 10 + (s[i++].unicode() - '0');
+        if (i == start || (s[i] != QLatin1Char(',') && i != n - 1))
+            return false;
+        values.append(static_cast<int32_t>(negative ? -value : value));
+        // "[1,]" is no array of numbers.
+        if (s[i] == QLatin1Char(',') && ++i == n - 1)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 QList<DayWindow> dayWindows(const QDateTime &from, const QDateTime &to)
@@ -56,7 +82,9 @@ QStringList dayFiles(const QDate &date, const QDate &currentDay)
     // A move onto a taken name adds "_1", "_2" ...
     for (int i = 1; QFileInfo::exists(QStringLiteral("%1_%2.db").arg(base).arg(i)); ++i)
         files.append(QStringLiteral("%1_%2.db").arg(base).arg(i));
-    if (date == currentDay && QFileInfo::exists(QLatin1String(kCurrentFile)))
+    // The current file holds every row since its day began: also the rows
+    // of the days after it while the move is put off.
+    if (date >= currentDay && QFileInfo::exists(QLatin1String(kCurrentFile)))
         files.append(QLatin1String(kCurrentFile));
     return files;
 }
@@ -114,31 +142,31 @@ QDateTime parseResultTime(const QString &text)
 QList<int32_t> parseIntArray(const QString &text)
 {
     QList<int32_t> values;
-    const QChar *s = text.constData();
-    const int n = text.size();
-    int i = 0;
-    if (n < 2 || s[0] != QLatin1Char('[') || s[n - 1] != QLatin1Char(']'))
+    if (!parseFlatArray(text.constData(), text.size(), values))
         return roiResultFromJson(text.toUtf8());
-    i = 1;
-    if (n == 2)
-        return values;
-    values.reserve(16);
-    while (i < n - 1) {
-        bool negative = false;
-        if (s[i] == QLatin1Char('-')) {
-            negative = true;
-            ++i;
-        }
-        qint64 value = 0;
-        int start = i;
-        while (i < n - 1 && s[i].unicode() >= '0' && s[i].unicode() <= '9' && i - start < 10)
-            value = value * 10 + (s[i++].unicode() - '0');
-        if (i == start || (s[i] != QLatin1Char(',') && i != n - 1))
-            return roiResultFromJson(text.toUtf8());
-        values.append(static_cast<int32_t>(negative ? -value : value));
-        if (s[i] == QLatin1Char(','))
-            ++i;
-    }
     return values;
 }
 
+QList<QList<int32_t>> parseIntArrays(const QString &text)
+{
+    QList<QList<int32_t>> arrays;
+    const QChar *s = text.constData();
+    const int n = text.size();
+    bool plain = n >= 2 && s[0] == QLatin1Char('[') && s[n - 1] == QLatin1Char(']');
+    // "[[a,b],[c],[]]": each inner array is read by the flat parser.
+    for (int i = 1; plain && i < n - 1;) {
+        int close = i;
+        while (close < n - 1 && s[close] != QLatin1Char(']'))
+            ++close;
+        QList<int32_t> entry;
+        if (s[i] != QLatin1Char('[') || close >= n - 1 || !parseFlatArray(s + i, close - i + 1, entry)) {
+            plain = false;
+            break;
+        }
+        arrays.append(entry);
+        i = close + 1;
+        if (i < n - 1 && s[i++] != QLatin1Char(','))
+            plain = false;
+    }
+    return plain ? arrays : roiDetailFromJson(text.toUtf8());
+}

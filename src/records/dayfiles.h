@@ -26,7 +26,8 @@ QList<DayWindow> dayWindows(const QDateTime &from, const QDateTime &to);
 
 // The files that hold the rows of date, in reading order: its archive
 // "ResStatistics/<date>.db" (and "<date>_1.db" ... that a repeated move
-// left), then "./ResStatistics.db" when the current production day is date.
+// left), then "./ResStatistics.db" when its production day is date or an
+// earlier one (a put-off move leaves later rows in it).
 // Only files that exist.
 QStringList dayFiles(const QDate &date, const QDate &currentProductionDay);
 // The date of the production day "ResStatistics.db" holds now: the day start

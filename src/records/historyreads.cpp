@@ -277,11 +277,17 @@ void HistoryReads::setDayAxis()
     m_axis = dayAxis(now().date());
 }
 
+void HistoryReads::setRangeAxis()
+{
+    const ResultQuery query = m_data ? m_data->query : ResultQuery();
+    m_axis = rangeAxis(query.from, query.to);
+}
+
 void HistoryReads::computeHistogram()
 {
     const ResultQuery query = m_data ? m_data->query : ResultQuery();
     if (resultMode == 0 && m_data)
-        m_counts = histogramFromMap(m_data->liveResultsCopy(), query, m_axis);
+        m_counts = m_data->countLive(query, m_axis);
     else if (resultMode == 1)
         m_counts = histogramFromCycles(m_historyCycles, query, m_axis);
     else

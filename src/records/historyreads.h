@@ -101,6 +101,8 @@ public:
 
     // Live statistics of today.
     void setDayAxis();
+    // The axis of data's query range.
+    void setRangeAxis();
     void computeHistogram();
 
     const HistogramAxis &axis() const { return m_axis; }
