@@ -1,13 +1,18 @@
 #include "records/dayfiles.h"
 
+#include "foundation/sqlhelper.h"
 #include "records/resultdatabase.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 constexpr const char *kCurrentFile = "./ResStatistics.db";
 constexpr const char *kDateFormat = "yyyy-MM-dd";
+constexpr const char *kWho = "day change";
 
 QDateTime endOfDay(const QDate &date)
 {
@@ -165,8 +170,82 @@ QList<QList<int32_t>> parseIntArrays(const QString &text)
         }
         arrays.append(entry);
         i = close + 1;
-        if (i < n - 1 && s[i++] != QLatin1Char(','))
+        // Another array follows a comma; "[[1],]" is no array of arrays.
+        if (i < n - 1 && (s[i] != QLatin1Char(',') || ++i == n - 1))
             plain = false;
     }
     return plain ? arrays : roiDetailFromJson(text.toUtf8());
+}
+
+QString freeArchiveName(const QString &folder, const QString &date)
+{
+    QString path = QStringLiteral("%1/%2.db").arg(folder, date);
+    for (int k = 1; QFileInfo::exists(path); ++k)
+        path = QStringLiteral("%1/%2_%3.db").arg(folder, date).arg(k);
+    return path;
+}
+
+void carryLaterRows(const QString &archive, const QDate &archivedDay, const QDate &today)
+{
+    if (!archivedDay.isValid())
+        return;
+    const QString format = QString::fromLatin1(ResultFiles::kTimeFormat);
+    const QString laterStart = QDateTime(archivedDay.addDays(1), QTime(0, 0)).toString(format);
+    const QString name = QStringLiteral("carryLaterRows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(archive);
+        if (db.open()) {
+            QSqlQuery query(db);
+            // Rows go in in time order: only the last one needs a look in the
+            // ordinary case (no row after midnight), not the whole day.
+            QStringList dates;
+            if (SqlHelper::exec(query, QStringLiteral("select roundstart from res_report order by idx desc limit 1"),
+                                {}, kWho)
+                && query.next() && query.value(0).toString() >= laterStart
+                && SqlHelper::exec(query,
+                                   QStringLiteral("select distinct substr(roundstart, 1, 10) from res_report "
+                                                  "where roundstart >= ?"),
+                                   {laterStart}, kWho)) {
+                while (query.next())
+                    dates << query.value(0).toString();
+            }
+            query.finish();
+            const QString folder = QFileInfo(archive).absolutePath();
+            for (const QString &day : qAsConst(dates)) {
+                const QDate date = QDate::fromString(day, QString::fromLatin1(kDateFormat));
+                if (!date.isValid())
+                    continue;
+                const QString destination = date == today ? QFileInfo(QString::fromLatin1(ResultFiles::kResultFile)).absoluteFilePath()
+                                                          : freeArchiveName(folder, day);
+                if (date != today)
+                    createResultTables(destination);
+                const QString from = QDateTime(date, QTime(0, 0)).toString(format);
+                const QString to = QDateTime(date.addDays(1), QTime(0, 0)).toString(format);
+                if (!SqlHelper::exec(db, QStringLiteral("ATTACH DATABASE ? AS later"), {destination}, kWho))
+                    continue;
+                const bool carried = SqlHelper::runInTransaction(
+                    db,
+                    [&] {
+                        return SqlHelper::exec(
+                                   db,
+                                   QStringLiteral("INSERT INTO later.res_report (roundstart, detectstart, idx_camera, "
+                                                  "idx_detect, roi_detail, roi_result, result, description) SELECT "
+                                                  "roundstart, detectstart, idx_camera, idx_detect, roi_detail, "
+                                                  "roi_result, result, description FROM main.res_report WHERE "
+                                                  "roundstart >= ? AND roundstart < ? ORDER BY idx"),
+                                   {from, to}, kWho)
+                               && SqlHelper::exec(
+                                   db, QStringLiteral("DELETE FROM main.res_report WHERE roundstart >= ? AND roundstart < ?"),
+                                   {from, to}, kWho);
+                    },
+                    kWho);
+                SqlHelper::exec(db, QStringLiteral("DETACH DATABASE later"), {}, kWho);
+                if (carried)
+                    qInfo().noquote() << "rows of" << day << "stored before the move went on into" << destination;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
 }

@@ -30,6 +30,14 @@ QList<DayWindow> dayWindows(const QDateTime &from, const QDateTime &to);
 // earlier one (a put-off move leaves later rows in it).
 // Only files that exist.
 QStringList dayFiles(const QDate &date, const QDate &currentProductionDay);
+// "<folder>/<date>.db", or "<date>_1.db", "<date>_2.db" ... when taken: an
+// archived day is never replaced.
+QString freeArchiveName(const QString &folder, const QString &date);
+// The day change: rows of days after archivedDay in archive (stored while
+// the move was put off) go into the file of their day, today's into
+// "./ResStatistics.db", other days' into an archive of their own, so a
+// search finds every row of a day in that day's files. Under the file lock.
+void carryLaterRows(const QString &archive, const QDate &archivedDay, const QDate &today);
 // The date of the production day "ResStatistics.db" holds now: the day start
 // in "restime.txt", else fallback.
 QDate currentProductionDay(const QDate &fallback);

@@ -5,6 +5,7 @@
 #include "foundation/texttable.h"
 #include "platform/syscmd/syscmd.h"
 #include "records/dayfilecheck.h"
+#include "records/dayfiles.h"
 #include "records/resultdatabase.h"
 #include "records/temperaturechartdata.h"
 
@@ -57,85 +58,6 @@ QString countsText(const int32_t (&hours)[24])
     for (int32_t v : hours)
         text += QStringLiteral("%1 ").arg(v);
     return text;
-}
-
-// "<folder>/<date>.db", or "<date>_1.db", "<date>_2.db" ... when taken: an
-// archived day is never replaced.
-QString freeArchiveName(const QString &folder, const QString &date)
-{
-    QString path = QStringLiteral("%1/%2.db").arg(folder, date);
-    for (int k = 1; QFileInfo::exists(path); ++k)
-        path = QStringLiteral("%1/%2_%3.db").arg(folder, date).arg(k);
-    return path;
-}
-
-// Rows of days after the archived one (stored while the move was put off)
-// go from the archive into the file of their day: today's into the new
-// "ResStatistics.db", other days' into an archive of their own, so a search
-// finds every row of a day in that day's files.
-void carryLaterRows(const QString &archive, const QDate &archivedDay, const QDate &today)
-{
-    if (!archivedDay.isValid())
-        return;
-    const QString format = QString::fromLatin1(ResultFiles::kTimeFormat);
-    const QString laterStart = QDateTime(archivedDay.addDays(1), QTime(0, 0)).toString(format);
-    const QString name = QStringLiteral("carryLaterRows");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(archive);
-        if (db.open()) {
-            QSqlQuery query(db);
-            // Rows go in in time order: only the last one needs a look in the
-            // ordinary case (no row after midnight), not the whole day.
-            QStringList dates;
-            if (SqlHelper::exec(query, QStringLiteral("select roundstart from res_report order by idx desc limit 1"),
-                                {}, kWho)
-                && query.next() && query.value(0).toString() >= laterStart
-                && SqlHelper::exec(query,
-                                   QStringLiteral("select distinct substr(roundstart, 1, 10) from res_report "
-                                                  "where roundstart >= ?"),
-                                   {laterStart}, kWho)) {
-                while (query.next())
-                    dates << query.value(0).toString();
-            }
-            query.finish();
-            const QString folder = QFileInfo(archive).absolutePath();
-            for (const QString &day : qAsConst(dates)) {
-                const QDate date = QDate::fromString(day, QString::fromLatin1(ProductionDayFiles::kDateFormat));
-                if (!date.isValid())
-                    continue;
-                const QString destination = date == today ? QFileInfo(QString::fromLatin1(ResultFiles::kResultFile)).absoluteFilePath()
-                                                          : freeArchiveName(folder, day);
-                if (date != today)
-                    createResultTables(destination);
-                const QString from = QDateTime(date, QTime(0, 0)).toString(format);
-                const QString to = QDateTime(date.addDays(1), QTime(0, 0)).toString(format);
-                if (!SqlHelper::exec(db, QStringLiteral("ATTACH DATABASE ? AS later"), {destination}, kWho))
-                    continue;
-                const bool carried = SqlHelper::runInTransaction(
-                    db,
-                    [&] {
-                        return SqlHelper::exec(
-                                   db,
-                                   QStringLiteral("INSERT INTO later.res_report (roundstart, detectstart, idx_camera, "
-                                                  "idx_detect, roi_detail, roi_result, result, description) SELECT "
-                                                  "roundstart, detectstart, idx_camera, idx_detect, roi_detail, "
-                                                  "roi_result, result, description FROM main.res_report WHERE "
-                                                  "roundstart >= ? AND roundstart < ? ORDER BY idx"),
-                                   {from, to}, kWho)
-                               && SqlHelper::exec(
-                                   db, QStringLiteral("DELETE FROM main.res_report WHERE roundstart >= ? AND roundstart < ?"),
-                                   {from, to}, kWho);
-                    },
-                    kWho);
-                SqlHelper::exec(db, QStringLiteral("DETACH DATABASE later"), {}, kWho);
-                if (carried)
-                    qInfo().noquote() << "rows of" << day << "stored before the move went on into" << destination;
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 QSqlDatabase storeConnection()
