@@ -47,31 +47,23 @@ void tellOperator()
     else
         DialogSeam::warn(text);
 }
-} // namespace
-
-namespace DayFileCheck {
-
-bool readable(const QString &file, QString *why)
+// True when reading the schema of uri fails as no database or as corrupt.
+bool schemaBroken(const QString &uri, QString *why)
 {
-    if (!QFileInfo(file).isFile())
-        return true;
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("dayFileCheck-%1").arg(++serial);
-    bool ok = true;
+    bool broken = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // Immutable: the main file alone is read; its "-wal" and "-shm" stay
-        // as they are, for whoever looks into a file set aside.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()
-                           + QStringLiteral("?immutable=1"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(uri);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=200"));
         if (db.open()) {
             QSqlQuery query(db);
             // The schema sits in the first pages: a file that is no
             // database, or whose header or schema is broken, fails here.
             if (!query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
                 const int code = query.lastError().nativeErrorCode().toInt();
-                ok = code != kSqliteCorrupt && code != kSqliteNotADatabase;
+                broken = code == kSqliteCorrupt || code == kSqliteNotADatabase;
                 if (why)
                     *why = query.lastError().text();
             }
@@ -80,7 +72,22 @@ bool readable(const QString &file, QString *why)
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    return broken;
+}
+} // namespace
+
+namespace DayFileCheck {
+
+bool readable(const QString &file, QString *why)
+{
+    if (!QFileInfo(file).isFile())
+        return true;
+    // Immutable first: the main file alone is read, its "-wal" and "-shm"
+    // stay as they are for whoever looks into a file set aside. What that
+    // finds broken is asked once more the ordinary way, with locks and log,
+    // so a page caught half written by another program moves nothing.
+    const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString();
+    return !schemaBroken(uri + QStringLiteral("?immutable=1"), why) || !schemaBroken(uri + QStringLiteral("?mode=ro"), why);
 }
 
 QString setAside(const QString &file, const QDateTime &now)

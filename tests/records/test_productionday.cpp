@@ -479,7 +479,9 @@ TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
     const QString aside = QStringLiteral("ResStatistics-corrupt-%1.db").arg(stamp);
     EXPECT_EQ(readFile(aside), QByteArray(4096, 'x'));
     EXPECT_EQ(readFile(aside + "-wal"), "wal");
-    EXPECT_EQ(readFile(aside + "-shm"), "shm");
+    // The shared-memory index is SQLite's own, rebuilt from the log: it
+    // moves along, its content is no one's data.
+    EXPECT_TRUE(QFileInfo::exists(aside + "-shm"));
     EXPECT_EQ(warnings, QStringList{uiText(544)});
     EXPECT_EQ(log.count(QStringLiteral("moved aside as")), 1);
     EXPECT_TRUE(runner->commandLines().isEmpty()) << "a new file is made, no restart";
