@@ -1,8 +1,8 @@
 #pragma once
 // Searches over the day files of the result database for the statistics and
-// temperature dialogs: the day-file walk, the time axis and the OK/NG cycle
-// count per time bucket, and the reader thread dataThread that runs the
-// searches outside the GUI thread.
+// temperature dialogs: the day-file walk (files and parsers:
+// records/dayfiles.h; cycles, axis and counts: records/cycletable.h) and the
+// reader thread dataThread that runs the searches outside the GUI thread.
 //
 // Threads: HistoryReads lives in the GUI thread. A search is a job with a
 // generation number; the reader thread works on a copy of the query with

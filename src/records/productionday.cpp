@@ -75,13 +75,13 @@ StatisticsData::StatisticsData(const Options &options) : m_options(options)
 {
     m_options.cameraCount = std::max(0, std::min(m_options.cameraCount, ProductionDayFiles::kAll));
     m_options.detectCount = std::max(0, std::min(m_options.detectCount, ProductionDayFiles::kAll));
-    // Both tables and every counter row exist before anything reads them, in
-    // a new file as in one from an older installation.
     m_retryTimer = std::make_unique<QTimer>();
     m_retryTimer->setSingleShot(true);
     QObject::connect(m_retryTimer.get(), &QTimer::timeout, [this] { saveCounts(); });
     // A file SQLite cannot read would take no count all day: it goes aside.
     DayFileCheck::recoverUnreadable(QString::fromLatin1(ResultFiles::kResultFile), now());
+    // Both tables and every counter row exist before anything reads them, in
+    // a new file as in one from an older installation.
     createResultTables();
     if (!openConnection()) {
         DialogSeam::warn(uiText(kTextStoreBroken));

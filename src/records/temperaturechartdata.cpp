@@ -25,6 +25,54 @@ constexpr const char *kWho = "result database";
 const char *const kReadToday = "select * from res_report where roundstart between datetime(?) and datetime (?)";
 // A failed write is tried again after this pause even when no new row comes.
 constexpr int kRetryMs = 2000;
+
+// "T:<roundstart>_C:<camera>_D:<detect>_F:" (resultKey without the region).
+QString resultKeyPrefix(const QString &roundstart, int camera, int detect)
+{
+    QString prefix;
+    prefix.reserve(roundstart.size() + 16);
+    prefix += QLatin1String("T:");
+    prefix += roundstart;
+    prefix += QLatin1String("_C:");
+    prefix += QString::number(camera);
+    prefix += QLatin1String("_D:");
+    prefix += QString::number(detect);
+    prefix += QLatin1String("_F:");
+    return prefix;
+}
+
+// The rows of one cycle of the first read, put into the live maps together:
+// sorted by key, the entries go in at the end of the map without a search.
+struct FirstReadCycle
+{
+    QString roundstartText;
+    QDateTime roundstart;
+    struct Row
+    {
+        int camera;
+        int detect;
+        QList<int32_t> result;
+    };
+    QVector<Row> rows;
+    QVector<QPair<QString, ResultEntry>> entries;
+    QVector<QPair<QString, SeriesPoint>> points;
+
+    void clear()
+    {
+        rows.clear();
+        entries.clear();
+        points.clear();
+    }
+};
+
+// Frees a large value on a pool thread: a production day of live results
+// takes the thread that frees it more than a second.
+template <class T>
+void releaseElsewhere(T &&value)
+{
+    auto holder = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([holder] { *holder = T(); });
+}
 } // namespace
 
 TemperatureChartData *TemperatureChartData::instance()
@@ -100,56 +148,6 @@ bool TemperatureChartData::waitForFirstRead(int timeoutMs)
     }
     return m_firstReadEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
 }
-
-namespace {
-// "T:<roundstart>_C:<camera>_D:<detect>_F:" (resultKey without the region).
-QString resultKeyPrefix(const QString &roundstart, int camera, int detect)
-{
-    QString prefix;
-    prefix.reserve(roundstart.size() + 16);
-    prefix += QLatin1String("T:");
-    prefix += roundstart;
-    prefix += QLatin1String("_C:");
-    prefix += QString::number(camera);
-    prefix += QLatin1String("_D:");
-    prefix += QString::number(detect);
-    prefix += QLatin1String("_F:");
-    return prefix;
-}
-
-// The rows of one cycle of the first read, put into the live maps together:
-// sorted by key, the entries go in at the end of the map without a search.
-struct FirstReadCycle
-{
-    QString roundstartText;
-    QDateTime roundstart;
-    struct Row
-    {
-        int camera;
-        int detect;
-        QList<int32_t> result;
-    };
-    QVector<Row> rows;
-    QVector<QPair<QString, ResultEntry>> entries;
-    QVector<QPair<QString, SeriesPoint>> points;
-
-    void clear()
-    {
-        rows.clear();
-        entries.clear();
-        points.clear();
-    }
-};
-
-// Frees a large value on a pool thread: a production day of live results
-// takes the thread that frees it more than a second.
-template <class T>
-void releaseElsewhere(T &&value)
-{
-    auto holder = std::make_shared<T>(std::move(value));
-    QThreadPool::globalInstance()->start([holder] { *holder = T(); });
-}
-} // namespace
 
 bool TemperatureChartData::readToday()
 {

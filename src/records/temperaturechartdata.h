@@ -108,8 +108,8 @@ public:
     int insertCalls() const { return m_insertCalls; }
     ResultQuery query;
 
-    // History reads, histogram and export (records/historyreads.cpp and
-    // records/temperatureexport.cpp); GUI thread.
+    // History reads, histogram and export (records/historyreads.h,
+    // records/cycletable.h, records/temperatureexport.h); GUI thread.
     HistoryReads &history();
     TemperatureExport &exporter();
     void setQuery(const ResultQuery &newQuery) { query = newQuery; }
