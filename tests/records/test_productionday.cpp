@@ -405,6 +405,30 @@ TEST_F(ProductionDay, RowsStoredWhileTheMoveIsPutOffAreFoundUnderTheirOwnDay)
     EXPECT_TRUE(live.firstKey().startsWith("T:2026-12-12 00:00:10"));
 }
 
+TEST_F(ProductionDay, AMovePutOffOverSeveralDaysLeavesEachDayItsOwnRows)
+{
+    auto store = build();
+    results->openDatabases();
+    results->waitForFirstRead();
+    storeRun(*results, clock);
+    {
+        HeldReader reader;
+        for (int day : {12, 13}) {
+            clock = at(day, 9, 0);
+            EXPECT_FALSE(store->checkDayChange());
+            storeRun(*results, clock);
+        }
+    }
+    ASSERT_TRUE(store->checkDayChange());
+    EXPECT_EQ(resultRows("ResStatistics/2026-12-11.db"), 1);
+    EXPECT_EQ(resultRows("ResStatistics/2026-12-12.db"), 1);
+    EXPECT_EQ(resultRows("ResStatistics.db"), 1);
+    for (int day : {11, 12, 13}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(cyclesOf(QDate(2026, 12, day), QDate(2026, 12, 13)), 1);
+    }
+}
+
 TEST_F(ProductionDay, AReaderThatComesRightAfterTheMoveFindsTheNewDayReady)
 {
     auto store = build();
