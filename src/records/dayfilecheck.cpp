@@ -47,12 +47,19 @@ void tellOperator()
     else
         DialogSeam::warn(text);
 }
-// True when reading the schema of uri fails as no database or as corrupt.
-bool schemaBroken(const QString &uri, QString *why)
+bool brokenCode(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+// True when reading the schema of uri (and with everyPage every page's
+// structure) fails as no database or as corrupt.
+bool broken(const QString &uri, bool everyPage, QString *why)
 {
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("dayFileCheck-%1").arg(++serial);
-    bool broken = false;
+    bool found = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(uri);
@@ -62,23 +69,35 @@ bool schemaBroken(const QString &uri, QString *why)
             // The schema sits in the first pages: a file that is no
             // database, or whose header or schema is broken, fails here.
             if (!query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-                const int code = query.lastError().nativeErrorCode().toInt();
-                broken = code == kSqliteCorrupt || code == kSqliteNotADatabase;
+                found = brokenCode(query.lastError());
                 if (why)
                     *why = query.lastError().text();
+            } else if (everyPage) {
+                // A damaged page inside the file shows only when it is read:
+                // every b-tree page once, without the content checks of a
+                // full integrity check.
+                if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+                    found = brokenCode(query.lastError());
+                    if (why)
+                        *why = query.lastError().text();
+                } else if (query.next() && query.value(0).toString() != QLatin1String("ok")) {
+                    found = true;
+                    if (why)
+                        *why = query.value(0).toString().simplified();
+                }
             }
             query.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return broken;
+    return found;
 }
 } // namespace
 
 namespace DayFileCheck {
 
-bool readable(const QString &file, QString *why)
+bool readable(const QString &file, QString *why, bool everyPage)
 {
     if (!QFileInfo(file).isFile())
         return true;
@@ -87,7 +106,8 @@ bool readable(const QString &file, QString *why)
     // finds broken is asked once more the ordinary way, with locks and log,
     // so a page caught half written by another program moves nothing.
     const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString();
-    return !schemaBroken(uri + QStringLiteral("?immutable=1"), why) || !schemaBroken(uri + QStringLiteral("?mode=ro"), why);
+    return !broken(uri + QStringLiteral("?immutable=1"), everyPage, why)
+           || !broken(uri + QStringLiteral("?mode=ro"), everyPage, why);
 }
 
 QString setAside(const QString &file, const QDateTime &now)
@@ -102,10 +122,10 @@ QString setAside(const QString &file, const QDateTime &now)
     return movedWithSidecars(file, target) ? target : QString();
 }
 
-bool recoverUnreadable(const QString &file, const QDateTime &now)
+bool recoverUnreadable(const QString &file, const QDateTime &now, bool everyPage)
 {
     QString why;
-    if (readable(file, &why))
+    if (readable(file, &why, everyPage))
         return false;
     const QString target = setAside(file, now);
     if (target.isEmpty()) {

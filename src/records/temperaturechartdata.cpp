@@ -116,8 +116,9 @@ void TemperatureChartData::openDatabases()
     if (m_firstReadStarted)
         return;
     // A file SQLite cannot read would lose every row of the day: it goes
-    // aside and a new one is made.
-    DayFileCheck::recoverUnreadable(QString::fromLatin1(ResultFiles::kResultFile), now());
+    // aside and a new one is made. At start-up every page is looked at once;
+    // the later checks read the schema only.
+    DayFileCheck::recoverUnreadable(QString::fromLatin1(ResultFiles::kResultFile), now(), true);
     // A fresh install has no file yet: the tables are made now, so the first
     // day's rows have a table to go into.
     createResultTables();

@@ -465,7 +465,32 @@ struct BrokenFileCase
 {
     const char *when;
     int step; // 0: the result database opens, 1: the store is built, 2: the day changes
+    bool damagedPage; // a real day file with one page overwritten, else no database at all
 };
+
+// A day file of a few hundred rows with one page in the middle overwritten.
+QByteArray dayFileWithADamagedPage()
+{
+    {
+        ResultWriter writer("whole.db");
+        for (int k = 0; k < 2000; ++k) {
+            ResultRecord r;
+            r.roundstart = r.detectstart = at(11, 9).addSecs(k);
+            r.roi_detail = {{0, 121, 900, 800}, {0, 121, 900, 800}, {0, 121, 900, 800}};
+            r.roi_result = {1, 1, 1};
+            writer.enqueue(resultRowFrom(r, false));
+        }
+        EXPECT_TRUE(createResultTables("whole.db") && writer.flush());
+    }
+    sqlRows("whole.db", "PRAGMA wal_checkpoint(TRUNCATE)");
+    QByteArray bytes = readFile("whole.db");
+    EXPECT_GT(bytes.size(), 64 * 4096);
+    bytes.replace(40 * 4096, 4096, QByteArray(4096, '\xff'));
+    QFile::remove("whole.db");
+    QFile::remove("whole.db-wal");
+    QFile::remove("whole.db-shm");
+    return bytes;
+}
 
 class BrokenDayFile : public ProductionDay, public ::testing::WithParamInterface<BrokenFileCase>
 {
@@ -474,6 +499,7 @@ class BrokenDayFile : public ProductionDay, public ::testing::WithParamInterface
 TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
 {
     const BrokenFileCase c = GetParam();
+    SCOPED_TRACE(c.when);
     QStringList warnings;
     const auto previous = DialogSeam::setWarnHandler([&](const QString &text, QWidget *) { warnings << text; });
     SysCmd::ScopedFakeRunner runner;
@@ -482,8 +508,9 @@ TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
         store = build();
         clock = at(12, 0, 0, 5);
     }
+    const QByteArray broken = c.damagedPage ? dayFileWithADamagedPage() : QByteArray(4096, 'x');
     QFile::remove("ResStatistics.db");
-    dir.write("ResStatistics.db", QByteArray(4096, 'x'));
+    dir.write("ResStatistics.db", broken);
     dir.write("ResStatistics.db-wal", "wal");
     dir.write("ResStatistics.db-shm", "shm");
     LogCapture log;
@@ -501,7 +528,7 @@ TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
 
     const QString stamp = clock.toString("yyyy-MM-dd_hh.mm.ss");
     const QString aside = QStringLiteral("ResStatistics-corrupt-%1.db").arg(stamp);
-    EXPECT_EQ(readFile(aside), QByteArray(4096, 'x'));
+    EXPECT_EQ(readFile(aside), broken);
     EXPECT_EQ(readFile(aside + "-wal"), "wal");
     // The shared-memory index is SQLite's own, rebuilt from the log: it
     // moves along, its content is no one's data.
@@ -516,8 +543,10 @@ TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtStartUpAndAtTheDayChange, BrokenDayFile,
-                         ::testing::Values(BrokenFileCase{"result database opens", 0},
-                                           BrokenFileCase{"store is built", 1}, BrokenFileCase{"day changes", 2}));
+                         ::testing::Values(BrokenFileCase{"result database opens", 0, false},
+                                           BrokenFileCase{"store is built", 1, false},
+                                           BrokenFileCase{"day changes", 2, false},
+                                           BrokenFileCase{"result database opens, a damaged page", 0, true}));
 
 TEST_F(ProductionDay, ABusyFileHoldsACountOnlyBrieflyAndTakesItLater)
 {
