@@ -242,7 +242,7 @@ void carryLaterRows(const QString &archive, const QDate &archivedDay, const QDat
                     kWho);
                 SqlHelper::exec(db, QStringLiteral("DETACH DATABASE later"), {}, kWho);
                 if (carried)
-                    qInfo().noquote() << "rows of" << day << "stored before the move went on into" << destination;
+                    qInfo().noquote() << "rows of" << day << "stored while the move was put off went into" << destination;
             }
             db.close();
         }
