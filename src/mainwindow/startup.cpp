@@ -12,6 +12,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/cycle/cyclenotices.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "platform/syscmd/syscmd.h"
@@ -176,9 +177,12 @@ struct StartupAccess
 
     // Set between the camera enumeration and the serial question.
     static int enumeratedCameras;
+    // Cameras found but not opened, from the camera step to the cycle's.
+    static int notOpenedCameras;
 };
 
 int StartupAccess::enumeratedCameras = 0;
+int StartupAccess::notOpenedCameras = 0;
 
 bool StartupAccess::defaults(MoJuWizard &w)
 {
@@ -326,6 +330,16 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     OpenedCameras opened = openCameras(*gSysParam);
     gSimulatedCamera = opened.simulated;
     gCameraCount = int(opened.cameras.size());
+    notOpenedCameras = int(opened.notOpened.size());
+    if (!opened.notOpened.isEmpty()) {
+        QStringList names;
+        for (const CameraInfo &info : opened.notOpened) {
+            const QString serial = QString::fromLatin1(info.serial, int(qstrnlen(info.serial, CameraInfo::kSerialBytes)));
+            names << (serial.isEmpty() ? info.iid : serial);
+            qCritical().noquote() << "camera" << info.iid << serial << "found but not opened";
+        }
+        DialogSeam::warn(camerasNotOpenedText(names), &w);
+    }
 
     auto *vertical = new QVBoxLayout(&w);
     vertical->setContentsMargins(0, 0, 0, 0);
@@ -457,6 +471,8 @@ bool StartupAccess::cycleTimersAndImageHandover(MoJuWizard &w)
             w.cycle()->ngPulseEnd();
     });
     w.buildCycle();
+    if (w.m_cycle)
+        w.m_cycle->setMissingCameras(notOpenedCameras);
     return true;
 }
 
@@ -502,7 +518,9 @@ bool StartupAccess::cycleFlags(MoJuWizard &w)
 bool StartupAccess::armCycle(MoJuWizard &w)
 {
     w.runTimer->start(5);
-    QObject::connect(gControlPort, &ControlPort::sigIOChange, &w, [&w] { w.runTimer->start(1); });
+    // Queued: a change committed inside a tick re-runs it after that tick
+    // has re-armed itself, not before.
+    QObject::connect(gControlPort, &ControlPort::sigIOChange, &w, [&w] { w.runTimer->start(1); }, Qt::QueuedConnection);
     QObject::connect(gControlPort, &ControlPort::sigInputChange, &w, &MoJuWizard::Run, Qt::QueuedConnection);
     w.checkDateTimer->start(60000);
     return true;

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kWhiteBalanceTick = 50;
-constexpr int kCameraLostEntry = 39;
 } // namespace
 
 CycleController::CycleController(CycleState &state, CycleOutputs &outputs, const CycleTimers &timers,
@@ -23,6 +22,7 @@ CycleController::CycleController(CycleState &state, CycleOutputs &outputs, const
     , m_host(host)
     , m_detectionRun(std::make_unique<DetectionRun>(true))
     , m_lastFrameAt(m_cameras.size(), -1)
+    , m_lostCameras(m_cameras.size(), false)
 {
 }
 
@@ -50,9 +50,79 @@ int CycleController::halfOf(int position, int machineMode)
     return (machineMode == 1 || machineMode == 2) ? (position & 1) : position;
 }
 
+bool CycleController::simulatedCameras() const
+{
+    for (const CycleCamera *camera : m_cameras) {
+        if (camera->simulated())
+            return true;
+    }
+    return false;
+}
+
 bool CycleController::outputsUntrusted() const
 {
-    return !m_state.camerasOkShown || m_linkDown;
+    // The simulated camera's pictures are stored files: a mould nobody
+    // looks at is never released, whatever they show.
+    return !m_state.camerasOkShown || m_linkDown || m_missingCameras > 0 || m_cameraBack || simulatedCameras();
+}
+
+void CycleController::setMissingCameras(int count)
+{
+    m_missingCameras = qMax(0, count);
+    if (m_missingCameras > 0)
+        qCritical() << m_missingCameras << "camera(s) found but not opened: mould closing held for this run";
+}
+
+void CycleController::holdOutputs()
+{
+    const SysParam &p = sp();
+    out(0, true);
+    // In the pulse modes output 1 is a pulse line, at rest when idle.
+    if (p.okNgPulse == 0 && p.productNgEjectorPulse == 0)
+        out(1, true);
+}
+
+void CycleController::camerasBack()
+{
+    m_cameraBack = true;
+    for (size_t c = 0; c < m_lostCameras.size(); ++c) {
+        if (!m_lostCameras[c])
+            continue;
+        m_lostCameras[c] = false;
+        const QString line = cameraBackLogText(int(c) + 1);
+        qInfo().noquote() << line;
+        m_host.insertRecord(line);
+    }
+}
+
+void CycleController::freshRun()
+{
+    if (!m_cameraBack)
+        return;
+    m_cameraBack = false;
+    qInfo() << "cameras back: the outputs follow the verdicts again";
+}
+
+void CycleController::updateNotice()
+{
+    CycleState &s = m_state;
+    CycleNotice due = CycleNotice::None;
+    if (!s.camerasOkShown || m_missingCameras > 0)
+        due = CycleNotice::CameraLost;
+    else if (m_linkDown)
+        due = CycleNotice::IoBoardSilent;
+    else if (m_cameraBack)
+        due = CycleNotice::CameraBack;
+    else if (s.timeoutShown)
+        due = CycleNotice::CycleTimeout;
+    else if (simulatedCameras())
+        due = CycleNotice::NoCamera;
+    s.outputsHeld = outputsUntrusted();
+    if (due != CycleNotice::None)
+        m_host.showNotice(cycleNoticeText(due));
+    else if (m_notice != CycleNotice::None)
+        m_host.hideNotice();
+    m_notice = due;
 }
 
 bool CycleController::clampMustStayHeld() const
@@ -101,25 +171,30 @@ void CycleController::tick()
     }
     watchIoLink();
 
-    bool allConnected = true;
-    for (CycleCamera *camera : m_cameras)
-        allConnected = allConnected && camera->connected();
+    // A camera that did not open at start-up stays lost for the whole run.
+    bool allConnected = m_missingCameras == 0;
+    for (size_t c = 0; c < m_cameras.size(); ++c) {
+        if (!m_cameras[c]->connected()) {
+            allConnected = false;
+            m_lostCameras[c] = true;
+        }
+    }
     if (!allConnected) {
         s.runTickCount = 0;
         out(0, true);
         commit();
-        m_host.showNotice(uiText(kCameraLostEntry));
         m_timers.inCheck->stop();
         m_timers.run->start(kCameraLostTickMs);
         if (s.camerasOkShown)
             qWarning() << "camera lost: mould closing held until every camera is back";
         s.camerasOkShown = false;
+        updateNotice();
         m_outputs.heartbeat();
         return;
     }
     if (!s.camerasOkShown) {
         s.camerasOkShown = true;
-        m_host.hideNotice();
+        camerasBack();
     }
 
     if (s.viewMode == ViewNgAlarm) {
@@ -151,6 +226,7 @@ void CycleController::tick()
 
 void CycleController::endTick(int rearmMs)
 {
+    updateNotice();
     commit();
     m_timers.run->start(rearmMs);
     m_outputs.heartbeat();
@@ -241,6 +317,9 @@ void CycleController::tickReDetect()
 {
     CycleState &s = m_state;
     const SysParam &p = sp();
+    // A countdown step of another position may have moved curDetect since.
+    if (m_reDetectPosition >= 0)
+        s.curDetect = m_reDetectPosition;
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
     const int h = halfOf(d, p.machineMode);
     if (s.reDetectBudget[h] <= 0)
@@ -388,9 +467,10 @@ void CycleController::cycleStart(int pos)
     s.cycleTime = now - s.lastCycleStart;
     s.lastCycleStart = now;
     m_cycleStartAt = m_clock.monotonicMs();
+    freshRun();
     if (s.timeoutShown) {
         s.timeoutShown = false;
-        m_host.hideNotice();
+        updateNotice();
     } else if (p.inputTimeout > 0) {
         m_timers.inCheck->start(p.inputTimeout * 1000);
     }
@@ -420,8 +500,12 @@ void CycleController::cycleStart(int pos)
             out(0, true);
         if (s.armedMask[0] != 0) {
             if (p.productNgEjectorPulse != 0 || p.productAlarmCutsEjector != 0) {
-                for (int o : {0, 1, 3, 4, 5, 6, 7, 8, 9})
+                // The per-region lines and the ejector start the cycle at
+                // rest; the clamp stays as it is: nothing has been judged yet.
+                for (int o : {3, 4, 5, 6, 7, 8, 9})
                     out(o, false);
+                if (p.productNgEjectorPulse != 0 || !outputsUntrusted())
+                    out(1, false);
             } else if (p.productNoEjector == 0 && ejector) {
                 out(1, true);
             }
