@@ -118,6 +118,8 @@ void CycleController::updateNotice()
     else if (simulatedCameras())
         due = CycleNotice::NoCamera;
     s.outputsHeld = outputsUntrusted();
+    if (due != m_notice && due != CycleNotice::None)
+        qWarning().noquote() << "standing notice:" << cycleNoticeText(due, 1).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (due != CycleNotice::None)
         m_host.showNotice(cycleNoticeText(due));
     else if (m_notice != CycleNotice::None)
