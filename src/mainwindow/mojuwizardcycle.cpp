@@ -116,9 +116,18 @@ public:
         if (gInitBox->text() != text) {
             gInitBox->setText(text);
             gInitBox->update();
+            m_noticeRaised = false;
         }
-        if (!gInitBox->isVisible())
+        if (!gInitBox->isVisible()) {
             gInitBox->show();
+            m_noticeRaised = false;
+        }
+        // Once above the full-screen window (which may be shown after the
+        // notice), not at every tick over the dialogs the operator opens.
+        if (!m_noticeRaised && w.isVisible()) {
+            gInitBox->raise();
+            m_noticeRaised = true;
+        }
     }
     void hideNotice() override
     {
@@ -167,6 +176,7 @@ public:
 
 private:
     MoJuWizard &w;
+    bool m_noticeRaised = false;
 };
 
 void MoJuWizard::buildCycle()

@@ -183,7 +183,7 @@ void CycleController::tick()
     }
     if (!allConnected) {
         s.runTickCount = 0;
-        out(0, true);
+        holdOutputs();
         commit();
         m_timers.inCheck->stop();
         m_timers.run->start(kCameraLostTickMs);
@@ -246,8 +246,8 @@ bool CycleController::watchIoLink()
     if (!m_linkDown)
         qCritical() << "IO board does not answer: mould closing held";
     m_linkDown = true;
-    // Whatever reaches the board first when it answers again must hold the clamp.
-    out(0, true);
+    // Whatever reaches the board first when it answers again must hold.
+    holdOutputs();
     commit();
     return false;
 }
