@@ -16,13 +16,13 @@ const Texts kIoBoardSilent = {{"警告：IO板无应答，禁止合模！\n请�
                                "警告：IO板無應答，禁止合模！\n請檢查IO板及連線。",
                                "警告：IOボードが応答しません。型締めを禁止しています！\nIOボードと配線を確認してください。"}};
 const Texts kCameraBack = {{"相机已重新连接，禁止合模，\n直到用新图像检测合格。",
-                            "The camera is connected again; mould closing\nstays held until a check on a new picture passes.",
+                            "The camera is connected again:\nmould closing stays held until\na check on a new picture passes.",
                             "相機已重新連接，禁止合模，\n直到用新影像檢測合格。",
                             "カメラが再接続されました。新しい画像で\n検査に合格するまで型締めを禁止します。"}};
 const Texts kNoCamera = {{"没有连接相机：显示模拟图像，禁止合模！",
-                          "No camera is connected: simulated pictures\nare shown, mould closing is held!",
+                          "No camera is connected:\nsimulated pictures are shown,\nmould closing is held!",
                           "沒有連接相機：顯示模擬影像，禁止合模！",
-                          "カメラが接続されていません：模擬画像を表示し、\n型締めを禁止しています！"}};
+                          "カメラが接続されていません：\n模擬画像を表示し、\n型締めを禁止しています！"}};
 const Texts kCameraBackLog = {{"%1号相机重新连接，等待新图像检测后允许合模",
                                "camera %1 connected again, mould closing held until a check on a new picture",
                                "%1號相機重新連接，等待新影像檢測後允許合模",
