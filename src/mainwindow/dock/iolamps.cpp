@@ -1,7 +1,6 @@
 #include "mainwindow/dock/iolamps.h"
 
 #include "foundation/sysparam.h"
-
 #include "machine/controlport.h"
 
 IoBitReader controlPortReader(const ControlPort *port)
