@@ -116,6 +116,35 @@ int serialQuestionEntry(SerialQuestion question)
     return -1;
 }
 
+namespace {
+QString serialOf(const CameraInfo &info)
+{
+    return QString::fromLatin1(info.serial, int(qstrnlen(info.serial, CameraInfo::kSerialBytes)));
+}
+} // namespace
+
+QStringList missingCameras(const OpenedCameras &opened, const QList<CameraInfo> &found)
+{
+    QStringList missing;
+    for (const CameraInfo &info : opened.notOpened) {
+        const QString serial = serialOf(info);
+        missing << (serial.isEmpty() ? info.iid : serial);
+    }
+    // With nothing open the simulated camera stands in and holds by itself.
+    if (opened.simulated)
+        return missing;
+    QStringList present;
+    for (const CameraInfo &info : found)
+        present << serialOf(info);
+    for (int slot = 0; slot < kCameraSerialSlots; ++slot) {
+        const QString saved = cameraSerial(slot);
+        // Unused slots hold "0"; a serial counts from nine characters on.
+        if (saved.size() > 8 && !present.contains(saved) && !missing.contains(saved))
+            missing << saved;
+    }
+    return missing;
+}
+
 void rebootAfterSerialClear(const std::function<void()> &closeDatabases)
 {
     if (closeDatabases)
@@ -330,15 +359,11 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     OpenedCameras opened = openCameras(*gSysParam);
     gSimulatedCamera = opened.simulated;
     gCameraCount = int(opened.cameras.size());
-    notOpenedCameras = int(opened.notOpened.size());
-    if (!opened.notOpened.isEmpty()) {
-        QStringList names;
-        for (const CameraInfo &info : opened.notOpened) {
-            const QString serial = QString::fromLatin1(info.serial, int(qstrnlen(info.serial, CameraInfo::kSerialBytes)));
-            names << (serial.isEmpty() ? info.iid : serial);
-            qCritical().noquote() << "camera" << info.iid << serial << "found but not opened";
-        }
-        DialogSeam::warn(camerasNotOpenedText(names), &w);
+    const QStringList missing = Startup::missingCameras(opened, gCameraInfoList);
+    notOpenedCameras = int(missing.size());
+    if (!missing.isEmpty()) {
+        qCritical().noquote() << "cameras of this machine not opened:" << missing.join(QStringLiteral(", "));
+        DialogSeam::warn(camerasNotOpenedText(missing), &w);
     }
 
     auto *vertical = new QVBoxLayout(&w);

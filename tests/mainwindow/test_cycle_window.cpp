@@ -81,6 +81,23 @@ TEST_F(WindowFixture, ACameraFoundButNotOpenedIsWarnedOnceAndHoldsAsALostCamera)
     EXPECT_EQ(warnings.count(camerasNotOpenedText({"SERIAL-0002"})), 1) << "warned once, at start-up";
 }
 
+// The operator kept the serials when asked about the changed count: the
+// saved camera that is not there holds the mould as a lost one.
+TEST_F(WindowFixture, ASavedCameraThatIsNotThereHoldsAsALostCamera)
+{
+    copyFactoryFiles(true);
+    writeSerials({"SERIAL-0001", "SERIAL-0002", "0", "0", "0", "0", "0", "0"});
+    mvsim::bus().plug(virtualCamera("SERIAL-0001"));
+    answer = 0;
+    MoJuWizard &w = buildWindow();
+    ASSERT_TRUE(w.startupComplete());
+    EXPECT_EQ(questions, QStringList{uiText(360)});
+    EXPECT_EQ(warnings.count(camerasNotOpenedText({"SERIAL-0002"})), 1);
+    w.Run();
+    EXPECT_EQ(w.cycle()->notice(), CycleNotice::CameraLost);
+    EXPECT_TRUE(w.cycleState.outputsHeld);
+}
+
 TEST_F(WindowFixture, TheStopPasswordIsAskedWithPasswordProtectionOff)
 {
     copyFactoryFiles(true);
