@@ -446,6 +446,17 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         check(eventually([&] { return program.log().contains("camera lost"); }), "log: camera lost");
         QThread::msleep(500);
         check(clamp() == held, "clamp stays held");
+        say("[" + name + "] plug the camera in again, the mould still open");
+        QFile::remove(dir + "/pictures/camera0.unplug");
+        check(eventually([&] { return program.log().contains("standing notice: The camera is connected again"); }),
+              "log: the camera is back, its notice stands");
+        QThread::msleep(1000);
+        check(clamp() == held, "clamp still held: nothing has judged a picture since");
+        say("[" + name + "] mould closed and opened again: a new cycle");
+        board.setInput(kMouldOpenInput, false);
+        QThread::msleep(400);
+        board.setInput(kMouldOpenInput, true);
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released by the new cycle's check");
     } else if (name == "product-ng") {
         check(eventually([&] {
                   const auto r = registers(1, 1);
