@@ -36,6 +36,7 @@ TEST_F(CycleNotices, ACameraThatDidNotOpenHoldsAsALostCameraForTheWholeRun)
         line.advance(1); // the re-run after the held clamp was committed
         EXPECT_EQ(camera(0).runs, 0) << "the cameras left do not decide alone";
         EXPECT_TRUE(port.clamp());
+        EXPECT_TRUE(port.committed[1]) << "a camera absent for the run holds the ejector too";
         EXPECT_EQ(host.notice, uiText(39));
         EXPECT_EQ(run.interval, CycleController::kCameraLostTickMs);
         EXPECT_TRUE(state.outputsHeld);
@@ -101,6 +102,9 @@ TEST_F(CycleNotices, ASilentBoardStandsOnScreenAndTheMostUrgentNoticeWins)
     EXPECT_EQ(host.notice, cycleNoticeText(CycleNotice::IoBoardSilent));
     EXPECT_TRUE(state.outputsHeld);
     EXPECT_TRUE(port.clamp());
+    // Without the product check nothing in a cycle allows the ejector again:
+    // a passing fault leaves it as the cycle set it.
+    EXPECT_FALSE(port.committed[1]);
     camera(0).isConnected = false;
     line.advance(600);
     EXPECT_EQ(host.notice, uiText(39)) << "a lost camera comes first";
@@ -114,6 +118,7 @@ TEST_F(CycleNotices, ASilentBoardStandsOnScreenAndTheMostUrgentNoticeWins)
     line.advance(100);
     EXPECT_TRUE(host.notice.isEmpty());
     EXPECT_FALSE(port.clamp());
+    EXPECT_FALSE(port.committed[1]);
 }
 
 TEST(CycleNoticeTexts, EveryNoticeHasItsTextInChineseAndEnglish)

@@ -42,11 +42,9 @@ TEST_F(CycleReleases, CycleStartOfTheEjectorCutModesKeepsTheClampHeld)
         EXPECT_EQ(camera(0).runs, 0);
         EXPECT_TRUE(port.clamp()) << "released at the cycle start before anything was judged";
         EXPECT_FALSE(port.committed[5]) << "the per-region lines start the cycle at rest";
-        // Output 1 is the NG pulse line in the pulse mode (at rest), the
-        // ejector permission otherwise: allowed by the mode, held while the
-        // board is silent.
-        const bool ejectorHeld = c.productAlarmCutsEjector != 0 && !c.linkUp;
-        EXPECT_EQ(port.committed[1], ejectorHeld);
+        // Output 1 is the NG pulse line in the pulse mode, the ejector
+        // permission in the cut mode: both start the cycle at rest.
+        EXPECT_FALSE(port.committed[1]);
     }
 }
 

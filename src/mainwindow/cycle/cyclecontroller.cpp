@@ -405,7 +405,7 @@ void CycleController::cycleStart(int pos)
                 // rest; the clamp stays as it is: nothing has been judged yet.
                 for (int o : {3, 4, 5, 6, 7, 8, 9})
                     out(o, false);
-                if (p.productNgEjectorPulse != 0 || !outputsUntrusted())
+                if (p.productNgEjectorPulse != 0 || !camerasAbsent())
                     out(1, false);
             } else if (p.productNoEjector == 0 && ejector) {
                 out(1, true);

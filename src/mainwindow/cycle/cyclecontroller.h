@@ -12,8 +12,9 @@
 // simulated camera standing in for none, a picture older than
 // kStaleFrameMs, a detection that could not judge, an IO link that does
 // not answer, the cycle time-out, a standing NG alarm. Pulse ends never
-// release the clamp while one of these stands; the faults among them hold
-// the ejector too and stand on screen as a notice (cyclenotices.h).
+// release the clamp while one of these stands. The faults among them stand
+// on screen as a notice (cyclenotices.h); a camera absent for the whole run
+// holds the ejector too.
 //
 // A modal dialog opened inside a tick (the operator check after sampling,
 // the re-check's save question) runs a nested event loop; the tick and the
@@ -155,7 +156,11 @@ private:
     void freshRun();
     // The most urgent notice shown (every call, so it stands), or taken down.
     void updateNotice();
-    // Clamp held; the ejector too where output 1 is not a pulse line.
+    // A camera of this machine is not there for the run (not opened, or
+    // only the simulated camera): no verdict may allow ejection either.
+    bool camerasAbsent() const;
+    // Clamp held; the ejector too while cameras are absent and output 1 is
+    // not a pulse line.
     void holdOutputs();
     void tickAlarmRecheck();
     void tickReDetect();

@@ -66,7 +66,7 @@ void CycleController::checkNG(bool isClearNG)
     bool temperaturePulse = false;
     if (p.okNgPulse != 0) {
         out(0, anyNg || outputsUntrusted());
-        out(1, !anyNg && !outputsUntrusted());
+        out(1, !anyNg && !camerasAbsent());
         out(2, anyNg);
         commit();
         if (p.clampPulse > 0)
@@ -75,7 +75,7 @@ void CycleController::checkNG(bool isClearNG)
         temperaturePulse = !anyNg;
     } else if (!anyNg) {
         if (g == 0) {
-            if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !outputsUntrusted())
+            if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !camerasAbsent())
                 out(1, false);
         } else if (!s.backTrainDone) {
             // A good cavity check proves the mould clean, unless a camera or the board is gone meanwhile.
@@ -256,7 +256,7 @@ void CycleController::releaseAlarm(int g)
     m_host.leaveAlarmView(s.shownCamera);
     if (g == 0) {
         out(2, false);
-        if (!outputsUntrusted())
+        if (!camerasAbsent())
             out(1, false);
         commit();
         s.viewMode = ViewNormal;

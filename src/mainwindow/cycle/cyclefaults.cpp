@@ -23,6 +23,11 @@ bool CycleController::outputsUntrusted() const
     return !m_state.camerasOkShown || m_linkDown || m_missingCameras > 0 || m_cameraBack || simulatedCameras();
 }
 
+bool CycleController::camerasAbsent() const
+{
+    return m_missingCameras > 0 || simulatedCameras();
+}
+
 void CycleController::setMissingCameras(int count)
 {
     m_missingCameras = qMax(0, count);
@@ -34,8 +39,11 @@ void CycleController::holdOutputs()
 {
     const SysParam &p = sp();
     out(0, true);
-    // In the pulse modes output 1 is a pulse line, at rest when idle.
-    if (p.okNgPulse == 0 && p.productNgEjectorPulse == 0)
+    // Only a camera that is not there for the whole run holds the ejector:
+    // after a passing fault nothing in a cycle without the product check
+    // would allow it again. In the pulse modes output 1 is a pulse line,
+    // at rest when idle.
+    if (camerasAbsent() && p.okNgPulse == 0 && p.productNgEjectorPulse == 0)
         out(1, true);
 }
 

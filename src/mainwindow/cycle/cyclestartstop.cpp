@@ -14,7 +14,7 @@ void CycleController::startDetect()
     m_outputs.loadIdleOutputs();
     if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
         out(1, true);
-    // Rest levels allow closing and ejection; a fault keeps both held.
+    // Rest levels allow closing and ejection; a fault keeps them held.
     if (outputsUntrusted())
         holdOutputs();
     commit();
