@@ -137,6 +137,20 @@ TEST_F(ScreenGridTest, TitleTextsAndResultColours)
     EXPECT_EQ(title->resultLabel()->text(), "OK");
     EXPECT_TRUE(title->resultLabel()->property("isok").toBool());
     EXPECT_TRUE(title->resultLabel()->styleSheet().contains("#4CAF50"));
+    // Held for a fault (board silent, camera lost or back, no camera): a
+    // good picture releases nothing and shows no green OK.
+    host.state.outputsHeld = true;
+    title->Refresh();
+    EXPECT_NE(title->resultLabel()->text(), "OK");
+    EXPECT_FALSE(title->resultLabel()->property("isok").toBool());
+    EXPECT_FALSE(title->resultLabel()->styleSheet().contains("#4CAF50"));
+    panel->cameraView()->cameraOk = 0;
+    title->Refresh();
+    EXPECT_EQ(title->resultLabel()->text(), "NG") << "an NG still shows";
+    host.state.outputsHeld = false;
+    panel->cameraView()->cameraOk = 1;
+    title->Refresh();
+    EXPECT_EQ(title->resultLabel()->text(), "OK");
     gNgCount[1] = 0;
     gTotalCount[1] = 0;
 }
