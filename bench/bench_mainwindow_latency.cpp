@@ -10,7 +10,8 @@
 // its peak in MB.
 // MM_LATENCY_CYCLES sets the cycles per case (default 200); MM_LATENCY_PROGRAM
 // names another built program to time (a copy of an earlier build, for a
-// before/after table from one run).
+// before/after table from one run); MM_LATENCY_KEEP=1 keeps each case's
+// working directory (logs, pictures, databases).
 #include "benchmain.h"
 
 #include "scenarios.h"
@@ -48,6 +49,7 @@ void latency(benchmark::State &state)
     const bool aligned = state.range(1) != 0;
     const bool serial = state.range(2) != 0;
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("MM_LATENCY_KEEP"));
     const cycledemo::Paths paths{qEnvironmentVariable("MM_LATENCY_PROGRAM", QStringLiteral(CYCLEDEMO_BINARY)),
                                  QStringLiteral(CYCLEDEMO_FACTORY_DIR)};
     cycledemo::LatencyRig rig(paths, dir.path() + "/run", cameras, aligned, serial, QSize(1920, 1080));

@@ -37,10 +37,14 @@ constexpr int kTrackWindow = 21;
 constexpr int kTrackLevels = 1;
 constexpr int kMinFollowed = 24;
 constexpr double kFineRansacThreshold = 1.5;
+constexpr uint64 kCoarseIndexSeed = 0xffffffff;
+// The strongest coarse features of a frame that are described and matched:
+// a first homography needs a few hundred, a textured mould gives thousands.
+constexpr int kMaxCoarseFrameFeatures = 1500;
 
-cv::Ptr<cv::SIFT> makeDetector()
+cv::Ptr<cv::SIFT> makeDetector(int maxFeatures)
 {
-    return cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+    return cv::SIFT::create(maxFeatures, 3, 0.04, 10, 1.6);
 }
 
 } // namespace
@@ -50,7 +54,7 @@ ImageAligner::ImageAligner() : features(2) {}
 ImageAligner::~ImageAligner() = default;
 
 void ImageAligner::computeFeaturesAt(const cv::Mat &image, float scale, const cv::Mat &mask,
-                                     cv::detail::ImageFeatures &target, int imageIndex)
+                                     cv::detail::ImageFeatures &target, int imageIndex, int maxFeatures)
 {
     if (image.empty())
         return;
@@ -63,9 +67,9 @@ void ImageAligner::computeFeaturesAt(const cv::Mat &image, float scale, const cv
         cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
     const bool useMask = !mask.empty() && mask.type() == CV_8UC1 && mask.size() == small.size();
     if (useMask)
-        cv::detail::computeImageFeatures(makeDetector(), small, target, mask);
+        cv::detail::computeImageFeatures(makeDetector(maxFeatures), small, target, mask);
     else
-        cv::detail::computeImageFeatures(makeDetector(), small, target);
+        cv::detail::computeImageFeatures(makeDetector(maxFeatures), small, target);
     target.img_idx = imageIndex;
 }
 
@@ -125,6 +129,7 @@ void ImageAligner::setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &fe
     coarseMask.release();
     corners.clear();
     greyReference.release();
+    coarseIndex.release();
     const double area = mask.empty() ? double(reference.rows) * reference.cols * scale * scale
                                      : double(cv::countNonZero(mask));
     if (area < kCoarseToFinePixels)
@@ -135,6 +140,15 @@ void ImageAligner::setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &fe
             cv::resize(featureMask, coarseMask, cv::Size(), coarseScale, coarseScale, cv::INTER_LINEAR_EXACT);
         computeFeaturesAt(reference, coarseScale, coarseMask, coarseReference, kReferenceSet);
         coarseReference.descriptors.copyTo(coarseReferenceDescriptors);
+        // The coarse index is built once per reference, from a generator of
+        // its own, so that training leaves the caller's generator alone and
+        // aligning a frame draws nothing from it.
+        if (coarseReferenceDescriptors.rows >= 2 && coarseReferenceDescriptors.type() == CV_32F) {
+            const uint64 callerState = cv::theRNG().state;
+            cv::theRNG().state = kCoarseIndexSeed;
+            coarseIndex = cv::makePtr<cv::flann::Index>(coarseReferenceDescriptors, cv::flann::KDTreeIndexParams());
+            cv::theRNG().state = callerState;
+        }
         if (reference.channels() == 3)
             cv::cvtColor(reference, greyReference, cv::COLOR_BGR2GRAY);
         else
@@ -144,7 +158,8 @@ void ImageAligner::setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &fe
         if (!featureMask.empty())
             cv::erode(featureMask, cornerArea, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kTrackWindow, kTrackWindow)));
         cv::goodFeaturesToTrack(greyReference, corners, kMaxCorners, kCornerQuality, kCornerDistance, cornerArea);
-        coarseUsable = int(corners.size()) >= 2 * kMinFollowed && coarseReference.keypoints.size() >= size_t(kMinPointPairs);
+        coarseUsable = int(corners.size()) >= 2 * kMinFollowed && coarseIndex
+                       && coarseReference.keypoints.size() >= size_t(kMinPointPairs);
     } catch (const cv::Exception &e) {
         qWarning() << "aligner coarse reference failed; frames are aligned the plain way:" << e.what();
         coarseUsable = false;
@@ -152,6 +167,7 @@ void ImageAligner::setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &fe
     if (!coarseUsable) {
         corners.clear();
         greyReference.release();
+        coarseIndex.release();
     }
 }
 
@@ -347,10 +363,25 @@ bool ImageAligner::alignPlain(const cv::Mat &frame, cv::Mat &output, double matc
 
 bool ImageAligner::alignCoarseToFine(const cv::Mat &frame, cv::Mat &output, double matchConfidence)
 {
+    // Coarse: the frame's features at coarseScale matched one way, frame to
+    // reference, with the ratio test of the plain matching; RANSAC takes
+    // care of what the missing way back would have removed.
     std::vector<cv::Point2f> framePoints, referencePoints;
     cv::Mat coarse;
-    if (matchedPairs(frame, coarseScale, coarseMask, coarseReference, coarseReferenceDescriptors, matchConfidence,
-                     framePoints, referencePoints))
+    computeFeaturesAt(frame, coarseScale, coarseMask, features[kFrameSet], kFrameSet, kMaxCoarseFrameFeatures);
+    cv::Mat frameDescriptors;
+    features[kFrameSet].descriptors.copyTo(frameDescriptors);
+    if (frameDescriptors.rows >= 1 && frameDescriptors.type() == CV_32F) {
+        cv::Mat indices, distances;
+        twoNearest(*coarseIndex, frameDescriptors, indices, distances);
+        const auto &frameKeys = features[kFrameSet].keypoints;
+        const auto &referenceKeys = coarseReference.keypoints;
+        ratioTest(indices, distances, float(matchConfidence), [&](int frameRow, int referenceRow) {
+            framePoints.push_back(frameKeys[size_t(frameRow)].pt / coarseScale);
+            referencePoints.push_back(referenceKeys[size_t(referenceRow)].pt / coarseScale);
+        });
+    }
+    if (framePoints.size() >= size_t(kMinPointPairs))
         coarse = cv::findHomography(framePoints, referencePoints, cv::RANSAC, kRansacThreshold, cv::noArray(),
                                     kRansacIterations, kRansacConfidence);
     if (coarse.empty())

@@ -13,12 +13,14 @@
 // matches, the homography and the warp are those of the serial sequence.
 //
 // A large feature area is aligned coarse-to-fine: the features of both
-// images at half the feature scale give a first homography, and corners of
+// images at half the feature scale, matched frame to reference with an index
+// built once per reference, give a first homography, and corners of
 // the reference, found once per reference, are followed into the full-size
 // frame from where that homography puts them (pyramidal Lucas-Kanade); the
 // homography of those full-size pairs is the one that warps. Where the
 // corners cannot be followed, the frame is aligned the plain way instead.
 #include <opencv2/core.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/stitching/detail/matchers.hpp>
 
 #include <vector>
@@ -69,8 +71,9 @@ private:
                       std::vector<cv::Point2f> &referencePoints);
     void warpInto(const cv::Mat &frame, cv::Mat &output, const cv::Mat &h);
     void setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &featureMask);
+    // maxFeatures 0 keeps every feature, else the strongest so many.
     static void computeFeaturesAt(const cv::Mat &image, float scale, const cv::Mat &mask,
-                                  cv::detail::ImageFeatures &target, int imageIndex);
+                                  cv::detail::ImageFeatures &target, int imageIndex, int maxFeatures = 0);
 
     cv::Mat mask;
     std::vector<cv::detail::ImageFeatures> features;
@@ -88,6 +91,7 @@ private:
     cv::Mat coarseMask;
     cv::detail::ImageFeatures coarseReference;
     cv::Mat coarseReferenceDescriptors;
+    cv::Ptr<cv::flann::Index> coarseIndex;
     std::vector<cv::Point2f> corners;
     cv::Mat greyReference;
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -228,6 +229,28 @@ private:
     QProcess m_process;
 };
 
+// The mould picture's texture repeats every few pixels, so features and the
+// Position region's shape match it at many places; an aligned camera sees
+// the edges, screws and marks of a real mould: fixed shapes of many sizes
+// and greys over the whole picture, the same for the same size.
+void addMouldFeatures(QImage &image)
+{
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    QRandomGenerator random(23);
+    const int shapes = image.width() * image.height() / 2000;
+    for (int i = 0; i < shapes; ++i) {
+        const QRectF box(random.bounded(image.width()), random.bounded(image.height()), 6 + random.bounded(50),
+                         6 + random.bounded(50));
+        const int grey = random.bounded(256);
+        painter.setBrush(QColor(grey, grey, grey));
+        if (i % 2)
+            painter.drawEllipse(box);
+        else
+            painter.drawRect(box);
+    }
+}
+
 bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *heldLevel, QStringList &fail,
              int cameras = 1, QSize size = QSize(kWidth, kHeight), bool aligned = false)
 {
@@ -265,8 +288,12 @@ bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *hel
     // product-check scenario watches the part with position 0 and keeps the
     // cavity region away from it.
     const QRect cavity = s.productRegion ? kAsideRegion : kRegion;
-    const QImage clean = mouldPicture(false, size);
-    const QImage shown = mouldPicture(s.dirty, size);
+    QImage clean = mouldPicture(false, size);
+    QImage shown = mouldPicture(s.dirty, size);
+    if (aligned) {
+        addMouldFeatures(clean);
+        addMouldFeatures(shown);
+    }
     for (int c = 0; c < cameras; ++c) {
         const QString table = QString("cammer%1").arg(c);
         QStringList sql{QString("create table if not exists %1 (name TEXT PRIMARY KEY, value TEXT)").arg(table),
