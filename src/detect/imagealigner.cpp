@@ -112,8 +112,11 @@ bool ImageAligner::setReference(const cv::Mat &reference, const cv::Mat &feature
     }
     scale = newScale;
     mask = newMask;
-    features[kReferenceSet] = referenceFeatures;
+    // The descriptors are kept once, as the plain matrix the index is built
+    // from; the stitching matcher gets a view of it when it is needed.
     referenceFeatures.descriptors.copyTo(referenceDescriptors);
+    referenceFeatures.descriptors.release();
+    features[kReferenceSet] = referenceFeatures;
     setUpCoarseToFine(reference, featureMask);
     const int found = static_cast<int>(referenceFeatures.keypoints.size());
     if (found < minKeypoints)
@@ -140,6 +143,7 @@ void ImageAligner::setUpCoarseToFine(const cv::Mat &reference, const cv::Mat &fe
             cv::resize(featureMask, coarseMask, cv::Size(), coarseScale, coarseScale, cv::INTER_LINEAR_EXACT);
         computeFeaturesAt(reference, coarseScale, coarseMask, coarseReference, kReferenceSet);
         coarseReference.descriptors.copyTo(coarseReferenceDescriptors);
+        coarseReference.descriptors.release();
         // The coarse index is built once per reference, from a generator of
         // its own, so that training leaves the caller's generator alone and
         // aligning a frame draws nothing from it.
@@ -320,7 +324,9 @@ bool ImageAligner::matchedPairs(const cv::Mat &frame, float featureScale, const 
     } else {
         // An unused helper build is joined when the future goes; one left
         // to run on this thread is dropped, so the generator stays as it is.
-        matchWithStitchingMatcher({features[kFrameSet], referenceSet}, matchConfidence, matches);
+        cv::detail::ImageFeatures withDescriptors = referenceSet;
+        withDescriptors.descriptors = referenceMatrix.getUMat(cv::ACCESS_READ);
+        matchWithStitchingMatcher({features[kFrameSet], withDescriptors}, matchConfidence, matches);
     }
 
     const auto &frameKeys = features[kFrameSet].keypoints;
