@@ -63,8 +63,9 @@ public:
 private:
     bool alignPlain(const cv::Mat &frame, cv::Mat &output, double matchConfidence);
     bool alignCoarseToFine(const cv::Mat &frame, cv::Mat &output, double matchConfidence);
-    // Matches the frame set against a reference set and gives the point pairs
-    // in full-size pixels; the frame set's features must be computed already.
+    // Detects the frame's features at featureScale within featureMask, matches
+    // them with a reference set as the stitching matcher does and gives the
+    // matched point pairs in full-size pixels; false below four pairs.
     bool matchedPairs(const cv::Mat &frame, float featureScale, const cv::Mat &featureMask,
                       const cv::detail::ImageFeatures &referenceSet, const cv::Mat &referenceMatrix,
                       double matchConfidence, std::vector<cv::Point2f> &framePoints,
