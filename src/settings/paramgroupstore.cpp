@@ -84,6 +84,12 @@ ParamGroupStore::ParamGroupStore(Actions actions) : m_actions(std::move(actions)
 GroupActionOutcome ParamGroupStore::backup(const QString &name, SysParam &current, int cameraCount,
                                            int detectCount, int *index)
 {
+    // Factory reset and the start-up's missing-file copies take their files
+    // from it; a backup would replace them by the working set-up.
+    if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
+        qWarning() << "parameter group backup refused: the factory group is kept";
+        return GroupActionOutcome::DefaultGroup;
+    }
     const QString groupPath = ParamGroups::resolveGroupPath(name);
     if (groupPath.isEmpty()) {
         qWarning().noquote() << "parameter group backup refused: bad name" << name;
@@ -155,7 +161,7 @@ GroupActionOutcome ParamGroupStore::backup(const QString &name, SysParam &curren
 }
 
 GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &current, int cameraCount,
-                                            int detectCount)
+                                            int detectCount, const QString &logPrefix)
 {
     const QString groupPath = ParamGroups::resolveGroupPath(name);
     if (groupPath.isEmpty()) {
@@ -177,8 +183,10 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
     }
     const FileCopy::Report report = FileCopy::copyTree(groupPath, staging);
     if (!report.ok) {
-        qCritical().noquote() << "parameter group restore of" << name << "refused: the copy failed";
         clearFolder(staging);
+        qCritical().noquote() << QStringLiteral("%1 %2 failed: the group could not be copied (%3); nothing changed, "
+                                                "the program goes on")
+                                     .arg(logPrefix, name, report.failures.value(0));
         return GroupActionOutcome::CopyFailed;
     }
 
@@ -188,10 +196,11 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
     if (!saveParamGroupIndex(current)) {
         current.paramGroupIndex = previousIndex;
         clearFolder(staging);
-        qCritical() << "parameter group restore refused: the group index could not be saved";
+        qCritical().noquote() << logPrefix << name
+                              << "failed: the group index could not be saved; nothing changed, the program goes on";
         return GroupActionOutcome::IndexNotSaved;
     }
-    qInfo().noquote() << "paramgroup restore" << name << ", index is" << position;
+    qInfo().noquote() << logPrefix << name << ", index is" << position;
     if (m_actions.insertRecord)
         m_actions.insertRecord(uiText(kTextGroupRestored).arg(name));
     if (m_actions.flushAll)
