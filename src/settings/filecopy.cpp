@@ -33,15 +33,17 @@ QString cleanAbsolute(const QString &path)
 
 constexpr qint64 kChunkBytes = 1 << 20;
 
-// A database's side files, whose content the online backup takes along.
-bool isSideFileOfListed(const QString &relative, const QStringList &files)
+// The listed file a database side file belongs to; empty when it is none.
+QString databaseOfSideFile(const QString &relative, const QStringList &files)
 {
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        if (relative.endsWith(QLatin1String(suffix))
-            && files.contains(relative.left(relative.size() - static_cast<int>(qstrlen(suffix)))))
-            return true;
+        if (!relative.endsWith(QLatin1String(suffix)))
+            continue;
+        const QString base = relative.left(relative.size() - static_cast<int>(qstrlen(suffix)));
+        if (files.contains(base))
+            return base;
     }
-    return false;
+    return {};
 }
 
 bool excluded(const QString &path, const QStringList &exclude)
@@ -152,6 +154,33 @@ LiveCopy copyFileAsRead(const QString &source, const QString &target, QString *w
     return LiveCopy::Copied;
 }
 
+namespace {
+
+// A file of a folder the program keeps writing: a database through the
+// online backup, anything else as read.
+LiveCopy copyLiveFile(const QString &source, const QString &target, bool *database, QString *why)
+{
+    *database = false;
+    if (!DatabaseBackup::isDatabaseFile(source))
+        return copyFileAsRead(source, target, why);
+    switch (DatabaseBackup::copy(source, target, why)) {
+    case DatabaseBackup::Result::Copied:
+        *database = true;
+        return LiveCopy::Copied;
+    case DatabaseBackup::Result::Vanished:
+        return LiveCopy::Vanished;
+    case DatabaseBackup::Result::NotReadable:
+        // A damaged database is what support wants to see: as it is.
+        qWarning().noquote() << "copy:" << (why ? *why : QString()) << "- copied as it is";
+        return copyFileAsRead(source, target, why);
+    case DatabaseBackup::Result::Failed:
+        break;
+    }
+    return LiveCopy::Failed;
+}
+
+} // namespace
+
 Report copyTree(const QString &from, const QString &to, const QStringList &exclude, const Progress &progress,
                 Mode mode)
 {
@@ -208,8 +237,8 @@ Report copyTree(const QString &from, const QString &to, const QStringList &exclu
     if (mode == Mode::Live) {
         QStringList kept;
         for (const QString &relative : qAsConst(files)) {
-            if (isSideFileOfListed(relative, files) && DatabaseBackup::isDatabaseFile(source.filePath(
-                    relative.left(relative.lastIndexOf(QLatin1Char('-'))))))
+            const QString database = databaseOfSideFile(relative, files);
+            if (!database.isEmpty() && DatabaseBackup::isDatabaseFile(source.filePath(database)))
                 total -= QFileInfo(source.filePath(relative)).size();
             else
                 kept << relative;
@@ -222,23 +251,8 @@ Report copyTree(const QString &from, const QString &to, const QStringList &exclu
         const QString sourceFile = source.filePath(relative);
         if (mode == Mode::Live) {
             const QString targetFile = destination.filePath(relative);
-            LiveCopy copied = LiveCopy::Failed;
             bool database = false;
-            if (DatabaseBackup::isDatabaseFile(sourceFile)) {
-                const DatabaseBackup::Result backedUp = DatabaseBackup::copy(sourceFile, targetFile, &why);
-                database = backedUp == DatabaseBackup::Result::Copied;
-                if (backedUp == DatabaseBackup::Result::NotReadable) {
-                    // A damaged database is what support wants to see: as it is.
-                    qWarning().noquote() << "copy:" << why << "- copied as it is";
-                    copied = copyFileAsRead(sourceFile, targetFile, &why);
-                } else {
-                    copied = database                                          ? LiveCopy::Copied
-                             : backedUp == DatabaseBackup::Result::Vanished ? LiveCopy::Vanished
-                                                                             : LiveCopy::Failed;
-                }
-            } else {
-                copied = copyFileAsRead(sourceFile, targetFile, &why);
-            }
+            const LiveCopy copied = copyLiveFile(sourceFile, targetFile, &database, &why);
             const qint64 size = QFileInfo(sourceFile).size();
             done += size;
             if (copied == LiveCopy::Copied) {

@@ -99,6 +99,9 @@ TEST_F(MaintenanceTest, ExportWhileFilesChangeBacksUpDatabasesAndSkipsVanishedFi
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dir.write(QStringLiteral("alarmimage/vanishing%1.jpg").arg(i), "pruned while exporting"));
     ASSERT_TRUE(dir.write("LOG/log.txt", "line\n"));
+    // A damaged database goes onto the stick as it is.
+    const QByteArray damaged = QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\x7f');
+    ASSERT_TRUE(dir.write("damaged.db", damaged));
 
     SysCmd::ScopedFakeRunner fake;
     LogCapture capture;
@@ -124,6 +127,8 @@ TEST_F(MaintenanceTest, ExportWhileFilesChangeBacksUpDatabasesAndSkipsVanishedFi
     EXPECT_FALSE(copied.contains("ResStatistics.db-shm"));
     EXPECT_EQ(copied.size(), result.filesCopied) << copied.join(" ").toStdString();
     EXPECT_TRUE(readFile(copy + "/LOG/log.txt").startsWith("line\n"));
+    EXPECT_EQ(readFile(copy + "/damaged.db"), damaged);
+    EXPECT_EQ(result.databasesCopied, 1);
     // At most the first file copied was an image; the others vanished.
     EXPECT_GE(result.skipped.size(), 2);
     for (const QString &skipped : result.skipped) {
