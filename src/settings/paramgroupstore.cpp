@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
@@ -26,6 +27,22 @@ bool clearFolder(const QString &path)
     if (info.isSymLink() || info.isFile())
         return QFile::remove(path);
     return !info.exists() || QDir(path).removeRecursively();
+}
+
+// Moves every file below staged to the same place below target, replacing
+// files there.
+bool mergeByRename(const QString &staged, const QString &target)
+{
+    bool ok = true;
+    const QDir from(staged);
+    QDirIterator it(staged, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString destination = QDir(target).filePath(from.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(destination).absolutePath()) || !FileCopy::replaceByRename(file, destination))
+            ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -228,9 +245,10 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
         const QString target = QDir::current().absoluteFilePath(entry);
         // A folder the working directory has already (one the restore did
         // not clear) takes the group's files beside its own, as a copy into
-        // it always did; everything else moves in whole.
+        // it always did; everything else moves in whole. Both are renames,
+        // which need no room on a full disk.
         const bool merge = QFileInfo(staged).isDir() && QFileInfo(target).isDir() && !QFileInfo(target).isSymLink();
-        const bool placed = merge ? FileCopy::copyTree(staged, target).ok : FileCopy::replaceByRename(staged, target);
+        const bool placed = merge ? mergeByRename(staged, target) : FileCopy::replaceByRename(staged, target);
         if (!placed) {
             qCritical().noquote() << "parameter group restore: cannot put" << entry << "in place";
             ok = false;

@@ -68,6 +68,8 @@ TEST_F(ParamGroupSwitchTest, GroupListIsFoldersOnlyInCharacterOrder)
 
 TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
 {
+    // A folder of a camera not in use takes the group's files beside its own.
+    ASSERT_TRUE(dir.write("paraGroup/mouldA/cammer31/template9.bmp", "A31"));
     LogCapture capture;
     ParamGroupSwitcher switcher(recordingActions());
     EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::Switched);
@@ -85,6 +87,7 @@ TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
     EXPECT_EQ(readFile(dir.file("cammer21/ignorepoint.bmp")), "A21");
     EXPECT_EQ(readFile(dir.file("notes/readme.txt")), "notes");
     EXPECT_EQ(readFile(dir.file("cammer31/template0.bmp")), "camera 3 is not in use");
+    EXPECT_EQ(readFile(dir.file("cammer31/template9.bmp")), "A31");
     // The group itself is left as it was.
     EXPECT_EQ(readFile(dir.file("paraGroup/mouldA/PARAM.db")), "A");
     EXPECT_EQ(capture.count("info: paramgroup change to mouldA , index is 1"), 1);
