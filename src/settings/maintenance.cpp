@@ -183,9 +183,13 @@ ExportResult MaintenanceActions::exportData(const QString &stick, int cameraCoun
         SysCmd::run(QStringLiteral("umount"), {paths.mountRoot}, kUsbCommandWaitMs);
     });
     if (result.ok)
-        qInfo().noquote() << "export to" << result.folder << "done:" << result.filesCopied << "files ("
-                          << result.databasesCopied << "databases )," << result.skipped.size()
-                          << "vanished before their turn," << result.rawFramesRemoved << "raw frames removed";
+        qInfo().noquote() << QStringLiteral("export to %1 done: %2 files (%3 databases), %4 vanished before their "
+                                            "turn, %5 raw frames removed")
+                                 .arg(result.folder)
+                                 .arg(result.filesCopied)
+                                 .arg(result.databasesCopied)
+                                 .arg(result.skipped.size())
+                                 .arg(result.rawFramesRemoved);
     else
         qCritical().noquote() << "export to" << result.folder << "failed:" << result.failures.join("; ");
     return result;
