@@ -3,9 +3,9 @@
 // files may not grow past a size (RLIMIT_FSIZE, with SIGXFSZ ignored, so a
 // write past it fails with EFBIG the way a write to a full disk fails). The
 // test's own process and the machine's disks are not touched. Linux only.
+#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QFile>
 
 #include <csignal>
 #include <cstdio>
