@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev libqt5sql5-sqlite libqt5serialport5-dev
+  qtbase5-dev libqt5sql5-sqlite libsqlite3-dev libqt5serialport5-dev
   libopencv-dev libgoogle-glog-dev libqcustomplot-dev libjsoncpp-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -13,6 +13,11 @@ WarnHandler &warnHandler()
     static WarnHandler handler;
     return handler;
 }
+WarnHandler &informHandler()
+{
+    static WarnHandler handler;
+    return handler;
+}
 AskHandler &askHandler()
 {
     static AskHandler handler;
@@ -31,6 +36,14 @@ void showWarning(const QString &text, QWidget *parent)
     if (warnHandler())
         warnHandler()(text, parent);
 }
+
+void showMessage(const QString &text, QWidget *parent)
+{
+    if (informHandler())
+        informHandler()(text, parent);
+    else
+        showWarning(text, parent);
+}
 } // namespace
 
 void warn(const QString &text, QWidget *parent)
@@ -44,6 +57,17 @@ void warn(const QString &text, QWidget *parent)
         return;
     }
     showWarning(text, parent);
+}
+
+void inform(const QString &text, QWidget *parent)
+{
+    qInfo().noquote() << "message:" << text;
+    if (!onGuiThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [text] { showMessage(text, nullptr); }, Qt::QueuedConnection);
+        return;
+    }
+    showMessage(text, parent);
 }
 
 int ask(const QString &text, QWidget *parent)
@@ -63,6 +87,11 @@ int ask(const QString &text, QWidget *parent)
 WarnHandler setWarnHandler(WarnHandler handler)
 {
     return std::exchange(warnHandler(), std::move(handler));
+}
+
+WarnHandler setInformHandler(WarnHandler handler)
+{
+    return std::exchange(informHandler(), std::move(handler));
 }
 
 AskHandler setAskHandler(AskHandler handler)

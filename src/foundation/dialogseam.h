@@ -17,12 +17,17 @@ using AskHandler = std::function<int(const QString &text, QWidget *parent)>;
 // than the GUI thread it logs at once and is shown later by the GUI thread,
 // without parent.
 void warn(const QString &text, QWidget *parent = nullptr);
+// A modal message the operator ends with its OK button (the kit's message
+// box, where warn shows the warning box). Without an inform handler it goes
+// to the warn handler; otherwise as warn.
+void inform(const QString &text, QWidget *parent = nullptr);
 // A modal OK/Cancel question; without a handler it logs and answers 0. Only
 // the GUI thread can ask: elsewhere it logs at error level and answers 0.
 int ask(const QString &text, QWidget *parent = nullptr);
 
 // Returns the handler that was installed before.
 WarnHandler setWarnHandler(WarnHandler handler);
+WarnHandler setInformHandler(WarnHandler handler);
 AskHandler setAskHandler(AskHandler handler);
 
 } // namespace DialogSeam

@@ -79,7 +79,7 @@ const QVector<Row> &rows()
           V(contrast) + 6, V(contrast) + 7, V(inputFilter), V(statisticsEnabled), V(reserved178),
           V(stopDetectPassword)}},
         {"system7",
-         {V(ioComPort), kScratch, V(grayChannel), V(showManualSnapshot), V(outputInitial), V(outputInitial) + 1,
+         {V(ioComPort), kScratch, V(grayChannel), V(showManualCapture), V(outputInitial), V(outputInitial) + 1,
           V(outputInitial) + 2, V(noLensOptimization), V(outputInitial) + 3, V(showFactoryParams), V(templateIsNg),
           V(reserved234), V(liveRoiDisplay), kScratch, V(outputInitial) + 4, V(ngPulseTime), kScratch, kScratch,
           kScratch, V(enableWhiteCount)}},

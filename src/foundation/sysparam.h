@@ -128,7 +128,7 @@ public:
     int32_t grayChannel;                 // 190
     int32_t noLensOptimization;          // 191
     int32_t minSpot;                     // 192 pixels
-    int32_t showManualSnapshot;          // 193
+    int32_t showManualCapture;           // 193
     int32_t temperatureChartEnabled;     // 194
     int32_t showFactoryParams;           // 195
     int32_t machineMode;                 // 196 0 standard, 1 two-colour, 2 turntable

@@ -182,11 +182,13 @@ void MoJuWizard::SlotModbusDataChange(QList<int> chg_WriteData_index)
         m_modbusLink->SlotModbusDataChange(chg_WriteData_index);
 }
 
-void MoJuWizard::switchParamGroup(int index)
+QString MoJuWizard::switchParamGroup(int index)
 {
     if (!m_groupSwitcher)
-        return;
-    m_groupSwitcher->switchToGroup(*gSysParam, index, viewMode == ViewNgAlarm, gCameraCount, gDetectCount);
+        return QStringLiteral("no group switch in this window");
+    // A refused or failed switch has changed nothing: the cycle goes on.
+    return ParamGroups::switchOutcomeText(
+        m_groupSwitcher->switchToGroup(*gSysParam, index, viewMode == ViewNgAlarm, gCameraCount, gDetectCount));
 }
 
 // ---- cameras

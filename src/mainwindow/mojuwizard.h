@@ -123,8 +123,9 @@ public:
     void CloseCameras();
     // Every saved camera serial := "0" (the camera-count question).
     bool clearCameraSerials();
-    // Register 1 of a Modbus client: the switch to parameter group index.
-    void switchParamGroup(int index);
+    // Register 1 of a Modbus client: the switch to parameter group index;
+    // returns how it went, for the request's log line.
+    QString switchParamGroup(int index);
 
     // The parts, for the other subsystems and tests.
     CammerWidget *cameraView(int camera) const;

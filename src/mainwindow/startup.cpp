@@ -416,7 +416,7 @@ bool StartupAccess::modbusAndSettingsResources(MoJuWizard &w)
     w.m_modbusLink = std::make_unique<ModbusLink>(
         w.modbusServer.get(),
         ModbusLink::Hooks{[&w](const QString &text) { w.InsertRecord(text); },
-                          [&w](int index) { w.switchParamGroup(index); }});
+                          [&w](int index) { return w.switchParamGroup(index); }});
     w.m_modbusLink->setCameraCount(gCameraCount);
     w.m_groupSwitcher = std::make_unique<ParamGroupSwitcher>(
         ParamGroupSwitcher::Actions{[&w](const QString &text) { w.InsertRecord(text); }, [&w] { w.FLushAll(); }, {}});

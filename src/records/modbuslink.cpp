@@ -64,15 +64,17 @@ void ModbusLink::SlotModbusDataChange(const QList<int> &chg_WriteData_index)
         if (index == modbusreg::ClearCounters) {
             clearCountersFromClient();
         } else if (index == modbusreg::SwitchParamGroup) {
-            qInfo() << "change paramgroup";
             if (!m_server) {
                 qWarning() << "change paramgroup: no Modbus server to read the index from";
                 continue;
             }
             quint16 groupIndex = 0;
             m_server->getWriteData(modbusreg::SwitchParamGroup, &groupIndex);
-            if (m_hooks.switchParamGroup)
-                m_hooks.switchParamGroup(groupIndex);
+            // The request's line comes after the switch, so it can say how
+            // the switch went (a refused or failed one changes nothing).
+            const QString outcome = m_hooks.switchParamGroup ? m_hooks.switchParamGroup(groupIndex)
+                                                             : QStringLiteral("nobody switches groups");
+            qInfo().noquote() << "change paramgroup" << ", index is" << groupIndex << ":" << outcome;
         }
     }
 }

@@ -19,8 +19,9 @@ public:
         // One line of the operation log (MoJuWizard::InsertRecord).
         std::function<void(const QString &text)> insertRecord;
         // Register 1 was written with this group index; the receiver decides
-        // whether the switch may happen (same group, NG alarm, list bounds).
-        std::function<void(int groupIndex)> switchParamGroup;
+        // whether the switch may happen (same group, NG alarm, list bounds)
+        // and returns a few words on how it went for the request's log line.
+        std::function<QString(int groupIndex)> switchParamGroup;
     };
 
     ModbusLink(ModbusServer *server, Hooks hooks);

@@ -12,16 +12,21 @@ AdvancedActions s_default;
 AdvancedActions *s_installed = nullptr;
 } // namespace
 
-void AdvancedActions::backupGroup(const QString &name, const std::function<void()> &, QWidget *)
+int AdvancedActions::backupGroup(const QString &name, const std::function<void()> &, QWidget *)
 {
     qInfo().noquote() << "AdvancedActions: backup of group" << name << "is not available in this build";
+    return -1;
 }
 void AdvancedActions::restoreGroup(const QString &, QWidget *) { notAvailable("group restore"); }
-void AdvancedActions::deleteGroup(const QString &, QWidget *) { notAvailable("group delete"); }
+bool AdvancedActions::deleteGroup(const QString &, QWidget *)
+{
+    notAvailable("group delete");
+    return false;
+}
 void AdvancedActions::exportData(QWidget *) { notAvailable("export"); }
 void AdvancedActions::updateApp(QWidget *) { notAvailable("update"); }
 void AdvancedActions::exitSystem(const std::function<void()> &, QWidget *) { notAvailable("exit"); }
-void AdvancedActions::modifyTime(QWidget *) { notAvailable("time setting"); }
+void AdvancedActions::modifyTime(const std::function<void()> &, QWidget *) { notAvailable("time setting"); }
 void AdvancedActions::calibrateTouch(QWidget *) { notAvailable("touch calibration"); }
 void AdvancedActions::restoreFactory(QWidget *) { notAvailable("factory reset"); }
 bool AdvancedActions::versionLibrary(QWidget *)

@@ -14,14 +14,17 @@ class AdvancedActions
 public:
     virtual ~AdvancedActions() = default;
     // storeAndCommit stores every page and commits the working copy; the
-    // backup and exit run it first.
-    virtual void backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page);
+    // backup, exit and the clock change run it first.
+    // Returns the backed-up group's index, which the current settings now
+    // hold, or -1 when nothing was backed up.
+    virtual int backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page);
     virtual void restoreGroup(const QString &name, QWidget *page);
-    virtual void deleteGroup(const QString &name, QWidget *page);
+    // True when the group is gone.
+    virtual bool deleteGroup(const QString &name, QWidget *page);
     virtual void exportData(QWidget *page);
     virtual void updateApp(QWidget *page);
     virtual void exitSystem(const std::function<void()> &storeAndCommit, QWidget *page);
-    virtual void modifyTime(QWidget *page);
+    virtual void modifyTime(const std::function<void()> &storeAndCommit, QWidget *page);
     virtual void calibrateTouch(QWidget *page);
     virtual void restoreFactory(QWidget *page);
     // True when the button may be used again afterwards.

@@ -1,5 +1,7 @@
 #include "settings/filecopy.h"
 
+#include "settings/databasebackup.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -27,6 +29,21 @@ QByteArray digestOf(const QString &path, bool *ok)
 QString cleanAbsolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+constexpr qint64 kChunkBytes = 1 << 20;
+
+// The listed file a database side file belongs to; empty when it is none.
+QString databaseOfSideFile(const QString &relative, const QStringList &files)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        if (!relative.endsWith(QLatin1String(suffix)))
+            continue;
+        const QString base = relative.left(relative.size() - static_cast<int>(qstrlen(suffix)));
+        if (files.contains(base))
+            return base;
+    }
+    return {};
 }
 
 bool excluded(const QString &path, const QStringList &exclude)
@@ -93,7 +110,79 @@ bool copyFileChecked(const QString &source, const QString &target, QString *why)
     return true;
 }
 
-Report copyTree(const QString &from, const QString &to, const QStringList &exclude, const Progress &progress)
+LiveCopy copyFileAsRead(const QString &source, const QString &target, QString *why)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    auto fail = [&](const QString &reason) {
+        QFile::remove(part);
+        if (why)
+            *why = reason;
+        return LiveCopy::Failed;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(source)) {
+            if (why)
+                *why = QStringLiteral("%1 is gone").arg(source);
+            return LiveCopy::Vanished;
+        }
+        return fail(QStringLiteral("cannot read %1").arg(source));
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return fail(QStringLiteral("cannot make %1").arg(QFileInfo(target).absolutePath()));
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("cannot write %1").arg(part));
+    QCryptographicHash readHash(QCryptographicHash::Sha1);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunkBytes);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("cannot read %1").arg(source));
+        readHash.addData(chunk);
+        if (out.write(chunk) != chunk.size())
+            return fail(QStringLiteral("cannot write %1").arg(part));
+    }
+    if (!out.flush())
+        return fail(QStringLiteral("cannot write %1").arg(part));
+    out.close();
+    bool readBack = true;
+    if (digestOf(part, &readBack) != readHash.result() || !readBack)
+        return fail(QStringLiteral("copy of %1 differs from what was read").arg(source));
+    if (!replaceByRename(part, target))
+        return fail(QStringLiteral("cannot put %1 in place").arg(target));
+    return LiveCopy::Copied;
+}
+
+namespace {
+
+// A file of a folder the program keeps writing: a database through the
+// online backup, anything else as read.
+LiveCopy copyLiveFile(const QString &source, const QString &target, bool *database, QString *why)
+{
+    *database = false;
+    if (!DatabaseBackup::isDatabaseFile(source))
+        return copyFileAsRead(source, target, why);
+    switch (DatabaseBackup::copy(source, target, why)) {
+    case DatabaseBackup::Result::Copied:
+        *database = true;
+        return LiveCopy::Copied;
+    case DatabaseBackup::Result::Vanished:
+        return LiveCopy::Vanished;
+    case DatabaseBackup::Result::NotReadable:
+        // A damaged database is what support wants to see: as it is.
+        qWarning().noquote() << "copy:" << (why ? *why : QString()) << "- copied as it is";
+        return copyFileAsRead(source, target, why);
+    case DatabaseBackup::Result::Failed:
+        break;
+    }
+    return LiveCopy::Failed;
+}
+
+} // namespace
+
+Report copyTree(const QString &from, const QString &to, const QStringList &exclude, const Progress &progress,
+                Mode mode)
 {
     Report report;
     const QDir source(cleanAbsolute(from));
@@ -145,10 +234,42 @@ Report copyTree(const QString &from, const QString &to, const QStringList &exclu
             report.failures << QStringLiteral("cannot make %1").arg(destination.filePath(relative));
         }
     }
+    if (mode == Mode::Live) {
+        QStringList kept;
+        for (const QString &relative : qAsConst(files)) {
+            const QString database = databaseOfSideFile(relative, files);
+            if (!database.isEmpty() && DatabaseBackup::isDatabaseFile(source.filePath(database)))
+                total -= QFileInfo(source.filePath(relative)).size();
+            else
+                kept << relative;
+        }
+        files = kept;
+    }
     qint64 done = 0;
     for (const QString &relative : qAsConst(files)) {
         QString why;
         const QString sourceFile = source.filePath(relative);
+        if (mode == Mode::Live) {
+            const QString targetFile = destination.filePath(relative);
+            bool database = false;
+            const LiveCopy copied = copyLiveFile(sourceFile, targetFile, &database, &why);
+            const qint64 size = QFileInfo(sourceFile).size();
+            done += size;
+            if (copied == LiveCopy::Copied) {
+                ++report.filesCopied;
+                report.databasesCopied += database ? 1 : 0;
+                report.bytesCopied += QFileInfo(targetFile).size();
+                report.copied << relative;
+            } else if (copied == LiveCopy::Vanished) {
+                report.vanished << relative;
+            } else {
+                report.ok = false;
+                report.failures << why;
+            }
+            if (progress)
+                progress(done, total);
+            continue;
+        }
         if (copyFileChecked(sourceFile, destination.filePath(relative), &why)) {
             ++report.filesCopied;
             const qint64 size = QFileInfo(sourceFile).size();

@@ -38,6 +38,8 @@ const MessageTexts kMessages[] = {
     {{"系统命令未执行，程序继续运行。", "The system command did not run; the program goes on.",
       "系統命令未執行，程式繼續執行。", "システムコマンドは実行されませんでした。プログラムは続行します。"}},
     {{"正在处理，请稍候...", "Working, please wait...", "正在處理，請稍候...", "処理中です。お待ちください..."}},
+    {{"已有更新等待安装，参数未重置！", "An update is waiting to be installed; the parameters were not reset!",
+      "已有更新等待安裝，參數未重置！", "インストール待ちの更新があります。パラメータはリセットされませんでした！"}},
 };
 
 } // namespace
@@ -159,8 +161,13 @@ ExportResult MaintenanceActions::exportData(const QString &stick, int cameraCoun
             return;
         }
         const FileCopy::Report report = FileCopy::copyTree(
-            paths.programRoot, target, exclude, [this](qint64 done, qint64 total) { emit progress(done, total); });
+            paths.programRoot, target, exclude, [this](qint64 done, qint64 total) { emit progress(done, total); },
+            FileCopy::Mode::Live);
         result.filesCopied = report.filesCopied;
+        result.databasesCopied = report.databasesCopied;
+        result.skipped = report.vanished;
+        for (const QString &gone : qAsConst(result.skipped))
+            qInfo().noquote() << "export:" << gone << "vanished before its turn; skipped";
         result.failures << report.failures;
         if (!report.ok)
             return;
@@ -193,8 +200,13 @@ ExportResult MaintenanceActions::exportData(const QString &stick, int cameraCoun
         SysCmd::run(QStringLiteral("umount"), {paths.mountRoot}, kUsbCommandWaitMs);
     });
     if (result.ok)
-        qInfo().noquote() << "export to" << result.folder << "done:" << result.filesCopied << "files,"
-                          << result.rawFramesRemoved << "raw frames removed";
+        qInfo().noquote() << QStringLiteral("export to %1 done: %2 files (%3 databases), %4 vanished before their "
+                                            "turn, %5 raw frames removed")
+                                 .arg(result.folder)
+                                 .arg(result.filesCopied)
+                                 .arg(result.databasesCopied)
+                                 .arg(result.skipped.size())
+                                 .arg(result.rawFramesRemoved);
     else
         qCritical().noquote() << "export to" << result.folder << "failed:" << result.failures.join("; ");
     return result;
@@ -234,10 +246,31 @@ FactoryResetOutcome MaintenanceActions::restoreFactorySettings()
         qWarning().noquote() << "factory reset: no" << source;
         return FactoryResetOutcome::NoArchive;
     }
-    const QString target = InstallPaths::current().programFile(QStringLiteral("newupdate.tar.gz"));
+    const InstallPaths paths = InstallPaths::current();
+    // The updater takes one archive at the next start; an update the
+    // operator placed must not be lost to the reset, nor compete with it.
+    for (const char *pending : {"newupdate.tar.gz", "newupdate.tar.xz", "newupdate.rar"}) {
+        if (QFileInfo::exists(paths.programFile(QLatin1String(pending)))) {
+            qWarning().noquote() << "factory reset refused: the update" << paths.programFile(QLatin1String(pending))
+                                 << "waits to be installed";
+            return FactoryResetOutcome::PendingUpdate;
+        }
+    }
+    const QString target = paths.programFile(QStringLiteral("newupdate.tar.gz"));
+    const QString staged = target + QStringLiteral(".factory");
     bool copied = false;
     QString why;
-    BackgroundWork::runAndWait([&] { copied = FileCopy::copyFileChecked(source, target, &why); });
+    BackgroundWork::runAndWait([&] {
+        copied = FileCopy::copyFileChecked(source, staged, &why);
+        // QFile::rename never replaces an existing file, should one have
+        // appeared meanwhile.
+        if (copied && !QFile::rename(staged, target)) {
+            why = QStringLiteral("cannot put %1 in place").arg(target);
+            copied = false;
+        }
+        if (!copied)
+            QFile::remove(staged);
+    });
     if (!copied) {
         qCritical().noquote() << "factory reset:" << why;
         return FactoryResetOutcome::CopyFailed;

@@ -39,6 +39,7 @@ enum class Message {
     NoFactoryArchive,
     CommandDidNotRun,
     Working,
+    UpdatePending,
 };
 // The message in the current language.
 QString messageText(Message message);
@@ -62,13 +63,17 @@ struct ExportResult
 {
     bool ok = false;
     QString folder;             // "<stick>/<yyyy-MM-dd_hh.mm.ss>"
-    int filesCopied = 0;
+    int filesCopied = 0;      // databases included
+    int databasesCopied = 0;  // through SQLite's online backup
     int rawFramesRemoved = 0;
     QStringList failures;
+    // Files listed for the copy that were gone when their turn came
+    // (relative to the program folder).
+    QStringList skipped;
 };
 
 enum class UpdateOutcome { Copied, NotAnArchive, CopyFailed };
-enum class FactoryResetOutcome { Placed, NoArchive, CopyFailed };
+enum class FactoryResetOutcome { Placed, NoArchive, PendingUpdate, CopyFailed };
 enum class PasswordChange { Changed, Empty, Mismatch };
 
 class MaintenanceActions : public QObject
@@ -105,11 +110,14 @@ public:
     QString mountStick();
 
     // Export steps 3 to 7, on the mounted stick: copies the program folder
-    // (without the mount and backup folders) into "<stick>/<time stamp>/",
-    // checks every file, and only when the whole copy was good removes the
-    // raw frames of cameras 1..cameraCount and positions 1..detectCount that
-    // were copied; then "sync" and "umount <mount root>". Frames saved while
-    // the export ran are kept.
+    // (without the mount and backup folders) into "<stick>/<time stamp>/"
+    // while the cycle goes on writing: databases through SQLite's online
+    // backup (their "-wal", "-shm" and "-journal" files are in it), other
+    // files as read, each copy read back; a file gone before its turn is
+    // skipped with a log line. Only when the whole copy was good are the raw
+    // frames of cameras 1..cameraCount and positions 1..detectCount that were
+    // copied removed; then "sync" and "umount <mount root>". Frames saved
+    // while the export ran are kept.
     ExportResult exportData(const QString &stick, int cameraCount, int detectCount,
                             const QDateTime &now = QDateTime::currentDateTime());
 
@@ -120,7 +128,9 @@ public:
     UpdateOutcome installUpdate(const QString &archivePath);
 
     // Puts "paraGroup/default/20clearsh.tar.gz" in place as
-    // "<program root>/newupdate.tar.gz", replacing an older one.
+    // "<program root>/newupdate.tar.gz". Never replaces an update archive
+    // that waits for the updater (any "newupdate.tar.gz", ".tar.xz" or
+    // ".rar"): PendingUpdate, nothing changed.
     FactoryResetOutcome restoreFactorySettings();
 
     // The two password edits into the working copy: Latin-1, at most the

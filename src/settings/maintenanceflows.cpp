@@ -47,6 +47,15 @@ const FourTexts kGroupActionFailed{{"参数组操作失败，参数未改变！"
                                     "參數組操作失敗，參數未改變！", "パラメータグループの操作に失敗しました。変更はありません！"}};
 const FourTexts kDefaultGroupKept{{"出厂参数组不能删除！", "The factory group cannot be deleted!", "出廠參數組不能刪除！",
                                    "工場出荷時のグループは削除できません！"}};
+const FourTexts kFactoryGroupNotOverwritten{{"出厂参数组不能覆盖，请输入其他名称！",
+                                             "The factory group cannot be overwritten; enter another name!",
+                                             "出廠參數組不能覆蓋，請輸入其他名稱！",
+                                             "工場出荷時のグループは上書きできません。別の名前を入力してください！"}};
+// What the export copied, below "导出成功！".
+const FourTexts kExportCopied{{"已导出 %1 个文件（其中数据库 %2 个）。", "%1 files exported (%2 of them databases).",
+                               "已匯出 %1 個檔案（其中資料庫 %2 個）。", "%1 個のファイルをエクスポートしました（うちデータベース %2 個）。"}};
+const FourTexts kExportSkipped{{"%1 个文件在导出时已被删除，未导出。", "%1 files were deleted during the export and are not on the stick.",
+                                "%1 個檔案在匯出時已被刪除，未匯出。", "%1 個のファイルはエクスポート中に削除され、含まれていません。"}};
 const FourTexts kNoServer{{"网络异常无法访问", "Network error: the update server cannot be reached",
                            "網路異常無法存取", "ネットワークエラー：サーバーにアクセスできません"}};
 
@@ -99,22 +108,34 @@ bool MaintenanceFlows::refuseName(const QString &name, QWidget *page)
     return true;
 }
 
-void MaintenanceFlows::backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page)
+int MaintenanceFlows::backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page)
 {
     if (refuseName(name, page))
-        return;
+        return -1;
+    // The factory reset and the missing-file start-up rely on its files.
+    if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
+        DialogSeam::warn(fixedText(kFactoryGroupNotOverwritten), page);
+        return -1;
+    }
     if (DialogSeam::ask(uiText(kTextBackupQuestion)) != 1)
-        return;
+        return -1;
     if (storeAndCommit)
         storeAndCommit();
     if (ParamGroups::groupNames().contains(name) && DialogSeam::ask(uiText(kTextOverwriteQuestion)) != 1)
-        return;
+        return -1;
     SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
     if (!current)
-        return;
+        return -1;
     ParamGroupStore store(groupActions());
-    if (store.backup(name, *current, cameras(), positions()) != GroupActionOutcome::Done)
-        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+    int index = -1;
+    const GroupActionOutcome outcome = store.backup(name, *current, cameras(), positions(), &index);
+    if (outcome != GroupActionOutcome::Done) {
+        DialogSeam::warn(fixedText(outcome == GroupActionOutcome::DefaultGroup ? kFactoryGroupNotOverwritten
+                                                                               : kGroupActionFailed),
+                         page);
+        return -1;
+    }
+    return index;
 }
 
 void MaintenanceFlows::restoreGroup(const QString &name, QWidget *page)
@@ -133,21 +154,22 @@ void MaintenanceFlows::restoreGroup(const QString &name, QWidget *page)
         DialogSeam::warn(fixedText(kGroupActionFailed), page);
 }
 
-void MaintenanceFlows::deleteGroup(const QString &name, QWidget *page)
+bool MaintenanceFlows::deleteGroup(const QString &name, QWidget *page)
 {
     if (refuseName(name, page))
-        return;
+        return false;
     if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
         DialogSeam::warn(fixedText(kDefaultGroupKept), page);
-        return;
+        return false;
     }
     if (DialogSeam::ask(uiText(kTextDeleteQuestion)) != 1)
-        return;
+        return false;
     const GroupActionOutcome outcome = ParamGroupStore().remove(name);
     if (outcome == GroupActionOutcome::DefaultGroup)
         DialogSeam::warn(fixedText(kDefaultGroupKept), page);
     else if (outcome != GroupActionOutcome::Done)
         DialogSeam::warn(fixedText(kGroupActionFailed), page);
+    return outcome == GroupActionOutcome::Done;
 }
 
 QString MaintenanceFlows::stickOrCancel(MaintenanceActions &actions, QWidget *page)
@@ -171,8 +193,13 @@ void MaintenanceFlows::exportData(QWidget *page)
         return;
     ExportResult result;
     withProgress(actions, page, [&] { result = actions.exportData(stick, cameras(), positions()); });
-    if (result.ok)
-        DialogSeam::warn(uiText(Maintenance::kTextExportDone), page);
+    if (result.ok) {
+        QString text = uiText(Maintenance::kTextExportDone) + QLatin1Char('\n')
+                       + fixedText(kExportCopied).arg(result.filesCopied).arg(result.databasesCopied);
+        if (!result.skipped.isEmpty())
+            text += QLatin1Char('\n') + fixedText(kExportSkipped).arg(result.skipped.size());
+        DialogSeam::warn(text, page);
+    }
     else
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::ExportFailed) + QLatin1Char('\n')
                              + result.failures.value(0),
@@ -226,7 +253,8 @@ void MaintenanceFlows::exitSystem(const std::function<void()> &storeAndCommit, Q
     SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
     if (current && !saveSysParam(*current))
         qCritical() << "exit: the settings could not be saved";
-    DialogSeam::warn(uiText(kTextExitMessage), page);
+    // The operator ends it with OK (a message box, not the warning box).
+    DialogSeam::inform(uiText(kTextExitMessage), page);
     if (m_host.closeCameras)
         m_host.closeCameras();
     if (m_host.exitProgram)
@@ -235,12 +263,12 @@ void MaintenanceFlows::exitSystem(const std::function<void()> &storeAndCommit, Q
         exitAfterDelay(0);
 }
 
-void MaintenanceFlows::modifyTime(QWidget *page)
+void MaintenanceFlows::modifyTime(const std::function<void()> &storeAndCommit, QWidget *page)
 {
     if (m_host.chooseDateTime) {
         const QDateTime when = m_host.chooseDateTime(page);
         if (when.isValid())
-            applyTime(when, page);
+            applyTime(when, storeAndCommit, page);
         return;
     }
     auto *editor = new modifyTimeWidget;
@@ -251,19 +279,25 @@ void MaintenanceFlows::modifyTime(QWidget *page)
     editor->setWindowModality(Qt::WindowModal);
     QPointer<QWidget> guardedPage(page);
     QObject::connect(editor, &modifyTimeWidget::sendModifyTime, editor,
-                     [this, guardedPage](const QDateTime &when) { applyTime(when, guardedPage.data()); });
+                     [this, guardedPage, storeAndCommit](const QDateTime &when) {
+                         applyTime(when, storeAndCommit, guardedPage.data());
+                     });
     editor->show();
 }
 
-void MaintenanceFlows::applyTime(const QDateTime &when, QWidget *page)
+void MaintenanceFlows::applyTime(const QDateTime &when, const std::function<void()> &storeAndCommit, QWidget *page)
 {
     if (DialogSeam::ask(uiText(Maintenance::kTextTimeQuestion)) != 1)
         return;
-    MaintenanceActions actions(actionHooks());
-    actions.setClock(when);
+    // The reboot ends the dialog: what the operator edited in it is stored,
+    // committed and saved first, as on exit.
+    if (storeAndCommit)
+        storeAndCommit();
     SysParam *current = m_host.currentSettings ? m_host.currentSettings() : gSysParam;
     if (current && !saveSysParam(*current))
         qCritical() << "set time: the settings could not be saved";
+    MaintenanceActions actions(actionHooks());
+    actions.setClock(when);
     if (!actions.rebootAfterClockChange())
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::CommandDidNotRun), page);
 }
@@ -284,6 +318,8 @@ void MaintenanceFlows::restoreFactory(QWidget *page)
     withProgress(actions, page, [&] { outcome = actions.restoreFactorySettings(); });
     if (outcome == FactoryResetOutcome::NoArchive)
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::NoFactoryArchive), page);
+    else if (outcome == FactoryResetOutcome::PendingUpdate)
+        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::UpdatePending), page);
     else if (outcome == FactoryResetOutcome::CopyFailed)
         DialogSeam::warn(Maintenance::messageText(Maintenance::Message::FactoryResetFailed), page);
 }

@@ -47,19 +47,21 @@ class MaintenanceFlows : public AdvancedActions
 public:
     explicit MaintenanceFlows(MaintenanceHost host);
 
-    void backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page) override;
+    int backupGroup(const QString &name, const std::function<void()> &storeAndCommit, QWidget *page) override;
     void restoreGroup(const QString &name, QWidget *page) override;
-    void deleteGroup(const QString &name, QWidget *page) override;
+    bool deleteGroup(const QString &name, QWidget *page) override;
     void exportData(QWidget *page) override;
     void updateApp(QWidget *page) override;
     void exitSystem(const std::function<void()> &storeAndCommit, QWidget *page) override;
-    void modifyTime(QWidget *page) override;
+    void modifyTime(const std::function<void()> &storeAndCommit, QWidget *page) override;
     void calibrateTouch(QWidget *page) override;
     void restoreFactory(QWidget *page) override;
     bool versionLibrary(QWidget *page) override;
 
-    // The time editor's confirmation (the second half of modifyTime).
-    void applyTime(const QDateTime &when, QWidget *page);
+    // The time editor's confirmation (the second half of modifyTime): the
+    // question, then, as on exit, the dialog stored and committed and the
+    // settings saved before the clock is set and the machine reboots.
+    void applyTime(const QDateTime &when, const std::function<void()> &storeAndCommit, QWidget *page);
 
 private:
     MaintenanceActions::Hooks actionHooks() const;

@@ -2,25 +2,19 @@
 
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
-#include "foundation/texttable.h"
-#include "foundation/quitonsignal.h"
 #include "platform/syscmd/syscmd.h"
+#include "settings/paramgroupstore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
 namespace {
-
-constexpr int kTextGroupRestored = 286;
 
 std::atomic<bool> restartWanted{false};
 std::atomic<bool> newInstanceStarted{false};
@@ -29,55 +23,6 @@ ParamGroups::InstanceStarter &instanceStarter()
 {
     static ParamGroups::InstanceStarter starter;
     return starter;
-}
-
-// Copies every file below from into the same place below to, replacing files
-// that exist; skip names a top-level file of from that is not copied.
-bool copyTree(const QString &from, const QString &to, const QString &skip)
-{
-    bool ok = true;
-    const QDir source(QFileInfo(from).absoluteFilePath());
-    const QDir destination(QFileInfo(to).absoluteFilePath());
-    QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = source.relativeFilePath(path);
-        if (relative == skip)
-            continue;
-        const QString target = destination.filePath(relative);
-        // Replacing a file by itself would delete it before the copy.
-        if (QFileInfo(target).canonicalFilePath() == it.fileInfo().canonicalFilePath())
-            continue;
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target)) {
-                qCritical().noquote() << "parameter group: cannot make" << target;
-                ok = false;
-            }
-            continue;
-        }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (QFileInfo::exists(target) && !QFile::remove(target)) {
-            qCritical().noquote() << "parameter group: cannot replace" << target;
-            ok = false;
-            continue;
-        }
-        if (!QFile::copy(path, target)) {
-            qCritical().noquote() << "parameter group: cannot copy" << path << "to" << target;
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-// Puts the staged file in place in one step where the system can (POSIX
-// rename replaces the target atomically); elsewhere removes the old one first.
-bool replaceByRename(const QString &staged, const QString &target)
-{
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    QFile::remove(target);
-    return QFile::rename(staged, target);
 }
 
 } // namespace
@@ -149,24 +94,37 @@ qint64 startNewInstance()
     return pid;
 }
 
+QString switchOutcomeText(GroupSwitchOutcome outcome)
+{
+    switch (outcome) {
+    case GroupSwitchOutcome::Switched:
+        return QStringLiteral("switched, restarting");
+    case GroupSwitchOutcome::SameGroup:
+        return QStringLiteral("already the current group");
+    case GroupSwitchOutcome::NgAlarmStanding:
+        return QStringLiteral("refused: an NG alarm stands; nothing changed");
+    case GroupSwitchOutcome::IndexOutOfList:
+        return QStringLiteral("refused: no group has this index; nothing changed");
+    case GroupSwitchOutcome::MissingFolder:
+        return QStringLiteral("refused: the group folder is missing; nothing changed");
+    case GroupSwitchOutcome::NoParamFile:
+        return QStringLiteral("refused: the group holds no PARAM.db; nothing changed");
+    case GroupSwitchOutcome::UnsafePath:
+        return QStringLiteral("refused: the group folder is a link, lies outside paraGroup or has a name no group "
+                              "action takes; nothing changed");
+    case GroupSwitchOutcome::CopyFailed:
+        return QStringLiteral("failed: the group could not be copied; nothing changed");
+    case GroupSwitchOutcome::IndexNotSaved:
+        return QStringLiteral("failed: the group index could not be saved; nothing changed");
+    case GroupSwitchOutcome::ReplaceFailed:
+        return QStringLiteral("failed: some files are not in place; restarting");
+    }
+    return {};
+}
+
 } // namespace ParamGroups
 
 ParamGroupSwitcher::ParamGroupSwitcher(Actions actions) : m_actions(std::move(actions)) {}
-
-bool ParamGroupSwitcher::copyGroupFiles(const QString &groupPath, int cameraCount, int detectCount)
-{
-    bool ok = true;
-    for (int i = 1; i <= cameraCount; ++i) {
-        for (int j = 1; j <= detectCount; ++j) {
-            QDir folder(ParamGroups::templateFolderName(i, j));
-            if (folder.exists() && !folder.removeRecursively()) {
-                qCritical().noquote() << "parameter group: cannot remove" << folder.path();
-                ok = false;
-            }
-        }
-    }
-    return copyTree(groupPath, QDir::currentPath(), ParamGroups::kParamFile) && ok;
-}
 
 GroupSwitchOutcome ParamGroupSwitcher::switchToGroup(SysParam &current, int index, bool ngAlarmStanding,
                                                      int cameraCount, int detectCount)
@@ -185,48 +143,41 @@ GroupSwitchOutcome ParamGroupSwitcher::switchToGroup(SysParam &current, int inde
         return GroupSwitchOutcome::IndexOutOfList;
     }
     const QString name = names.at(index);
-    const QString groupPath = QDir(ParamGroups::kGroupRoot).filePath(name);
+    // The list shows linked folders too; the switch, like every other group
+    // action, takes only a real folder directly inside "./paraGroup".
+    const QString groupPath = ParamGroups::resolveGroupPath(name);
+    if (groupPath.isEmpty()) {
+        qWarning().noquote() << "paramgroup change refused: the group folder" << name
+                             << "is a link, lies outside paraGroup or has a name no group action takes";
+        return GroupSwitchOutcome::UnsafePath;
+    }
     if (!QFileInfo(groupPath).isDir()) {
         qWarning().noquote() << "paramgroup change refused: no folder" << groupPath;
         return GroupSwitchOutcome::MissingFolder;
     }
-    const QString groupParamFile = QDir(groupPath).filePath(ParamGroups::kParamFile);
-    if (!QFileInfo(groupParamFile).isFile()) {
-        qWarning().noquote() << "paramgroup change refused: no" << groupParamFile;
+    if (!QFileInfo(QDir(groupPath).filePath(ParamGroups::kParamFile)).isFile()) {
+        qWarning().noquote() << "paramgroup change refused: no" << QDir(groupPath).filePath(ParamGroups::kParamFile);
         return GroupSwitchOutcome::NoParamFile;
     }
-    // The group's settings are copied aside first: a copy that fails leaves
-    // the working set-up untouched.
-    QFile::remove(ParamGroups::kStagingFile);
-    if (!QFile::copy(groupParamFile, ParamGroups::kStagingFile)) {
-        qCritical().noquote() << "paramgroup change refused: cannot copy" << groupParamFile;
-        QFile::remove(ParamGroups::kStagingFile);
-        return GroupSwitchOutcome::StagingFailed;
-    }
-    const int previousIndex = current.paramGroupIndex;
-    current.paramGroupIndex = index;
-    if (!saveParamGroupIndex(current)) {
-        qCritical() << "paramgroup change refused: the group index could not be saved";
-        current.paramGroupIndex = previousIndex;
-        QFile::remove(ParamGroups::kStagingFile);
-        return GroupSwitchOutcome::IndexNotSaved;
-    }
-    qInfo().noquote() << "paramgroup change to" << name << ", index is" << index;
-    // On the way out from here: the board is held before the databases close.
-    runBeforeQuit();
-    if (m_actions.insertRecord)
-        m_actions.insertRecord(uiText(kTextGroupRestored).arg(name));
-    if (m_actions.flushAll)
-        m_actions.flushAll();
 
-    bool ok = copyGroupFiles(groupPath, cameraCount, detectCount);
-    if (!replaceByRename(ParamGroups::kStagingFile, ParamGroups::kParamFile)) {
-        qCritical().noquote() << "parameter group: cannot put" << ParamGroups::kParamFile << "in place";
-        ok = false;
+    ParamGroupStore store(m_actions);
+    switch (store.restore(name, current, cameraCount, detectCount, QStringLiteral("paramgroup change to"))) {
+    case GroupActionOutcome::Done:
+        return GroupSwitchOutcome::Switched;
+    case GroupActionOutcome::BadName:
+        return GroupSwitchOutcome::UnsafePath;
+    case GroupActionOutcome::NoGroup:
+        return GroupSwitchOutcome::MissingFolder;
+    case GroupActionOutcome::NoParamFile:
+        return GroupSwitchOutcome::NoParamFile;
+    case GroupActionOutcome::IndexNotSaved:
+        return GroupSwitchOutcome::IndexNotSaved;
+    case GroupActionOutcome::ReplaceFailed:
+        return GroupSwitchOutcome::ReplaceFailed;
+    case GroupActionOutcome::CopyFailed:
+    case GroupActionOutcome::DefaultGroup:
+    case GroupActionOutcome::RemoveFailed:
+        break;
     }
-    if (m_actions.restart)
-        m_actions.restart();
-    else
-        ParamGroups::restartProgram();
-    return ok ? GroupSwitchOutcome::Switched : GroupSwitchOutcome::CopyFailed;
+    return GroupSwitchOutcome::CopyFailed;
 }

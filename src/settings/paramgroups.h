@@ -3,9 +3,10 @@
 // "PARAM.db" and the template folders "cammer<i><j>". The group index is the
 // folder's position in the name-sorted list of those folders. This file has
 // the list and the switch to a group by index that a Modbus client requests;
-// the switch replaces the working set-up and restarts the program. No
-// widget; GUI thread only. Files are copied with Qt's file operations, never
-// through a shell.
+// the switch replaces the working set-up and restarts the program, through
+// the same checked, staged restore as the advanced tab's (ParamGroupStore).
+// No widget; GUI thread only. Files are copied with Qt's file operations,
+// never through a shell.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -17,8 +18,6 @@ namespace ParamGroups {
 constexpr const char *kGroupRoot = "./paraGroup";
 constexpr const char *kDefaultGroup = "default";
 constexpr const char *kParamFile = "PARAM.db";
-// Where the group's "PARAM.db" waits until every database is closed.
-constexpr const char *kStagingFile = "PARAM.db.staging";
 
 // Sub-folders of "./paraGroup" (no "." or ".."), sorted by name with
 // case-sensitive character order; empty when the folder is missing.
@@ -59,10 +58,16 @@ enum class GroupSwitchOutcome {
     IndexOutOfList,  // refused: no group has that index
     MissingFolder,   // refused: the group's folder is gone
     NoParamFile,     // refused: the group's folder holds no PARAM.db
-    StagingFailed,   // refused: PARAM.db could not be copied aside
-    IndexNotSaved,   // refused: "sysadd.txt" could not be written
-    CopyFailed,      // databases closed, some files not in place: logged, restarted all the same
+    UnsafePath,      // refused: a link, outside "./paraGroup", or a name checkGroupName refuses
+    CopyFailed,      // refused: the group could not be copied aside whole; nothing changed
+    IndexNotSaved,   // refused: "sysadd.txt" could not be written; nothing changed
+    ReplaceFailed,   // databases closed, some staged files not in place: logged, restarted all the same
 };
+
+namespace ParamGroups {
+// A few words on the outcome for the log line of the switch request.
+QString switchOutcomeText(GroupSwitchOutcome outcome);
+} // namespace ParamGroups
 
 class ParamGroupSwitcher
 {
@@ -82,17 +87,17 @@ public:
 
     // The switch a Modbus write of register 1 requests. Checks, before
     // anything is changed: same index (logs "paramgroup index is same"), NG
-    // alarm standing, index within the group list, folder present, PARAM.db
-    // in it. Then copies the group's PARAM.db aside, stores the index in
-    // current and "sysadd.txt", logs the operation-log line, closes the
-    // databases, replaces the template folders of cameras 1..cameraCount and
-    // positions 1..detectCount and the rest of the group's files, puts
-    // PARAM.db in place by a rename and calls the restart action once.
+    // alarm standing, index within the group list, the folder's path (no
+    // link, inside "./paraGroup", as every group action checks), PARAM.db in
+    // it. Then the group is restored all or nothing (ParamGroupStore::restore):
+    // copied aside whole and read back; only then the index stored in
+    // current and "sysadd.txt", the operation-log line written, the
+    // databases closed, the files put in place and the restart action called
+    // once. A switch that fails before that changes nothing, logs why and
+    // leaves the program running.
     GroupSwitchOutcome switchToGroup(SysParam &current, int index, bool ngAlarmStanding, int cameraCount,
                                      int detectCount);
 
 private:
-    bool copyGroupFiles(const QString &groupPath, int cameraCount, int detectCount);
-
     Actions m_actions;
 };

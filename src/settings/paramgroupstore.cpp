@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
@@ -27,6 +28,22 @@ bool clearFolder(const QString &path)
     if (info.isSymLink() || info.isFile())
         return QFile::remove(path);
     return !info.exists() || QDir(path).removeRecursively();
+}
+
+// Moves every file below staged to the same place below target, replacing
+// files there.
+bool mergeByRename(const QString &staged, const QString &target)
+{
+    bool ok = true;
+    const QDir from(staged);
+    QDirIterator it(staged, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString destination = QDir(target).filePath(from.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(destination).absolutePath()) || !FileCopy::replaceByRename(file, destination))
+            ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -85,6 +102,12 @@ ParamGroupStore::ParamGroupStore(Actions actions) : m_actions(std::move(actions)
 GroupActionOutcome ParamGroupStore::backup(const QString &name, SysParam &current, int cameraCount,
                                            int detectCount, int *index)
 {
+    // Factory reset and the start-up's missing-file copies take their files
+    // from it; a backup would replace them by the working set-up.
+    if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
+        qWarning() << "parameter group backup refused: the factory group is kept";
+        return GroupActionOutcome::DefaultGroup;
+    }
     const QString groupPath = ParamGroups::resolveGroupPath(name);
     if (groupPath.isEmpty()) {
         qWarning().noquote() << "parameter group backup refused: bad name" << name;
@@ -156,7 +179,7 @@ GroupActionOutcome ParamGroupStore::backup(const QString &name, SysParam &curren
 }
 
 GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &current, int cameraCount,
-                                            int detectCount)
+                                            int detectCount, const QString &logPrefix)
 {
     const QString groupPath = ParamGroups::resolveGroupPath(name);
     if (groupPath.isEmpty()) {
@@ -178,8 +201,10 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
     }
     const FileCopy::Report report = FileCopy::copyTree(groupPath, staging);
     if (!report.ok) {
-        qCritical().noquote() << "parameter group restore of" << name << "refused: the copy failed";
         clearFolder(staging);
+        qCritical().noquote() << QStringLiteral("%1 %2 failed: the group could not be copied (%3); nothing changed, "
+                                                "the program goes on")
+                                     .arg(logPrefix, name, report.failures.value(0));
         return GroupActionOutcome::CopyFailed;
     }
 
@@ -189,10 +214,11 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
     if (!saveParamGroupIndex(current)) {
         current.paramGroupIndex = previousIndex;
         clearFolder(staging);
-        qCritical() << "parameter group restore refused: the group index could not be saved";
+        qCritical().noquote() << logPrefix << name
+                              << "failed: the group index could not be saved; nothing changed, the program goes on";
         return GroupActionOutcome::IndexNotSaved;
     }
-    qInfo().noquote() << "paramgroup restore" << name << ", index is" << position;
+    qInfo().noquote() << logPrefix << name << ", index is" << position;
     // On the way out from here: the board is held before the databases close.
     runBeforeQuit();
     if (m_actions.insertRecord)
@@ -222,9 +248,10 @@ GroupActionOutcome ParamGroupStore::restore(const QString &name, SysParam &curre
         const QString target = QDir::current().absoluteFilePath(entry);
         // A folder the working directory has already (one the restore did
         // not clear) takes the group's files beside its own, as a copy into
-        // it always did; everything else moves in whole.
+        // it always did; everything else moves in whole. Both are renames,
+        // which need no room on a full disk.
         const bool merge = QFileInfo(staged).isDir() && QFileInfo(target).isDir() && !QFileInfo(target).isSymLink();
-        const bool placed = merge ? FileCopy::copyTree(staged, target).ok : FileCopy::replaceByRename(staged, target);
+        const bool placed = merge ? mergeByRename(staged, target) : FileCopy::replaceByRename(staged, target);
         if (!placed) {
             qCritical().noquote() << "parameter group restore: cannot put" << entry << "in place";
             ok = false;

@@ -60,7 +60,8 @@ public:
 
     explicit ParamGroupStore(Actions actions = {});
 
-    // Copies "PARAM.db" and the template folders of cameras 1..cameraCount
+    // "default" is the factory group and is never backed up over
+    // (DefaultGroup). Copies "PARAM.db" and the template folders of cameras 1..cameraCount
     // and positions 1..detectCount into a staging folder, checks the copy and
     // only then puts it in place of the group (an older group of that name is
     // replaced whole, so no stale template remains). Then stores the group's
@@ -70,13 +71,16 @@ public:
                               int *index = nullptr);
 
     // Restores the group: only a group folder holding "PARAM.db" is taken. It
-    // is first copied whole into a staging folder (a failed copy changes
-    // nothing), the group index is stored, the operation-log line (entry 286)
-    // written and every database closed; then the template folders of
-    // cameras 1..cameraCount and positions 1..detectCount are removed, the
-    // staged files renamed into the working directory ("PARAM.db" last) and
-    // the restart action called.
-    GroupActionOutcome restore(const QString &name, SysParam &current, int cameraCount, int detectCount);
+    // is first copied whole into a staging folder and read back (a failed
+    // copy changes nothing and the program goes on), the group index is
+    // stored, the operation-log line (entry 286) written and every database
+    // closed; then the template folders of cameras 1..cameraCount and
+    // positions 1..detectCount are removed, the staged files renamed into the
+    // working directory ("PARAM.db" last) and the restart action called.
+    // logPrefix begins its log lines ("paramgroup restore"; the switch by
+    // index passes "paramgroup change to").
+    GroupActionOutcome restore(const QString &name, SysParam &current, int cameraCount, int detectCount,
+                               const QString &logPrefix = QStringLiteral("paramgroup restore"));
 
     // Removes the group folder. "default", refused names and links are never
     // removed. The stored group index is left as it is.

@@ -93,7 +93,7 @@ void v_SelectBox::paintEvent(QPaintEvent *)
 
 VersionDownloadDialog::VersionDownloadDialog(QWidget *parent, VersionLibrary *library)
     : QDialog(parent), m_library(library ? library : new VersionLibrary(QString(), this)),
-      m_prevButtons(new QButtonGroup(this)), m_nextButtons(new QButtonGroup(this))
+      prevButtons(new QButtonGroup(this)), nextButtons(new QButtonGroup(this))
 {
     ask = [this](const QString &text) {
         const QPoint at = boxPosition();
@@ -120,7 +120,7 @@ VersionDownloadDialog::VersionDownloadDialog(QWidget *parent, VersionLibrary *li
     m_exitButton->setGeometry(w - 155, 5, 150, 50);
     connect(m_exitButton, &QPushButton::clicked, this, &VersionDownloadDialog::acceptDialog);
 
-    m_columnTitles = m_library->folderNames();
+    columnTitles = m_library->folderNames();
     const QList<VersionList> lists = m_library->versionLists();
     for (int k = 0; k < lists.size(); ++k) {
         auto *group = new QButtonGroup(this);
@@ -131,29 +131,29 @@ VersionDownloadDialog::VersionDownloadDialog(QWidget *parent, VersionLibrary *li
         }
         connect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
                 &VersionDownloadDialog::askDownload);
-        m_columnGroups << group;
+        columnGroups << group;
         m_paging << VersionPaging(lists[k].names.size());
         layoutPage(k);
     }
-    for (int k = 0; k < m_columnTitles.size(); ++k) {
+    for (int k = 0; k < columnTitles.size(); ++k) {
         auto *previous = new ColorButton(QStringLiteral("上一页"), this);
         auto *next = new ColorButton(QStringLiteral("下一页"), this);
         previous->setGeometry(w / 12 + k * (w / 3) - 50, h - 100, 100, 50);
         next->setGeometry(k * (w / 3) + w / 4 - 50, h - 100, 100, 50);
         previous->setStyleSheet(QStringLiteral("background:transparent;"));
         next->setStyleSheet(QStringLiteral("background:transparent;"));
-        m_prevButtons->addButton(previous, k);
-        m_nextButtons->addButton(next, k);
+        prevButtons->addButton(previous, k);
+        nextButtons->addButton(next, k);
     }
-    connect(m_prevButtons, &QButtonGroup::idClicked, this, &VersionDownloadDialog::slotToLastPage);
-    connect(m_nextButtons, &QButtonGroup::idClicked, this, &VersionDownloadDialog::slotToNextPage);
+    connect(prevButtons, &QButtonGroup::idClicked, this, &VersionDownloadDialog::slotToLastPage);
+    connect(nextButtons, &QButtonGroup::idClicked, this, &VersionDownloadDialog::slotToNextPage);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     applyDialogStyle(this);
 }
 
 QList<QAbstractButton *> VersionDownloadDialog::versionButtons(int column) const
 {
-    return column >= 0 && column < m_columnGroups.size() ? m_columnGroups[column]->buttons() : QList<QAbstractButton *>();
+    return column >= 0 && column < columnGroups.size() ? columnGroups[column]->buttons() : QList<QAbstractButton *>();
 }
 
 int VersionDownloadDialog::currentPage(int column) const
@@ -171,7 +171,7 @@ void VersionDownloadDialog::layoutPage(int column)
     const int w = width();
     const QVector<int> ids = m_paging[column].shownIds();
     for (int r = 0; r < ids.size(); ++r) {
-        QAbstractButton *button = m_columnGroups[column]->button(ids[r]);
+        QAbstractButton *button = columnGroups[column]->button(ids[r]);
         button->setGeometry(w / 3 * column + w / 6 - 100, 180 + 80 * r, 200, 50);
         button->show();
     }
@@ -180,7 +180,7 @@ void VersionDownloadDialog::layoutPage(int column)
 void VersionDownloadDialog::hidePage(int column)
 {
     for (int id : m_paging[column].shownIds())
-        m_columnGroups[column]->button(id)->hide();
+        columnGroups[column]->button(id)->hide();
 }
 
 void VersionDownloadDialog::slotToLastPage(int column)
@@ -209,7 +209,7 @@ void VersionDownloadDialog::acceptDialog()
 
 void VersionDownloadDialog::setVersionButtonsEnabled(bool enabled)
 {
-    for (QButtonGroup *group : qAsConst(m_columnGroups)) {
+    for (QButtonGroup *group : qAsConst(columnGroups)) {
         for (QAbstractButton *button : group->buttons())
             button->setEnabled(enabled);
     }
@@ -242,12 +242,12 @@ void VersionDownloadDialog::paintEvent(QPaintEvent *)
     painter.setFont(simHei(32));
     painter.drawText(QRect(0, 0, width(), 60), Qt::AlignCenter, QStringLiteral("版本库"));
     const QPixmap line(QStringLiteral("./images/line.png"));
-    for (int k = 1; k < m_columnTitles.size(); ++k) {
+    for (int k = 1; k < columnTitles.size(); ++k) {
         if (!line.isNull())
             painter.drawPixmap(QRect(k * (width() / 3), 170, 10, height() - 260),
                                line.transformed(QTransform().rotate(90)));
     }
     painter.setPen(QColor(255, 255, 0));
-    for (int k = 0; k < m_columnTitles.size(); ++k)
-        painter.drawText(QRect(width() / 6 + k * (width() / 3) - 100, 100, 200, 50), Qt::AlignCenter, m_columnTitles[k]);
+    for (int k = 0; k < columnTitles.size(); ++k)
+        painter.drawText(QRect(width() / 6 + k * (width() / 3) - 100, 100, 200, 50), Qt::AlignCenter, columnTitles[k]);
 }

@@ -7,12 +7,13 @@
 #include "settings/versionlibrary.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QVector>
 #include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
-#include <QPushButton>
+class QDomElement;
 
 class v_SelectBox : public QDialog
 {
@@ -44,6 +45,12 @@ public:
 
     bool connected() const { return m_library->connected(); }
     VersionLibrary &library() { return *m_library; }
+    // The library's walk under the dialog's names.
+    QString listingUrl() const { return m_library->listingUrl(); }
+    bool parseListing(const QString &text) { return m_library->parseListing(text); }
+    void walkListing(const QDomElement &root) { m_library->walkListing(root); }
+    static void removeOldBackups(const QString &keep) { VersionLibrary::removeOldBackups(keep); }
+    static void removeOldUpdates(const QString &keep) { VersionLibrary::removeOldUpdates(keep); }
 
     // The dialog's questions and messages; tests answer them at once.
     // ask returns 1 for "是"; tell shows a message and waits for "确定".
@@ -71,10 +78,12 @@ private:
     QPoint boxPosition() const;
 
     VersionLibrary *m_library;
-    QVector<QButtonGroup *> m_columnGroups;
+    // One group of version buttons per column, id = position in its list.
+    QVector<QButtonGroup *> columnGroups;
     QVector<VersionPaging> m_paging;
-    QStringList m_columnTitles;
-    QButtonGroup *m_prevButtons;
-    QButtonGroup *m_nextButtons;
+    QStringList columnTitles;
+    // "上一页" and "下一页", id = column.
+    QButtonGroup *prevButtons;
+    QButtonGroup *nextButtons;
     QPushButton *m_exitButton;
 };

@@ -44,18 +44,24 @@ namespace VersionListing {
 
 ListingContent read(const QString &body)
 {
-    ListingContent content;
     QString text = body;
     text.remove(QStringLiteral("<hr>"));
     QDomDocument document;
     QString message;
     int line = 0, column = 0;
     if (!document.setContent(text, false, &message, &line, &column)) {
+        ListingContent content;
         content.parseError = QStringLiteral("Error: Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message);
         return content;
     }
+    return readElement(document.documentElement());
+}
+
+ListingContent readElement(const QDomElement &root)
+{
+    ListingContent content;
     content.wellFormed = true;
-    for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull() || element.tagName() != QLatin1String("body"))
             continue;
@@ -63,14 +69,19 @@ ListingContent read(const QString &body)
         const int m = lines.size();
         QStringList versions;
         for (int i = 0; i + 1 < m; ++i) {
+            // One archive per line: "V17.4.0.20.tar.gz" also holds ".tar",
+            // but names no second archive "V17.4.0.20.tar".
+            QString longest;
             for (const QString &extension : gUpdateExtensions) {
                 const int p = lines[i].lastIndexOf(QLatin1Char('.') + extension);
                 if (p < 0)
                     continue;
                 const QString name = lines[i].left(p + 1 + extension.size());
-                if (isVersionName(name))
-                    versions << name;
+                if (isVersionName(name) && name.size() > longest.size())
+                    longest = name;
             }
+            if (!longest.isEmpty())
+                versions << longest;
         }
         if (!versions.isEmpty()) {
             content.versions << versions;
@@ -225,16 +236,31 @@ void VersionLibrary::fetchListing(const QString &url, int depth)
     const QString body = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     m_listingUrl = url;
-    walk(body, url, depth);
+    m_listingDepth = depth;
+    parseListing(body);
 }
 
-void VersionLibrary::walk(const QString &body, const QString &url, int depth)
+bool VersionLibrary::parseListing(const QString &text)
 {
-    const ListingContent content = VersionListing::read(body);
-    if (!content.wellFormed) {
-        qInfo().noquote() << content.parseError;
-        return;
+    QString body = text;
+    body.remove(QStringLiteral("<hr>"));
+    QDomDocument document;
+    QString message;
+    int line = 0, column = 0;
+    if (!document.setContent(body, false, &message, &line, &column)) {
+        qInfo().noquote() << QStringLiteral("Error: Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message);
+        return false;
     }
+    walkListing(document.documentElement());
+    return true;
+}
+
+void VersionLibrary::walkListing(const QDomElement &root)
+{
+    // The fetches below move listingUrl on; this listing's place stays.
+    const QString url = m_listingUrl;
+    const int depth = m_listingDepth;
+    const ListingContent content = VersionListing::readElement(root);
     if (!content.versions.isEmpty()) {
         VersionList list;
         for (const QString &name : content.versions) {
@@ -366,14 +392,10 @@ DownloadOutcome VersionLibrary::install(const QString &partFile, const QString &
         backedUp = tar.started && tar.finished && (tar.exitCode == 0 || tar.exitCode == 1)
                    && QFileInfo(backupPath).size() > 0;
     }
-    if (backedUp) {
-        for (const QString &file : QDir(paths.backupRoot).entryList(QDir::Files)) {
-            if (file != backup && VersionListing::isBackupName(file))
-                QFile::remove(QDir(paths.backupRoot).filePath(file));
-        }
-    } else {
+    if (backedUp)
+        removeOldBackups(backup);
+    else
         qWarning().noquote() << "version download: the backup" << backupPath << "could not be made; older backups kept";
-    }
 
     const QString targetName = QStringLiteral("newupdate") + suffix;
     if (!FileCopy::replaceByRename(partFile, program.filePath(targetName))) {
@@ -381,10 +403,25 @@ DownloadOutcome VersionLibrary::install(const QString &partFile, const QString &
         QFile::remove(partFile);
         return DownloadOutcome::WriteFailed;
     }
-    for (const QString &file : program.entryList(QDir::Files)) {
-        if (file != targetName && VersionListing::isUpdateName(file))
-            QFile::remove(program.filePath(file));
-    }
+    removeOldUpdates(targetName);
     qInfo().noquote() << "version download: placed" << program.filePath(targetName);
     return backedUp ? DownloadOutcome::Installed : DownloadOutcome::InstalledWithoutBackup;
+}
+
+void VersionLibrary::removeOldBackups(const QString &keep)
+{
+    const QDir root(InstallPaths::current().backupRoot);
+    for (const QString &file : root.entryList(QDir::Files)) {
+        if (file != keep && VersionListing::isBackupName(file))
+            QFile::remove(root.filePath(file));
+    }
+}
+
+void VersionLibrary::removeOldUpdates(const QString &keep)
+{
+    const QDir program(InstallPaths::current().programRoot);
+    for (const QString &file : program.entryList(QDir::Files)) {
+        if (file != keep && VersionListing::isUpdateName(file))
+            QFile::remove(program.filePath(file));
+    }
 }

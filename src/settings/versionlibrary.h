@@ -48,6 +48,8 @@ namespace VersionListing {
 // Parses a listing body ("<hr>" already removed or not) and reads its
 // "body" children the way the walk does.
 ListingContent read(const QString &body);
+// Reads the "body" children of a parsed listing's document element.
+ListingContent readElement(const QDomElement &root);
 // The archive kind at the end of a version name: ".tar.gz", ".tar", ".rar"
 // or ".gz"; empty when the name ends in none of them.
 QString archiveSuffix(const QString &name);
@@ -121,20 +123,34 @@ public:
     QList<VersionList> versionLists() const { return m_versionLists; }
     // The URL of the first version of that name, searching the lists in order.
     QString urlOf(const QString &name) const;
+    // The URL of the listing most recently fetched without error.
+    QString listingUrl() const { return m_listingUrl; }
+
+    // One listing's text, fetched from listingUrl(): parsed, then walked
+    // (walkListing); false, with the parse error logged, when it is no XML.
+    bool parseListing(const QString &text);
+    // The versions it offers become a list; its folders become columns and
+    // are fetched and walked at once (depth first), as is its "V17" folder.
+    void walkListing(const QDomElement &root);
 
     DownloadOutcome downloadVersion(const QString &name);
+
+    // Older backups in "<backup root>" and older update archives in the
+    // program folder, all but the file named keep.
+    static void removeOldBackups(const QString &keep);
+    static void removeOldUpdates(const QString &keep);
 
 signals:
     void downloadProgress(qint64 received, qint64 total);
 
 private:
     void fetchListing(const QString &url, int depth);
-    void walk(const QString &body, const QString &url, int depth);
     DownloadOutcome install(const QString &partFile, const QString &suffix);
     QDateTime now() const;
 
     QString m_baseUrl;
     QString m_listingUrl;
+    int m_listingDepth = 0;
     bool m_connected = true;
     QStringList m_folderNames;
     QList<VersionList> m_versionLists;

@@ -44,6 +44,16 @@ void installDialogHandlers()
         box->exec();
         delete box;
     });
+    DialogSeam::setInformHandler([](const QString &text, QWidget *parent) {
+        std::unique_ptr<tipbox> box(new tipbox(1, parent, 600, 420));
+        box->setText(text);
+        tipbox *message = box.get();
+        QTimer::singleShot(0, message, [message] {
+            message->raise();
+            message->activateWindow();
+        });
+        box->exec();
+    });
     DialogSeam::setAskHandler([](const QString &text, QWidget *parent) {
         std::unique_ptr<tipbox> box(new tipbox(2, parent, 600, 420));
         box->setText(text);

@@ -11,8 +11,8 @@ void initWidgetResources();
 // font itself is not installed, so Chinese and Japanese texts render.
 void installFontSubstitutes();
 
-// DialogSeam::warn shows a Warnbox, DialogSeam::ask a 600 x 420 tipbox with
-// OK and Cancel. A message raised before the event loop runs (during
+// DialogSeam::warn shows a Warnbox, DialogSeam::inform a 600 x 420 tipbox
+// with OK, DialogSeam::ask one with OK and Cancel. A message raised before the event loop runs (during
 // start-up) is shown without blocking and stays on top until the operator
 // closes it, so an unattended start never hangs on it; later messages are
 // modal. Questions are always modal: they need an answer.

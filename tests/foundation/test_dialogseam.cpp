@@ -85,3 +85,18 @@ TEST(DialogSeam, OtherThreadsNeverReachADialogDirectly)
     EXPECT_EQ(seam.warned[0].thread, QCoreApplication::instance()->thread());
     EXPECT_EQ(seam.warned[0].parent, nullptr);
 }
+
+TEST(DialogSeam, InformGoesToItsOwnHandlerOrElseToTheWarningOne)
+{
+    SeamRecorder seam;
+    const auto previousInform = DialogSeam::setInformHandler(nullptr);
+    DialogSeam::inform("as a warning");
+    ASSERT_EQ(seam.warned.size(), 1u);
+    EXPECT_EQ(seam.warned[0].text, "as a warning");
+    QStringList informed;
+    DialogSeam::setInformHandler([&](const QString &text, QWidget *) { informed << text; });
+    DialogSeam::inform("with OK");
+    EXPECT_EQ(informed, QStringList{"with OK"});
+    EXPECT_EQ(seam.warned.size(), 1u);
+    DialogSeam::setInformHandler(previousInform);
+}

@@ -1,6 +1,7 @@
 #include "records/modbuslink.h"
 
 #include "foundation/texttable.h"
+#include "logcapture.h"
 #include "machine/modbusserver.h"
 #include "records/counters.h"
 #include "workdir.h"
@@ -92,7 +93,10 @@ protected:
     ModbusLink::Hooks hooks()
     {
         return {[this](const QString &text) { logLines.append(text); },
-                [this](int index) { switches.append(index); }};
+                [this](int index) {
+                    switches.append(index);
+                    return switchOutcome;
+                }};
     }
 
     ScopedWorkDir dir;
@@ -100,6 +104,7 @@ protected:
     BankClient client{server.serverPort()};
     QStringList logLines;
     QList<int> switches;
+    QString switchOutcome = QStringLiteral("switched, restarting");
 };
 
 TEST_F(ModbusLinkTest, StartUpPublishesRunningGroupAndCounters)
@@ -231,11 +236,28 @@ TEST_F(ModbusLinkTest, WritesDispatchInRequestOrder)
     }
 }
 
+TEST_F(ModbusLinkTest, TheSwitchRequestsLogLineSaysHowTheSwitchWent)
+{
+    client.write(1, {3});
+    switchOutcome = QStringLiteral("failed: the group could not be copied; nothing changed");
+    LogCapture capture;
+    ModbusLink link(&server, hooks());
+    link.SlotModbusDataChange({1});
+    EXPECT_EQ(switches, QList<int>{3});
+    EXPECT_EQ(capture.count("info: change paramgroup , index is 3 : failed: the group could not be copied; "
+                            "nothing changed"),
+              1)
+        << capture.lines().join("\n").toStdString();
+}
+
 TEST_F(ModbusLinkTest, ClearAndSwitchInOneRequestClearFirst)
 {
     gCycleCount = 9;
     int cyclesSeenBySwitch = -1;
-    ModbusLink link(&server, {[](const QString &) {}, [&](int) { cyclesSeenBySwitch = gCycleCount; }});
+    ModbusLink link(&server, {[](const QString &) {}, [&](int) {
+                                  cyclesSeenBySwitch = gCycleCount;
+                                  return QString();
+                              }});
     client.write(0, {1, 4});
     link.SlotModbusDataChange({0, 1});
     EXPECT_EQ(cyclesSeenBySwitch, 0);

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,6 +83,79 @@ TEST_F(MaintenanceTest, ExportCopiesTheProgramFolderChecksItAndOnlyThenRemovesTh
     EXPECT_EQ(fake->commandLines(), (QStringList{"sync", "umount " + paths.mountRoot}));
     EXPECT_EQ(lastDone, lastTotal);
     EXPECT_GT(lastTotal, 0);
+}
+
+TEST_F(MaintenanceTest, ExportWhileFilesChangeBacksUpDatabasesAndSkipsVanishedFiles)
+{
+    // A results database the program holds open in write-ahead mode: its
+    // rows are still in the "-wal" file beside it.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "exportLive");
+        db.setDatabaseName(dir.file("ResStatistics.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint=0"));
+        ASSERT_TRUE(q.exec("create table t (v integer)"));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into t values(%1)").arg(i)));
+    }
+    ASSERT_TRUE(QFileInfo::exists(dir.file("ResStatistics.db-wal")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(dir.write(QStringLiteral("alarmimage/vanishing%1.jpg").arg(i), "pruned while exporting"));
+    ASSERT_TRUE(dir.write("LOG/log.txt", "line\n"));
+    // A damaged database goes onto the stick as it is.
+    const QByteArray damaged = QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\x7f');
+    ASSERT_TRUE(dir.write("damaged.db", damaged));
+
+    SysCmd::ScopedFakeRunner fake;
+    LogCapture capture;
+    MaintenanceActions actions(recordingHooks());
+    int calls = 0;
+    // After each file: images are pruned and the log grows, as while the
+    // cycle runs.
+    QObject::connect(&actions, &MaintenanceActions::progress, &actions, [&](qint64, qint64) {
+        ++calls;
+        for (int i = 0; i < 3; ++i)
+            QFile::remove(dir.file(QStringLiteral("alarmimage/vanishing%1.jpg").arg(i)));
+        QFile log(dir.file("LOG/log.txt"));
+        if (log.open(QIODevice::Append))
+            log.write("another line\n");
+    }, Qt::DirectConnection);
+    const ExportResult result = actions.exportData(paths.mountRoot, 1, 1, when);
+    ASSERT_TRUE(result.ok) << result.failures.join("; ").toStdString();
+    EXPECT_GT(calls, 0);
+
+    const QString copy = dir.file("mnt/2026-12-13_08.30.00/" + QDir(dir.path()).dirName());
+    const QStringList copied = fileTree(copy);
+    EXPECT_FALSE(copied.contains("ResStatistics.db-wal")) << copied.join(" ").toStdString();
+    EXPECT_FALSE(copied.contains("ResStatistics.db-shm"));
+    EXPECT_EQ(copied.size(), result.filesCopied) << copied.join(" ").toStdString();
+    EXPECT_TRUE(readFile(copy + "/LOG/log.txt").startsWith("line\n"));
+    EXPECT_EQ(readFile(copy + "/damaged.db"), damaged);
+    EXPECT_EQ(result.databasesCopied, 1);
+    // At most the first file copied was an image; the others vanished.
+    EXPECT_GE(result.skipped.size(), 2);
+    for (const QString &skipped : result.skipped) {
+        SCOPED_TRACE(skipped.toStdString());
+        EXPECT_TRUE(skipped.startsWith("alarmimage/vanishing"));
+        EXPECT_EQ(capture.count("export: " + skipped + " vanished"), 1) << capture.lines().join("\n").toStdString();
+        EXPECT_FALSE(copied.contains(skipped));
+    }
+    {
+        // The copy is a database of its own, with every row committed before.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "exportCopy");
+        db.setDatabaseName(copy + "/ResStatistics.db");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA integrity_check") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "ok");
+        ASSERT_TRUE(q.exec("select count(*) from t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 200);
+    }
+    QSqlDatabase::removeDatabase("exportCopy");
+    QSqlDatabase::database("exportLive", false).close();
+    QSqlDatabase::removeDatabase("exportLive");
 }
 
 TEST_F(MaintenanceTest, BackupsBesideTheProgramFolderDoNotHideItFromTheExport)
@@ -215,14 +289,21 @@ TEST_F(MaintenanceTest, AfterAnUpdateTheDatabasesTakeWritesAgain)
     }
 }
 
-TEST_F(MaintenanceTest, FactoryResetReplacesAnOlderArchiveOrTellsWhyNot)
+TEST_F(MaintenanceTest, FactoryResetPlacesTheArchiveButNeverOverAPendingUpdate)
 {
     MaintenanceActions actions;
     EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::NoArchive);
     EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz")));
 
     ASSERT_TRUE(dir.write("paraGroup/default/20clearsh.tar.gz", "factory archive"));
-    ASSERT_TRUE(dir.write("newupdate.tar.gz", "older update"));
+    for (const char *pending : {"newupdate.tar.gz", "newupdate.tar.xz", "newupdate.rar"}) {
+        SCOPED_TRACE(pending);
+        ASSERT_TRUE(dir.write(pending, "pending update"));
+        EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::PendingUpdate);
+        EXPECT_EQ(readFile(dir.file(pending)), "pending update");
+        ASSERT_TRUE(QFile::remove(dir.file(pending)));
+        EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz")));
+    }
     EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::Placed);
     EXPECT_EQ(readFile(dir.file("newupdate.tar.gz")), "factory archive");
     EXPECT_FALSE(Maintenance::messageText(Maintenance::Message::NoFactoryArchive).isEmpty());

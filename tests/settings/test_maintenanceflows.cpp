@@ -35,11 +35,14 @@ public:
             return answers.takeFirst();
         });
         m_previousWarn = DialogSeam::setWarnHandler([this](const QString &text, QWidget *) { seen << "warn: " + text; });
+        m_previousInform =
+            DialogSeam::setInformHandler([this](const QString &text, QWidget *) { seen << "inform: " + text; });
     }
     ~ScriptedDialogs()
     {
         DialogSeam::setAskHandler(m_previousAsk);
         DialogSeam::setWarnHandler(m_previousWarn);
+        DialogSeam::setInformHandler(m_previousInform);
     }
     QList<int> answers;
     QStringList seen;
@@ -47,6 +50,7 @@ public:
 private:
     DialogSeam::AskHandler m_previousAsk;
     DialogSeam::WarnHandler m_previousWarn;
+    DialogSeam::WarnHandler m_previousInform;
 };
 
 class MaintenanceFlowsTest : public ProgramFolderTest
@@ -170,8 +174,11 @@ TEST_F(MaintenanceFlowsTest, ExportRetriesTheStickAsOftenAsTheOperatorWants)
     stickAfterTries = 2;
     dialogs.answers = {1, 1, 1}; // export, retry, retry
     flows.exportData(nullptr);
+    // The message says what went onto the stick.
+    const int onStick = fileTree(paths.mountRoot).size();
     EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(324), "ask: " + uiText(320), "ask: " + uiText(320),
-                                         "warn: " + uiText(147)}));
+                                         "warn: " + uiText(147) + "\n"
+                                             + QString::fromUtf8("已导出 %1 个文件（其中数据库 %2 个）。").arg(onStick).arg(0)}));
     EXPECT_FALSE(QFileInfo::exists(dir.file("originalimage/cammer11/raw.bmp")));
     EXPECT_EQ(fake->commandLines(), (QStringList{"sync", "umount " + paths.mountRoot}));
 }
@@ -202,26 +209,30 @@ TEST_F(MaintenanceFlowsTest, ExitHoldsTheBoardLogsCommitsSavesClosesTheCamerasAn
     dialogs.answers = {1};
     flows.exitSystem([this] { events << "commit"; }, nullptr);
     EXPECT_EQ(events, (QStringList{"hold", "log: " + uiText(295), "commit", "close cameras", "exit"}));
-    EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(294), "warn: " + uiText(296)}));
+    // "请点击"确定"退出" is a message the operator ends with its OK button.
+    EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(294), "inform: " + uiText(296)}));
     setBeforeQuit({});
 }
 
-TEST_F(MaintenanceFlowsTest, SettingTheTimeRunsTheClockCommandsAndReboots)
+TEST_F(MaintenanceFlowsTest, SettingTheTimeCommitsFirstThenRunsTheClockCommandsAndReboots)
 {
     SysCmd::ScopedFakeRunner fake;
+    fake->onRun = [this](const SysCmd::Call &call, SysCmd::Result *) { events << call.text(); };
     host.chooseDateTime = [](QWidget *) { return QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)); };
     ScriptedDialogs dialogs;
     MaintenanceFlows flows(host);
+    auto commit = [this] { events << "commit"; };
     dialogs.answers = {0};
-    flows.modifyTime(nullptr);
+    flows.modifyTime(commit, nullptr);
     EXPECT_TRUE(fake->calls().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
     dialogs.answers = {1};
-    flows.modifyTime(nullptr);
-    EXPECT_EQ(fake->commandLines(), (QStringList{"date -s '2027-01-02 03:04:05'", "hwclock --systohc", "reboot"}));
-    EXPECT_EQ(events, (QStringList{"log: " + uiText(401), "flush"}));
+    flows.modifyTime(commit, nullptr);
+    EXPECT_EQ(events, (QStringList{"commit", "date -s '2027-01-02 03:04:05'", "hwclock --systohc",
+                                   "log: " + uiText(401), "flush", "reboot"}));
 }
 
-TEST_F(MaintenanceFlowsTest, FactoryResetTellsWhenTheArchiveIsMissing)
+TEST_F(MaintenanceFlowsTest, FactoryResetTellsWhenTheArchiveIsMissingOrAnUpdateWaits)
 {
     ScriptedDialogs dialogs;
     MaintenanceFlows flows(host);
@@ -229,6 +240,14 @@ TEST_F(MaintenanceFlowsTest, FactoryResetTellsWhenTheArchiveIsMissing)
     flows.restoreFactory(nullptr);
     EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(551) + "?",
                                          "warn: " + Maintenance::messageText(Maintenance::Message::NoFactoryArchive)}));
+    ASSERT_TRUE(dir.write("paraGroup/default/20clearsh.tar.gz", "factory archive"));
+    ASSERT_TRUE(dir.write("newupdate.rar", "pending"));
+    dialogs.seen.clear();
+    dialogs.answers = {1};
+    flows.restoreFactory(nullptr);
+    EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(551) + "?",
+                                         "warn: " + Maintenance::messageText(Maintenance::Message::UpdatePending)}));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz")));
 }
 
 TEST_F(MaintenanceFlowsTest, AnUnreachableServerGivesTheNetworkWarning)

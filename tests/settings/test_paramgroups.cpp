@@ -1,4 +1,5 @@
 #include "settings/paramgroups.h"
+#include "settings/paramgroupstore.h"
 
 #include "eventually.h"
 #include "logcapture.h"
@@ -6,6 +7,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/fakesyscmd.h"
+#include "filesizelimit.h"
 #include "settingstestfiles.h"
 #include "workdir.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +50,7 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(dir.file("sysadd.txt")));
         EXPECT_EQ(readFile(dir.file("PARAM.db")), "old");
         EXPECT_EQ(readFile(dir.file("cammer11/template5.bmp")), "stale");
-        EXPECT_FALSE(QFileInfo(dir.file("PARAM.db.staging")).isFile());
+        EXPECT_FALSE(QFileInfo::exists(dir.file(ParamGroupStore::kRestoreStaging)));
     }
 
     ScopedWorkDir dir;
@@ -68,6 +71,8 @@ TEST_F(ParamGroupSwitchTest, GroupListIsFoldersOnlyInCharacterOrder)
 
 TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
 {
+    // A folder of a camera not in use takes the group's files beside its own.
+    ASSERT_TRUE(dir.write("paraGroup/mouldA/cammer31/template9.bmp", "A31"));
     LogCapture capture;
     ParamGroupSwitcher switcher(recordingActions());
     EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::Switched);
@@ -77,7 +82,7 @@ TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
     EXPECT_EQ(current.paramGroupIndex, 1);
     EXPECT_EQ(readFile(dir.file("sysadd.txt")), "1\n");
     EXPECT_EQ(readFile(dir.file("PARAM.db")), "A");
-    EXPECT_FALSE(QFileInfo::exists(dir.file("PARAM.db.staging")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(ParamGroupStore::kRestoreStaging)));
     // Template folders of cameras 1-2 and positions 1-2 are the group's, nothing stale.
     EXPECT_EQ(readFile(dir.file("cammer11/template0.bmp")), "A11");
     EXPECT_FALSE(QFileInfo::exists(dir.file("cammer11/template5.bmp")));
@@ -85,6 +90,7 @@ TEST_F(ParamGroupSwitchTest, SwitchStagesClosesDatabasesFirstAndRestartsOnce)
     EXPECT_EQ(readFile(dir.file("cammer21/ignorepoint.bmp")), "A21");
     EXPECT_EQ(readFile(dir.file("notes/readme.txt")), "notes");
     EXPECT_EQ(readFile(dir.file("cammer31/template0.bmp")), "camera 3 is not in use");
+    EXPECT_EQ(readFile(dir.file("cammer31/template9.bmp")), "A31");
     // The group itself is left as it was.
     EXPECT_EQ(readFile(dir.file("paraGroup/mouldA/PARAM.db")), "A");
     EXPECT_EQ(capture.count("info: paramgroup change to mouldA , index is 1"), 1);
@@ -128,7 +134,6 @@ TEST_F(ParamGroupSwitchTest, AFailureBeforeTheSwitchLeavesTheSetUp)
         const char *blockingFolder; // a folder where the switch must write a file
         GroupSwitchOutcome outcome;
     } cases[] = {
-        {"staging copy", "PARAM.db.staging", GroupSwitchOutcome::StagingFailed},
         {"group index file", "sysadd.txt", GroupSwitchOutcome::IndexNotSaved},
     };
     for (const Case &c : cases) {
@@ -147,9 +152,62 @@ TEST_F(ParamGroupSwitchTest, AFailureBeforeTheSwitchLeavesTheSetUp)
     }
 }
 
+TEST_F(ParamGroupSwitchTest, ASwitchThatRunsOutOfDiskChangesNothingAndKeepsRunning)
+{
+    // A template larger than the child may write: the copy fails half-way.
+    ASSERT_TRUE(dir.write("paraGroup/mouldA/cammer21/template1.bmp", QByteArray(256 * 1024, 'T')));
+    QTemporaryDir report;
+    const QString eventsFile = report.filePath("events");
+    const QString logFile = report.filePath("log");
+    const int outcome = runWithFileSizeLimit(64 * 1024, [&] {
+        LogCapture capture;
+        ParamGroupSwitcher switcher(recordingActions());
+        const GroupSwitchOutcome result = switcher.switchToGroup(current, 1, false, 2, 2);
+        QStringList state = events;
+        state << QStringLiteral("index %1").arg(current.paramGroupIndex);
+        writeLines(eventsFile, state);
+        writeLines(logFile, capture.lines());
+        return static_cast<int>(result);
+    });
+    EXPECT_EQ(outcome, static_cast<int>(GroupSwitchOutcome::CopyFailed));
+    const QString childEvents = QString::fromUtf8(readFile(eventsFile));
+    EXPECT_EQ(childEvents, "index 0") << "no log line, no flush, no restart";
+    EXPECT_TRUE(QString::fromUtf8(readFile(logFile)).contains("error: paramgroup change to mouldA failed"))
+        << readFile(logFile).toStdString();
+    expectNothingChanged();
+    EXPECT_EQ(readFile(dir.file("cammer11/template0.bmp")), "old11");
+    EXPECT_EQ(readFile(dir.file("cammer12/template0.bmp")), "old12");
+    EXPECT_FALSE(QFileInfo::exists(dir.file(ParamGroupStore::kRestoreStaging)));
+}
+
+TEST_F(ParamGroupSwitchTest, ASymlinkedGroupFolderIsNotFollowed)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("g/cammer11")));
+    {
+        QFile f(outside.filePath("g/PARAM.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("outside");
+    }
+    ASSERT_TRUE(QFile::link(outside.filePath("g"), dir.file("paraGroup/linked")));
+    // default, linked, mouldA
+    ASSERT_EQ(ParamGroups::groupNames().indexOf("linked"), 1);
+    LogCapture capture;
+    ParamGroupSwitcher switcher(recordingActions());
+    EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::UnsafePath);
+    EXPECT_GE(capture.count("warning: paramgroup change refused"), 1);
+    expectNothingChanged();
+    // A name no group action accepts (made by hand) is refused the same way.
+    ASSERT_TRUE(QFile::remove(dir.file("paraGroup/linked")));
+    ASSERT_TRUE(dir.write("paraGroup/it's/PARAM.db", "quoted"));
+    ASSERT_EQ(ParamGroups::groupNames().indexOf("it's"), 1);
+    EXPECT_EQ(switcher.switchToGroup(current, 1, false, 2, 2), GroupSwitchOutcome::UnsafePath);
+    expectNothingChanged();
+}
+
 TEST_F(ParamGroupSwitchTest, NamesWithShellCharactersAreOnlyNames)
 {
-    const QString name = QStringLiteral("m & del x; $(reboot) 'q'");
+    const QString name = QStringLiteral("m & del x; $(reboot) `q`");
     ASSERT_TRUE(dir.write("paraGroup/" + name + "/PARAM.db", "quoted"));
     SysCmd::ScopedFakeRunner fake;
     const int index = ParamGroups::groupNames().indexOf(name);

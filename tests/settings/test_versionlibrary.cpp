@@ -40,7 +40,7 @@ QString listingBody(const QString &lines)
            + "</pre><hr></body>\r\n</html>\r\n";
 }
 
-TEST(VersionListingTest, OnlyV17ArchivesAreOfferedAndATarGzGivesTwoNames)
+TEST(VersionListingTest, OnlyV17ArchivesAreOfferedEachOnce)
 {
     const ListingContent content = VersionListing::read(listingBody(
         "<a>V17.4.0.19.tar.gz</a>   13-Dec-2026 08:00   123\r\n"
@@ -49,7 +49,7 @@ TEST(VersionListingTest, OnlyV17ArchivesAreOfferedAndATarGzGivesTwoNames)
         "<a>release.zip</a>   13-Dec-2026 08:00   5\r\n"
         "<a>V17.txt</a>   13-Dec-2026 08:00   5\r\n"));
     ASSERT_TRUE(content.wellFormed);
-    EXPECT_EQ(content.versions, (QStringList{"V17.4.0.19.tar.gz", "V17.4.0.19.tar", "v17_test.rar"}));
+    EXPECT_EQ(content.versions, (QStringList{"V17.4.0.19.tar.gz", "v17_test.rar"}));
     EXPECT_TRUE(content.folders.isEmpty());
 }
 
@@ -198,8 +198,8 @@ TEST_F(VersionLibraryTest, TheWalkFindsOneColumnPerFolderAndTheirVersions)
     EXPECT_EQ(library->folderNames(), (QStringList{"A", "B", "C"}));
     const QList<VersionList> lists = library->versionLists();
     ASSERT_EQ(lists.size(), 3);
-    EXPECT_EQ(lists[0].names, (QStringList{"V17.4.0.19.tar.gz", "V17.4.0.19.tar", "V17.4.0.20.tar", "V17.9.9.tar.gz",
-                                           "V17.9.9.tar"}));
+    // Each archive once: no "V17.4.0.19.tar" beside "V17.4.0.19.tar.gz".
+    EXPECT_EQ(lists[0].names, (QStringList{"V17.4.0.19.tar.gz", "V17.4.0.20.tar", "V17.9.9.tar.gz"}));
     EXPECT_EQ(lists[0].urls[0], server->baseUrl() + "A/V17/V17.4.0.19.tar.gz");
     EXPECT_EQ(lists[1].names, (QStringList{"v17_test.rar"}));
     EXPECT_EQ(lists[1].urls[0], server->baseUrl() + "B/v17_test.rar");
@@ -267,7 +267,7 @@ TEST_F(VersionLibraryTest, AFailedDownloadDeletesNothing)
         DownloadOutcome outcome;
     } cases[] = {
         {"not the archive its name says", "V17.9.9.tar.gz", [] {}, DownloadOutcome::BadArchive},
-        {"a name cut at its .tar is no file on the server", "V17.4.0.19.tar", [] {}, DownloadOutcome::NetworkError},
+        {"a name cut at its .tar is not offered", "V17.4.0.19.tar", [] {}, DownloadOutcome::UnknownVersion},
         {"gone from the server", "V17.4.0.20.tar", [this] { QFile::remove(served.filePath("A/V17/V17.4.0.20.tar")); },
          DownloadOutcome::NetworkError},
         {"not in the lists", "V17.1.tar.gz", [] {}, DownloadOutcome::UnknownVersion},

@@ -32,10 +32,12 @@ struct SeamGuard
 {
     DialogSeam::WarnHandler warn = DialogSeam::setWarnHandler(nullptr);
     DialogSeam::AskHandler ask = DialogSeam::setAskHandler(nullptr);
+    DialogSeam::WarnHandler inform = DialogSeam::setInformHandler(nullptr);
     ~SeamGuard()
     {
         DialogSeam::setWarnHandler(warn);
         DialogSeam::setAskHandler(ask);
+        DialogSeam::setInformHandler(inform);
     }
 };
 
@@ -269,6 +271,30 @@ TEST(DialogHandlers, QuestionsReturnTheOperatorsAnswer)
         QTest::mouseClick(box->findChild<okbtn *>(), Qt::LeftButton);
     });
     EXPECT_EQ(DialogSeam::ask("clear?"), 1);
+}
+
+TEST(DialogHandlers, AnInformingMessageHasAnOkButtonThatEndsIt)
+{
+    SeamGuard guard;
+    installDialogHandlers();
+    bool hadOk = false;
+    bool hadCancel = true;
+    whenModal([&](QWidget *w) {
+        auto *box = qobject_cast<tipbox *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8("请点击\"确定\"退出"));
+        EXPECT_EQ(box->size(), QSize(600, 420));
+        auto *ok = box->findChild<okbtn *>();
+        hadOk = ok && ok->isVisible();
+        hadCancel = box->findChild<cancelbtn *>() != nullptr;
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    DialogSeam::inform(QString::fromUtf8("请点击\"确定\"退出"));
+    EXPECT_TRUE(hadOk);
+    EXPECT_FALSE(hadCancel);
 }
 
 TEST(DialogHandlers, TestsAnswerThroughTheSeam)

@@ -1,19 +1,25 @@
-// settingsshots [--lang 0|1|2|3] [--page 0..4|order] [--screenshot FILE]
+// settingsshots [--lang 0|1|2|3] [--page 0..4|order|exit|versions] [--screenshot FILE]
 // Shows the settings dialog over a stand-in main window on a 1920 x 1080
 // screen: two cameras (the second a thermal one), a few days of operation
 // records in a temporary working directory. --page order opens the
-// camera-order dialog over it. With --screenshot the screen is grabbed into
-// FILE once it has settled and the program ends. Nothing is saved.
+// camera-order dialog over it, exit the exit message on the advanced page,
+// versions the version library over an update server of its own on
+// loopback. With --screenshot the screen is grabbed into FILE once it has
+// settled and the program ends. Nothing is saved.
 #include "foundation/texttable.h"
 #include "records/operationlog.h"
 #include "screenkit.h"
 #include "settings/cameraorderdialog.h"
 #include "settings/settingshost.h"
 #include "settings/systemparamdialog.h"
+#include "settings/versiondownloaddialog.h"
+#include "updateserver.h"
+#include "widgets/tipbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -89,7 +95,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Language 0 to 3."), QStringLiteral("n"),
                                   QStringLiteral("0"));
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page 0 to 4, or order."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page 0 to 4, or order, exit, versions."),
                                   QStringLiteral("page"), QStringLiteral("0"));
     QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Grab the screen into FILE and quit."),
                                   QStringLiteral("FILE"));
@@ -102,8 +108,10 @@ int main(int argc, char **argv)
     bool ok = false;
     const QString page = parser.value(pageOption);
     const int pageIndex = page.toInt(&ok);
-    if (page != QLatin1String("order") && (!ok || pageIndex < 0 || pageIndex > 4)) {
-        std::fprintf(stderr, "settingsshots: --page takes 0 to 4 or order\n");
+    const bool scene = page == QLatin1String("order") || page == QLatin1String("exit")
+                       || page == QLatin1String("versions");
+    if (!scene && (!ok || pageIndex < 0 || pageIndex > 4)) {
+        std::fprintf(stderr, "settingsshots: --page takes 0 to 4, order, exit or versions\n");
         return 2;
     }
 
@@ -156,9 +164,39 @@ int main(int argc, char **argv)
     background.show();
 
     SystemParamDialog dialog(current, working, host);
-    if (page != QLatin1String("order"))
+    if (!scene)
         dialog.tabWidget()->setCurrentIndex(pageIndex);
+    else if (page != QLatin1String("order"))
+        dialog.tabWidget()->setCurrentIndex(3);
     dialog.show();
+
+    // The exit message as the operator sees it before the program ends.
+    std::unique_ptr<tipbox> exitMessage;
+    if (page == QLatin1String("exit")) {
+        exitMessage = std::make_unique<tipbox>(1, &dialog, 600, 420);
+        exitMessage->setText(uiText(296));
+        exitMessage->show();
+    }
+
+    // A server with two columns; one archive a ".tar.gz", listed once.
+    QTemporaryDir served;
+    UpdateServer server(served.path());
+    std::unique_ptr<VersionDownloadDialog> versions;
+    if (page == QLatin1String("versions")) {
+        for (const char *name : {"Release/V17/V17.4.0.19.tar.gz", "Release/V17/V17.4.0.20.tar.gz",
+                                 "Release/V17/V17.4.0.21.tar", "Test/V17/V17.5.0.1.rar"}) {
+            QDir().mkpath(QFileInfo(served.filePath(QLatin1String(name))).absolutePath());
+            QFile file(served.filePath(QLatin1String(name)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("archive");
+        }
+        if (!server.start()) {
+            std::fprintf(stderr, "settingsshots: the update server cannot listen\n");
+            return 1;
+        }
+        versions = std::make_unique<VersionDownloadDialog>(&dialog, new VersionLibrary(server.baseUrl()));
+        versions->show();
+    }
 
     std::unique_ptr<WidgetChangeCamera> order;
     if (page == QLatin1String("order")) {
@@ -172,5 +210,7 @@ int main(int argc, char **argv)
         ScreenKit::grabScreenAndQuit(&background, shotFile, "settingsshots");
     const int result = app.exec();
     order.reset();
+    versions.reset();
+    exitMessage.reset();
     return result;
 }

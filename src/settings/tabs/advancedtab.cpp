@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -158,34 +159,95 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsModel &model, SystemParamDialog *
             [this](int) { m_groupName->setText(m_groupCombo->currentText()); });
     connect(changeButton, &QPushButton::clicked, this, &AdvanceParamWidget::ChangePwd);
 
-    auto storeAndCommit = [this] {
-        if (m_dialog)
-            m_dialog->storeAndCommit();
-    };
-    connect(button("pCButtonBackup"), &QPushButton::clicked, this, [this, storeAndCommit] {
-        advancedActions().backupGroup(m_groupName->text(), storeAndCommit, this);
-        ParaGroupUpdateList();
-    });
-    connect(button("pCButtonRestore"), &QPushButton::clicked, this,
-            [this] { advancedActions().restoreGroup(m_groupName->text(), this); });
-    connect(button("pCButtonDelete"), &QPushButton::clicked, this, [this] {
-        advancedActions().deleteGroup(m_groupName->text(), this);
-        ParaGroupUpdateList();
-    });
-    connect(button("pCButtonExportData"), &QPushButton::clicked, this, [this] { advancedActions().exportData(this); });
-    connect(button("pCButtonUpdateApp"), &QPushButton::clicked, this, [this] { advancedActions().updateApp(this); });
-    connect(button("pCButtonExit"), &QPushButton::clicked, this,
-            [this, storeAndCommit] { advancedActions().exitSystem(storeAndCommit, this); });
-    connect(button("pBtnModifyTime"), &QPushButton::clicked, this, [this] { advancedActions().modifyTime(this); });
-    connect(button("pBtnCalibrateTouch"), &QPushButton::clicked, this,
-            [this] { advancedActions().calibrateTouch(this); });
+    connect(button("pCButtonBackup"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotParaGroupBackup);
+    connect(button("pCButtonRestore"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotParaGroupRestore);
+    connect(button("pCButtonDelete"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotParaGroupDelete);
+    connect(button("pCButtonExportData"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotExportData);
+    connect(button("pCButtonUpdateApp"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotUpdateApp);
+    connect(button("pCButtonExit"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotExit);
+    connect(button("pBtnModifyTime"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotModifyTime);
+    connect(button("pBtnCalibrateTouch"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotCalibration);
     connect(button("pCButtonResoryFactorySet"), &QPushButton::clicked, this,
-            [this] { advancedActions().restoreFactory(this); });
-    connect(button("pCButtonVersionLibrary"), &QPushButton::clicked, this, [this] {
-        QPushButton *versionButton = button("pCButtonVersionLibrary");
-        versionButton->setEnabled(false);
-        versionButton->setEnabled(advancedActions().versionLibrary(this));
-    });
+            &AdvanceParamWidget::SlotRestoreFactorySet);
+    connect(button("pCButtonVersionLibrary"), &QPushButton::clicked, this, &AdvanceParamWidget::SlotToVerion);
+}
+
+std::function<void()> AdvanceParamWidget::storeAndCommit()
+{
+    // The time editor confirms after this slot has returned; by then the
+    // dialog may be gone.
+    QPointer<SystemParamDialog> dialog(m_dialog);
+    return [dialog] {
+        if (dialog)
+            dialog->storeAndCommit();
+    };
+}
+
+void AdvanceParamWidget::SlotParaGroupBackup()
+{
+    const int index = advancedActions().backupGroup(m_groupName->text(), storeAndCommit(), this);
+    if (index < 0)
+        return;
+    // The working copy takes the index with the current settings, or the
+    // next OK would see a change and put the old index back.
+    m_model.working().paramGroupIndex = index;
+    ParaGroupUpdateList();
+    if (index < m_groupCombo->count())
+        m_groupCombo->setCurrentIndex(index);
+}
+
+void AdvanceParamWidget::SlotParaGroupRestore()
+{
+    advancedActions().restoreGroup(m_groupCombo->currentText(), this);
+}
+
+void AdvanceParamWidget::SlotParaGroupDelete()
+{
+    const int shown = m_groupCombo->currentIndex();
+    if (shown < 0) {
+        advancedActions().deleteGroup(QString(), this);
+        return;
+    }
+    // The name edit follows the combo to the item that takes its place.
+    if (advancedActions().deleteGroup(m_groupCombo->itemText(shown), this))
+        m_groupCombo->removeItem(shown);
+}
+
+void AdvanceParamWidget::SlotExportData()
+{
+    advancedActions().exportData(this);
+}
+
+void AdvanceParamWidget::SlotUpdateApp()
+{
+    advancedActions().updateApp(this);
+}
+
+void AdvanceParamWidget::SlotRestoreFactorySet()
+{
+    advancedActions().restoreFactory(this);
+}
+
+void AdvanceParamWidget::SlotModifyTime(bool)
+{
+    advancedActions().modifyTime(storeAndCommit(), this);
+}
+
+void AdvanceParamWidget::SlotCalibration(bool)
+{
+    advancedActions().calibrateTouch(this);
+}
+
+void AdvanceParamWidget::SlotExit()
+{
+    advancedActions().exitSystem(storeAndCommit(), this);
+}
+
+void AdvanceParamWidget::SlotToVerion()
+{
+    QPushButton *versionButton = button("pCButtonVersionLibrary");
+    versionButton->setEnabled(false);
+    versionButton->setEnabled(advancedActions().versionLibrary(this));
 }
 
 QPushButton *AdvanceParamWidget::button(const QString &objectName) const
@@ -210,7 +272,7 @@ void AdvanceParamWidget::LoadParam()
                                   p.maxTemplateCount, p.ngImageKeep,   p.okImageKeep};
     for (int i = 0; i < BoxCount; ++i)
         m_boxes[i]->setValue(values[i]);
-    const int switches[SwitchCount] = {p.showFactoryParams,  p.showManualSnapshot, p.noDetectPassword,
+    const int switches[SwitchCount] = {p.showFactoryParams,  p.showManualCapture, p.noDetectPassword,
                                        p.addTemplatePassword, p.stopDetectPassword, m_model.host().saveRawFrames(),
                                        p.templateIsNg,       p.liveRoiDisplay,     p.statisticsEnabled,
                                        p.logEnabled,         p.temperatureChartEnabled};
@@ -236,7 +298,7 @@ void AdvanceParamWidget::StoreParam()
     p.minSpot = m_boxes[MinSpot]->value();
     p.rotationCorrection = m_boxes[Rotation]->value();
     p.showFactoryParams = on(ShowFactoryParams);
-    p.showManualSnapshot = on(ShowManualCapture);
+    p.showManualCapture = on(ShowManualCapture);
     p.temperatureChartEnabled = on(TemperatureChart);
     m_model.host().setSaveRawFrames(on(SaveRawFrames) != 0);
     p.noDetectPassword = on(NoDetectPassword);

@@ -5,6 +5,8 @@
 // AdvancedActions).
 #include "settings/tabs/tabparamwidget.h"
 
+#include <functional>
+
 class CheckBox;
 class ComboBox;
 class Edit;
@@ -36,8 +38,23 @@ public:
 public slots:
     void ParaGroupUpdateList();
     void ChangePwd();
+    // Backup takes the typed name; restore and delete act on the group the
+    // combo shows.
+    void SlotParaGroupBackup();
+    void SlotParaGroupRestore();
+    void SlotParaGroupDelete();
+    void SlotExportData();
+    void SlotUpdateApp();
+    void SlotRestoreFactorySet();
+    void SlotModifyTime(bool checked = false);
+    void SlotCalibration(bool checked = false);
+    void SlotExit();
+    void SlotToVerion();
 
 private:
+    // Stores every page and commits, while the dialog is still there.
+    std::function<void()> storeAndCommit();
+
     SystemParamDialog *m_dialog;
     Edit *m_groupName = nullptr;
     ComboBox *m_groupCombo = nullptr;
