@@ -236,6 +236,45 @@ TEST_F(RegionEditsTest, PolygonVertexDragsAndMovesStayInside)
     EXPECT_EQ(before[2] + QPoint(10, 10), poly->vertices[2]);
 }
 
+// Whatever replaced the polygon under a running gesture, the polygon
+// gestures touch only polygons: the rectangle now in its place stays.
+TEST_F(RegionEditsTest, PolygonGesturesCheckTheShapeKind)
+{
+    const std::vector<QPoint> triangle = {{20, 20}, {120, 20}, {70, 120}};
+    struct Case
+    {
+        const char *name;
+        QPoint press;
+        int action;
+    };
+    const Case cases[] = {{"vertex drag", {22, 22}, 3}, {"polygon move", {70, 50}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set.clearRegionList(0);
+        editor.clearSelection();
+        auto polygon = std::make_unique<RePolygon>(int(triangle.size()), triangle.data());
+        polygon->normalise();
+        set.addRegion(0, std::move(polygon));
+        editor.press({70, 50});
+        editor.release();
+        ASSERT_EQ(0, editor.selectedRegion());
+        editor.press(c.press);
+        ASSERT_EQ(c.action, editor.action());
+
+        DetectParam replacement;
+        auto rect = createROI(kShapeRectangle);
+        static_cast<QRect &>(*rect) = QRect(10, 10, 30, 30);
+        replacement.addRegion(0, std::move(rect));
+        set.assign(replacement);
+        set.region(0, 0)->setSelected(true);
+        editor.move(c.press + QPoint(40, 40));
+        editor.move(c.press + QPoint(60, 50));
+        editor.release();
+        EXPECT_EQ(QRect(10, 10, 30, 30), static_cast<QRect>(*set.region(0, 0)));
+        EXPECT_EQ(0, editor.action());
+    }
+}
+
 TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
 {
     editor.setTool(kToolPolygon);

@@ -63,6 +63,9 @@ public:
     // Through the region editor: later regions move down; the ignore points
     // under the region are cleared only when the edit is saved.
     bool DeleteRegion(int region);
+    // The editor copy := the detection set with its masks; a gesture in
+    // progress ends, since it was made on shapes that are gone.
+    void replaceEditCopy();
     // Region masks between the detection and the editor copy.
     void CopyMasksToEditor();
     void CopyMasksFromEditor();
@@ -154,7 +157,12 @@ private:
 
     void rescaleRecordImage();
 
+    // A modal dialog takes the pointer: the gesture under way ends (see
+    // DialogSeam::addModalListener).
+    void endGestureForDialog();
+
     std::unique_ptr<RegionEditor> editor;
+    int modalListener = 0;
     RegionPanel *panel = nullptr;
     QImage recordImage;
     QImage scaledRecord;

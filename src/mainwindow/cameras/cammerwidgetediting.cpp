@@ -43,6 +43,24 @@ RegionEditor &CammerWidget::regionEditor()
     return *editor;
 }
 
+void CammerWidget::endGestureForDialog()
+{
+    // The selection stays as it is: the dialog may be about it.
+    if (editor)
+        editor->endGesture();
+}
+
+void CammerWidget::replaceEditCopy()
+{
+    if (!pEditParam || !pDetectParam)
+        return;
+    pEditParam->assign(*pDetectParam);
+    CopyMasksToEditor();
+    if (editor)
+        editor->editSetReplaced();
+    selectedRegion = editor ? editor->selectedRegion() : -1;
+}
+
 void CammerWidget::syncEditor()
 {
     RegionEditor &e = regionEditor();

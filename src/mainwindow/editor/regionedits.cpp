@@ -103,6 +103,43 @@ bool RegionEditor::findSelectedRegion()
     return false;
 }
 
+void RegionEditor::endGesture()
+{
+    if (editAction == 2 || editAction == 3) {
+        if (ROIInterface *shape = selectedShape()) {
+            shape->normalise();
+            storeMask(selected);
+        }
+        editAction = 0;
+    } else if (shapeEditActive && (editAction == 1 || editAction == 5)) {
+        newShape.reset();
+        editAction = 0;
+        drawTool = kToolNone;
+    } else if (polygonMode && editAction == 1 && freehand) {
+        drawPoints.clear();
+        editAction = 0;
+        drawTool = kToolNone;
+    }
+    // A click polygon between taps stays in its drawing state.
+    if (!(polygonMode && editAction == 1))
+        polygonMode = false;
+    shapeEditActive = false;
+    buttonDown = false;
+    hitHandle = -1;
+}
+
+void RegionEditor::editSetReplaced()
+{
+    // The old indices and shapes mean nothing in the new set: nothing is
+    // stored from them.
+    if (editAction == 2 || editAction == 3)
+        editAction = 0;
+    endGesture();
+    if (!findSelectedRegion())
+        selected = -1;
+    previousSelected = -1;
+}
+
 EditOutcome RegionEditor::press(QPoint point)
 {
     editAction = 0;
@@ -189,6 +226,10 @@ EditOutcome RegionEditor::move(QPoint point)
             dragRect = QRect(dragRect.topLeft(), p);
             static_cast<QRect &>(*newShape) = dragRect;
             newShape->normalise();
+        } else if ((editAction == 2 || editAction == 3) && shape && shape->shapeType() == kShapePolygon) {
+            // The gesture began on another shape than the one now selected.
+            endGesture();
+            return EditOutcome::Repaint;
         } else if (editAction == 2 && shape) {
             const QPoint delta = p - lastPoint;
             if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
@@ -207,7 +248,14 @@ EditOutcome RegionEditor::move(QPoint point)
     }
 
     if (polygonMode) {
-        if (editAction == 2 && shape) {
+        RePolygon *polygon = dynamic_cast<RePolygon *>(shape);
+        if ((editAction == 2 || editAction == 3) && !polygon) {
+            // The selected region is no polygon (any more): the gesture that
+            // began on one ends here.
+            endGesture();
+            return EditOutcome::Repaint;
+        }
+        if (editAction == 2) {
             const QPoint delta = p - lastPoint;
             if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
                 return EditOutcome::Nothing;
@@ -218,12 +266,11 @@ EditOutcome RegionEditor::move(QPoint point)
             shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
             shape->normalise();
             lastPoint = p;
-        } else if (editAction == 3 && buttonDown && shape) {
+        } else if (editAction == 3 && buttonDown) {
             currentPoint = p;
             shape->dragHandle(hitHandle, lastPoint, p);
             // The vertex was grabbed up to 20 px away from the finger, so the
             // clamped finger alone does not keep it inside.
-            auto *polygon = static_cast<RePolygon *>(shape);
             if (hitHandle >= 0 && hitHandle < polygon->vertexCount())
                 polygon->vertices[hitHandle] = clamped(polygon->vertices[hitHandle]);
             shape->normalise();

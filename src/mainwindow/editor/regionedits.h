@@ -91,6 +91,14 @@ public:
     bool nextRegion();
     void clearSelection();
     bool findSelectedRegion();
+    // Ends the finger's gesture as a release would when its release will
+    // never come (a modal dialog took the pointer): a drag keeps what it
+    // moved and its mask is recomputed; a rectangle, circle or freehand
+    // stroke being drawn is dropped. A click polygon keeps its taps.
+    void endGesture();
+    // The edited set was replaced under the editor (a save, a reload): the
+    // gesture ends and the selection is looked up again in the new set.
+    void editSetReplaced();
     // The pointer shape over p while no gesture runs: a resize cursor over a
     // handle of the selected rectangle or circle, size-all over a region,
     // else the arrow.
