@@ -192,6 +192,26 @@ TEST_F(RegionEditsTest, RefusesTheFiftyFirstRegion)
     EXPECT_EQ(kRegionsPerPosition, int(set.regions(0).size()));
 }
 
+TEST_F(RegionEditsTest, AFreehandStrokeRefusedAtTheLimitDoesNotJoinTheNext)
+{
+    for (int i = 0; i < kRegionsPerPosition; ++i)
+        ASSERT_EQ(i, addRect(0, QRect(10 + i, 10, 20, 20)));
+    editor.setFreehand(true);
+    editor.setTool(kToolPolygon);
+    const std::vector<QPoint> first = {{300, 300}, {340, 300}, {360, 330}, {340, 360}, {300, 360}, {280, 330},
+                                       {290, 310}};
+    EXPECT_EQ(EditOutcome::RegionLimit, gesture(first));
+
+    ASSERT_TRUE(editor.deleteRegion(0));
+    const std::vector<QPoint> second = {{100, 100}, {140, 100}, {160, 130}, {140, 160}, {100, 160}, {80, 130},
+                                        {90, 110}};
+    ASSERT_EQ(EditOutcome::Stored, gesture(second));
+    const auto *poly = static_cast<const RePolygon *>(set.region(0, kRegionsPerPosition - 1));
+    ASSERT_NE(nullptr, poly);
+    EXPECT_EQ(std::vector<QPoint>(second.begin() + 1, second.end()), poly->vertices)
+        << "only the second stroke's points";
+}
+
 TEST_F(RegionEditsTest, KeepsEveryPointThreePixelsInside)
 {
     SCOPED_TRACE("a rectangle drawn past two edges");

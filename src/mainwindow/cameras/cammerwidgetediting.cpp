@@ -24,6 +24,7 @@ namespace {
 constexpr int kPolygonLimitEntry = 35;
 constexpr int kRegionLimitEntry = 36;
 constexpr int kCopyQuestionEntry = 38;
+constexpr int kDrawingHintEntry = 37;
 constexpr int kLanguageJapanese = 3;
 } // namespace
 
@@ -107,6 +108,9 @@ void CammerWidget::applyOutcome(EditOutcome outcome, bool refreshPanel)
         break;
     case EditOutcome::PolygonLimit:
         DialogSeam::warn(uiText(kPolygonLimitEntry), this);
+        break;
+    case EditOutcome::NoArea:
+        DialogSeam::warn(uiText(kDrawingHintEntry), this);
         break;
     case EditOutcome::CopyRequested:
         SlotCopyArea(regionEditor().copyPoint());

@@ -4,6 +4,10 @@
 #include "foundation/imageconvert.h"
 
 #include <QJsonObject>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 #include <cstdlib>
 
 RegionEditor::RegionEditor(CameraViewState &view, DetectParam &editSet) : view(view), editSet(editSet) {}
@@ -157,8 +161,12 @@ EditOutcome RegionEditor::press(QPoint point)
         if (drawTool == kToolPolygon) {
             editAction = 1;
             polygonMode = true;
-            if (freehand)
+            if (freehand) {
+                // Every stroke is a polygon of its own: a stroke refused at
+                // the region limit is not continued by the next one.
+                drawPoints.clear();
                 return EditOutcome::Repaint;
+            }
             if (int(drawPoints.size()) >= kMaxPolygonVertices) {
                 drawPoints.resize(kMaxPolygonPoints);
                 return EditOutcome::PolygonLimit;
@@ -317,10 +325,13 @@ EditOutcome RegionEditor::release()
         shapeEditActive = false;
         editAction = 0;
     } else if (polygonMode && editAction == 1 && freehand) {
-        if (int(drawPoints.size()) < kMinFreehandPoints)
+        if (int(drawPoints.size()) < kMinFreehandPoints) {
             endDrawing();
-        else
+        } else {
             outcome = savePolygon();
+            if (outcome == EditOutcome::NoArea)
+                endDrawing();
+        }
     }
     buttonDown = false;
     return outcome;
@@ -360,6 +371,10 @@ EditOutcome RegionEditor::savePolygon()
         return EditOutcome::Nothing;
     if (int(drawPoints.size()) > kMaxPolygonPoints)
         drawPoints.resize(kMaxPolygonPoints);
+    // Its mask would be empty or a bare line, and the detection would fail
+    // on it at every cycle.
+    if (!enclosesArea(drawPoints))
+        return EditOutcome::NoArea;
     const int n = regionTotal();
     setNewRegionParams(n);
     auto polygon = std::make_unique<RePolygon>(int(drawPoints.size()), drawPoints.data());
@@ -374,6 +389,37 @@ EditOutcome RegionEditor::savePolygon()
     }
     endDrawing();
     return EditOutcome::Stored;
+}
+
+bool RegionEditor::enclosesArea(const std::vector<QPoint> &points)
+{
+    if (points.size() < 3)
+        return false;
+    int minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (const QPoint &p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    if (maxX - minX < 2 || maxY - minY < 2)
+        return false;
+    // A pixel filled but not on the outline: the signed (shoelace) area
+    // would call a stroke that crosses itself empty, its mask is not.
+    std::vector<cv::Point> shifted;
+    shifted.reserve(points.size());
+    for (const QPoint &p : points)
+        shifted.emplace_back(p.x() - minX, p.y() - minY);
+    const cv::Size size(maxX - minX + 1, maxY - minY + 1);
+    cv::Mat filled = cv::Mat::zeros(size, CV_8UC1);
+    cv::Mat outline = cv::Mat::zeros(size, CV_8UC1);
+    const cv::Point *pts = shifted.data();
+    const int n = int(shifted.size());
+    cv::fillPoly(filled, &pts, &n, 1, cv::Scalar(255), cv::LINE_8);
+    cv::polylines(outline, &pts, &n, 1, true, cv::Scalar(255), 1, cv::LINE_8);
+    cv::Mat inside;
+    cv::subtract(filled, outline, inside);
+    return cv::countNonZero(inside) > 0;
 }
 
 EditOutcome RegionEditor::copySelectedTo(QPoint point)

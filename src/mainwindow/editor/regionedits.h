@@ -30,6 +30,7 @@ enum class EditOutcome {
     RegionLimit,   // the position holds 50 regions: show entry 36
     PolygonLimit,  // the click polygon reached its vertex limit: show entry 35
     CopyRequested, // ask entry 38, then call copySelectedTo with copyPoint()
+    NoArea,        // the polygon encloses no area: show the drawing hint, entry 37
 };
 
 class RegionEditor
@@ -68,8 +69,12 @@ public:
     // Stores the rectangle or circle drawn (the release does; also after a
     // refusal at the limit once a region was deleted).
     EditOutcome saveNewShape();
-    // Stores the polygon being drawn (also the editor's polygon button).
+    // Stores the polygon being drawn (also the editor's polygon button). A
+    // polygon without area (all points on one spot or one line) is refused:
+    // a freehand stroke is dropped, a click polygon stays open for more taps.
     EditOutcome savePolygon();
+    // The filled polygon has at least one pixel that is not on its outline.
+    static bool enclosesArea(const std::vector<QPoint> &points);
     // Copies the selected region (or the last deselected, or the last one)
     // centred on point; call after the operator agreed.
     EditOutcome copySelectedTo(QPoint point);
