@@ -309,14 +309,14 @@ TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
     editor.setTool(kToolPolygon);
     editor.press({52, 52});
     editor.release();
-    ASSERT_EQ(1u, editor.polygonPoints().size());
+    ASSERT_EQ(1, editor.drawPointCount());
     // A tap within 10 pixels of the first vertex in x and y is not a new vertex.
     editor.press({58, 45});
     editor.release();
-    EXPECT_EQ(1u, editor.polygonPoints().size());
+    EXPECT_EQ(1, editor.drawPointCount());
     editor.press({62, 52});
     editor.release();
-    EXPECT_EQ(2u, editor.polygonPoints().size());
+    EXPECT_EQ(2, editor.drawPointCount());
     // Between taps the finger's moves change nothing, so nothing is repainted.
     EXPECT_EQ(EditOutcome::Nothing, editor.move({90, 90}));
     EXPECT_EQ(2u, editor.polygonPoints().size());

@@ -67,7 +67,7 @@ TEST_F(TemplatesFlow, BrowsingStepsThroughPresentSlotsAndTakesListRowsByTheirFil
     for (const Step &s : steps) {
         (page.get()->*s.slot)();
         SCOPED_TRACE(s.slotShown);
-        EXPECT_EQ(v.shownTemplate, s.slotShown);
+        EXPECT_EQ(v.editorTemplateIndex, s.slotShown);
         EXPECT_EQ(v.displayFrame, v.templates[0][size_t(s.slotShown)]);
     }
     EXPECT_EQ(status.last(), QString("模板数 3 / 3   %1").arg(gTemplateTime));

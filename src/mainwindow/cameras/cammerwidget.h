@@ -52,6 +52,9 @@ public:
     // The defining point the step buttons change (corner, radius, centre, vertex).
     int objectIndex = 0;
 
+    // The template slot the editor shows (the view state's shownTemplate).
+    int32_t &editorTemplateIndex = shownTemplate;
+
     // The gestures over pEditParam; the editor page sets the tool, the
     // freehand flag and the copy request here.
     RegionEditor &regionEditor();
@@ -136,6 +139,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Passes straight to QWidget: a double tap is two taps to the editor.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     // Editing is on: one camera shown, the templates as picture source.

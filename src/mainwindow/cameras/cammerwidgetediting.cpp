@@ -179,6 +179,11 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void CammerWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void CammerWidget::SaveNewROI()
 {
     syncEditor();

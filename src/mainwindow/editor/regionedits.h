@@ -113,6 +113,7 @@ public:
     int action() const { return editAction; }
     const ROIInterface *shapeInProgress() const { return newShape.get(); }
     const std::vector<QPoint> &polygonPoints() const { return drawPoints; }
+    int drawPointCount() const { return int(drawPoints.size()); }
 
     // Bounding rectangles of deleted regions to clear from the ignore
     // pictures when the edit is saved; forgotten when the edit is dropped.
