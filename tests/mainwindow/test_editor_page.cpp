@@ -11,6 +11,7 @@
 #include "widgets/widgetkit.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -537,6 +538,26 @@ TEST_F(EditorPage, AModalDialogEndsTheGestureInProgress)
         editor.release();
         EXPECT_EQ(QRect(*v.pEditParam->region(0, 0)), moved);
     }
+}
+
+// A modal window of its own (a keypad, the settings dialog) blocks the view's
+// window as the messages do: the gesture under way ends too.
+TEST_F(EditorPage, AnyModalWindowEndsTheGestureInProgress)
+{
+    build(1);
+    CammerWidget &v = view(0);
+    page->refreshEditing();
+    v.show();
+    addRect(*v.pEditParam, 0, QRect(5, 5, 12, 9));
+    RegionEditor &editor = v.regionEditor();
+    editor.press(QRect(5, 5, 12, 9).center());
+    ASSERT_EQ(editor.action(), 2);
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.action(), 0);
+    modal.hide();
 }
 
 } // namespace

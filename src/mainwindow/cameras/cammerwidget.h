@@ -141,6 +141,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Passes straight to QWidget: a double tap is two taps to the editor.
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A modal window of any kind blocks this one: the gesture under way ends.
+    bool event(QEvent *event) override;
 
 private:
     // Editing is on: one camera shown, the templates as picture source.
@@ -162,8 +164,9 @@ private:
 
     void rescaleRecordImage();
 
-    // A modal dialog takes the pointer: the gesture under way ends (see
-    // DialogSeam::addModalListener).
+    // A modal dialog takes the pointer: the gesture under way ends (the
+    // messages of DialogSeam::addModalListener, any other modal window
+    // through QEvent::WindowBlocked).
     void endGestureForDialog();
 
     std::unique_ptr<RegionEditor> editor;

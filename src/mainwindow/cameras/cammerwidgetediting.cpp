@@ -179,6 +179,15 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+bool CammerWidget::event(QEvent *event)
+{
+    // Qt hands the blocking of a window on to its child widgets; the
+    // release of the gesture goes to the modal window, never to the view.
+    if (event->type() == QEvent::WindowBlocked)
+        endGestureForDialog();
+    return QWidget::event(event);
+}
+
 void CammerWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
