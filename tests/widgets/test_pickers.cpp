@@ -404,6 +404,11 @@ TEST_F(PeriodPickerTest, TheHighlightedCellIsTheSelectedDay)
         editor.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(highlightedDay(*editor.calendar()), QDate::currentDate().day());
+        DateTimeWidget picker;
+        picker.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highlightedDay(*picker.fromCalendar()), QDate::currentDate().day());
+        EXPECT_EQ(highlightedDay(*picker.toCalendar()), QDate::currentDate().day());
     }
     CurrentLanguage = 0;
 }
