@@ -1,5 +1,6 @@
 #include "camera/camerafotric.h"
 
+#include "camera/thermalreading.h"
 #include "foundation/imageconvert.h"
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -49,17 +51,10 @@ CameraFotric::Palette makePalette()
     return palette;
 }
 
-QStringList hostsFromEnvironment()
+// Milliseconds since start.
+int elapsedMs(std::chrono::steady_clock::time_point start)
 {
-    const QString text = QString::fromLocal8Bit(qgetenv(kHostsVariable)).trimmed();
-    QStringList hosts;
-    for (const QString &item : text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
-        if (item == QLatin1String("factory"))
-            hosts += CameraFotric::factoryHosts();
-        else
-            hosts += item;
-    }
-    return hosts;
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 } // namespace
 
@@ -70,7 +65,16 @@ CameraFotric::CameraFotric(const CameraInfo &info) : ThermalCamera(info, true) {
 CameraFotric::~CameraFotric()
 {
     // The stream thread is joined before the buffers it writes go away.
+    dropClient();
+}
+
+void CameraFotric::dropClient()
+{
+    requestQueue.reset();
+    streamWanted = false;
     restClient.reset();
+    for (auto &state : objectState)
+        state = NoObject;
 }
 
 const CameraFotric::Palette &CameraFotric::falseColourTable()
@@ -131,7 +135,34 @@ QStringList CameraFotric::probeHosts()
         if (gProbeHostsSet)
             return gProbeHosts;
     }
-    return hostsFromEnvironment();
+    std::optional<QString> variable;
+    if (qEnvironmentVariableIsSet(kHostsVariable))
+        variable = QString::fromLocal8Bit(qgetenv(kHostsVariable));
+    return probeHostsOf(variable, panelPcBuild());
+}
+
+QStringList CameraFotric::probeHostsOf(const std::optional<QString> &variable, bool panelPc)
+{
+    if (!variable)
+        return panelPc ? factoryHosts() : QStringList();
+    QStringList hosts;
+    const QString text = variable->trimmed();
+    for (const QString &item : text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        if (item == QLatin1String("factory"))
+            hosts += factoryHosts();
+        else
+            hosts += item;
+    }
+    return hosts;
+}
+
+bool CameraFotric::panelPcBuild()
+{
+#ifdef MOULDMONITOR_PANEL_PC
+    return true;
+#else
+    return false;
+#endif
 }
 
 QStringList CameraFotric::factoryHosts()
@@ -172,7 +203,7 @@ bool CameraFotric::open()
 {
     if (isPrototype())
         return false;
-    restClient.reset();
+    dropClient();
     auto client = std::make_unique<ThermalRestClient>(deviceName.toStdString(), std::string(), std::string());
     if (!client->probe()) {
         qWarning().noquote() << "thermal camera" << deviceName << "does not answer";
@@ -191,8 +222,11 @@ bool CameraFotric::open()
     }
     palette = falseColourTable();
     restClient = std::move(client);
+    requestQueue = std::make_unique<ThermalRequestQueue>();
+    readBudget.clearLost();
     opened = true;
-    restClient->setCalibrationMode(false);
+    ThermalRestClient *camera = restClient.get();
+    requestQueue->post([camera] { camera->setCalibrationMode(false, ThermalRestClient::kProbeTimeoutMs); });
     return true;
 }
 
@@ -200,18 +234,38 @@ void CameraFotric::close()
 {
     if (!restClient)
         return;
-    restClient.reset();
+    dropClient();
     if (gCloseDelayMs > 0)
         QThread::msleep(unsigned(gCloseDelayMs.load()));
 }
 
 bool CameraFotric::startGrabbing()
 {
-    return restClient && restClient->startStream(&CameraFotric::frameCallback, this);
+    // The packet-size request waits no longer than a run's reads may: a
+    // stream that does not start now is tried again by reconnect.
+    streamWanted = true;
+    return restClient
+        && restClient->startStream(&CameraFotric::frameCallback, this, ThermalReadBudget::kRunBudgetMs);
+}
+
+bool CameraFotric::recoverRequests()
+{
+    if (!restClient)
+        return false;
+    if (readBudget.lost()) {
+        if (!restClient->probe(ThermalReadBudget::kRunBudgetMs))
+            return false;
+        qInfo().noquote() << "thermal camera" << deviceName << "answers again";
+        readBudget.clearLost();
+    }
+    if (streamWanted && !restClient->isStreaming())
+        restClient->startStream(&CameraFotric::frameCallback, this, ThermalReadBudget::kRunBudgetMs);
+    return true;
 }
 
 void CameraFotric::stopGrabbing()
 {
+    streamWanted = false;
     if (restClient)
         restClient->stopStream();
 }
@@ -241,8 +295,10 @@ void CameraFotric::onFrame(const streamsdk_frame &frame)
 
 QJsonObject CameraFotric::autoAdjust(bool on)
 {
-    if (on && restClient)
-        restClient->calibrate();
+    if (on && restClient) {
+        ThermalRestClient *camera = restClient.get();
+        requestQueue->post([camera] { camera->calibrate(ThermalRestClient::kProbeTimeoutMs); });
+    }
     return QJsonObject();
 }
 
@@ -250,11 +306,17 @@ void CameraFotric::changeConfig(const char *key, const Json::Value &value)
 {
     if (!restClient)
         return;
-    Json::Value config;
-    if (restClient->getConfig(config) != 200 || !config.isObject())
-        config = Json::Value(Json::objectValue);
-    config[key] = value;
-    restClient->putConfig(config);
+    ThermalRestClient *camera = restClient.get();
+    const ThermalRequestQueue *queue = requestQueue.get();
+    requestQueue->post([camera, queue, name = std::string(key), value] {
+        Json::Value config;
+        if (camera->getConfig(config, ThermalRestClient::kProbeTimeoutMs) != 200 || !config.isObject())
+            config = Json::Value(Json::objectValue);
+        if (queue->ending())
+            return; // closing: one request's wait is enough
+        config[name] = value;
+        camera->putConfig(config, ThermalRestClient::kProbeTimeoutMs);
+    });
 }
 
 void CameraFotric::setExposure(int value)
@@ -283,22 +345,25 @@ void CameraFotric::setMeasureConfig(const QVariant &config, int mode)
     ThermalRegionList regions;
     if (mode != 0 || !readThermalRegions(config, regions))
         return;
-    for (auto &row : regionMode)
-        row.fill(0);
-    for (auto &row : regionConfigured)
-        row.fill(false);
+    clearMeasurements();
+    const uint32_t generation = ++objectGeneration;
+    for (auto &state : objectState)
+        state = NoObject;
     if (!restClient)
         return;
     const QRect frame(0, 0, frameWidth, frameHeight);
+    ThermalRestClient *camera = restClient.get();
     for (const ThermalRegion &r : regions) {
-        if (r.position < 0 || r.position >= kThermalMeasuredPositions || !validRegion(r.position, r.index)
-            || r.func != kThermalTemperatureFunc || r.shapeType != kThermalRectangleShape)
+        if (!validRegion(r.position, r.index) || r.func != kThermalTemperatureFunc
+            || r.shapeType != kThermalRectangleShape)
             continue;
+        regionMode[size_t(r.position)][size_t(r.index)] = highHalf(r.para2);
+        if (r.position >= kThermalMeasuredPositions)
+            continue; // read through the region it copies, if any
         const QRect &R = r.rect;
         // The camera measures only inside its picture.
         if ((r.position == 0 && !frame.contains(R.center())) || (r.position == 1 && !frame.intersects(R)))
             continue;
-        regionMode[size_t(r.position)][size_t(r.index)] = highHalf(r.para2);
         Json::Value object(Json::objectValue);
         object["alarm-t"] = 100;
         object["api-visible"] = true;
@@ -308,12 +373,11 @@ void CameraFotric::setMeasureConfig(const QVariant &config, int mode)
         object["osd-visible"] = true;
         object["offset"] = int(highHalf(r.para1));
         object["reflect-t"] = int(highHalf(r.para3));
-        int status = 0;
+        int kind = ThermalRestClient::Points;
         if (r.position == 0) {
             object["pos"]["x"] = R.center().x();
             object["pos"]["y"] = R.center().y();
             object["label"] = QStringLiteral("P%1").arg(r.index).toStdString();
-            status = restClient->putObject(object, ThermalRestClient::Points);
         } else {
             Json::Value polygon(Json::arrayValue);
             const int corners[4][2] = {{R.x(), R.y()}, {R.x(), R.bottom()}, {R.right(), R.bottom()}, {R.right(), R.y()}};
@@ -329,23 +393,56 @@ void CameraFotric::setMeasureConfig(const QVariant &config, int mode)
             object["layer"] = 0;
             object["max"] = true;
             object["min"] = true;
-            status = restClient->putObject(object, ThermalRestClient::Regions);
+            kind = ThermalRestClient::Regions;
         }
-        regionConfigured[size_t(r.position)][size_t(r.index)] = status == 200 || status == 201;
+        regionConfigured[size_t(r.position)][size_t(r.index)] = true;
+        const size_t slot = size_t(r.position * 50 + r.index);
+        objectState[slot] = ObjectPending;
+        requestQueue->post([this, camera, object, kind, slot, generation] {
+            const int status = camera->putObject(object, kind, ThermalRestClient::kProbeTimeoutMs);
+            // Only an object the camera took may be read: under its label
+            // another (older) object would answer.
+            uint8_t expected = ObjectPending;
+            if (objectGeneration == generation)
+                objectState[slot].compare_exchange_strong(
+                    expected, uint8_t(status == 200 || status == 201 ? ObjectOnCamera : NoObject));
+        });
     }
+    linkCopiedPositions(regions);
 }
 
 bool CameraFotric::readTemperature(int position, int index, double &temperature)
 {
     // Only regions this driver gave the camera are read: another label would
     // answer with another region's (or a stale object's) value.
-    if (!restClient || !validRegion(position, index) || position >= kThermalMeasuredPositions
-        || !regionConfigured[size_t(position)][size_t(index)])
+    const int source = measuredThrough(position, index);
+    if (!restClient || source < 0 || readBudget.lost())
         return false;
+    const std::atomic<uint8_t> &state = objectState[size_t(source * 50 + index)];
+    if (state == NoObject)
+        return false;
+    int timeoutMs = readBudget.begin(position, index);
+    if (timeoutMs <= 0)
+        return false;
+    // An object still on its way (regions were just handed over) is waited
+    // for within the run's time.
+    if (state == ObjectPending) {
+        const auto waitStart = std::chrono::steady_clock::now();
+        while (state == ObjectPending && elapsedMs(waitStart) < timeoutMs)
+            QThread::msleep(1);
+        const bool arrived = state == ObjectOnCamera;
+        readBudget.spent(elapsedMs(waitStart), !arrived && state == ObjectPending);
+        timeoutMs = readBudget.leftInRun();
+        if (!arrived || timeoutMs <= 0)
+            return false;
+    }
     Json::Value reply;
-    const bool point = position == 0;
+    const bool point = source == 0;
+    const auto start = std::chrono::steady_clock::now();
     const int status = restClient->getObject(reply, point ? ThermalRestClient::Points : ThermalRestClient::Regions,
-                                             QStringLiteral("%1%2").arg(point ? "P" : "R").arg(index).toStdString());
+                                             QStringLiteral("%1%2").arg(point ? "P" : "R").arg(index).toStdString(),
+                                             timeoutMs);
+    readBudget.spent(elapsedMs(start), status == RESTC_TRANSPORT_ERROR);
     if (status != 200 || !reply.isObject())
         return false;
     const Json::Value *holder = &reply;
@@ -357,7 +454,7 @@ bool CameraFotric::readTemperature(int position, int index, double &temperature)
             return false;
     }
     const Json::Value &t = (*holder)["t"];
-    if (!t.isNumeric())
+    if (!t.isNumeric() || !plausibleTemperature(t.asDouble()))
         return false;
     temperature = double(float(t.asDouble()));
     return true;

@@ -9,8 +9,10 @@
 //
 // Failures are never reported as success: a body longer than the buffer is
 // not sent and its status is kBodyTooLarge; a reply that is not valid JSON of
-// the expected type makes the operation fail. Every request blocks the
-// calling thread for at most the connection's time-out.
+// the expected type (nested deeper than the reader allows, a number no
+// 64-bit integer holds, a text where an object belongs ...) makes the
+// operation fail with kReplyNotUnderstood and one warning naming the path.
+// Every request blocks the calling thread for at most its time-out.
 #include "platform/restc/restc.h"
 #include "platform/streamsdk/streamsdk.h"
 
@@ -26,6 +28,8 @@ public:
     static constexpr int kBufferBytes = 1024;
     // Status of a body that was not sent because it exceeds the buffer.
     static constexpr int kBodyTooLarge = RESTC_BAD_REQUEST;
+    // Status of a request whose reply was not what the operation expects.
+    static constexpr int kReplyNotUnderstood = RESTC_BAD_REQUEST;
 
     RestConnection(const std::string &host, uint16_t port);
     ~RestConnection();
@@ -34,11 +38,16 @@ public:
 
     bool isConnected() const { return connectionHandle != nullptr; }
     void setTimeout(int milliseconds);
+    // "host:port", for log lines.
+    const std::string &peer() const { return peerText; }
+    // The one warning of a request whose reply is refused.
+    void logRefusedReply(const std::string &path, const std::string &why) const;
     // Concerns every connection of the process.
     static void setAuthorization(const std::string &user, const std::string &password);
 
     // status := the reply's status; on 200 with a body the body is parsed
-    // into value. True only when value was filled.
+    // into value. True only when value was filled; a body that cannot be
+    // parsed is logged once.
     bool getJson(const std::string &path, Json::Value &value, int &status);
     // reply may be null. On 200 or 201 a wanted reply is parsed into it.
     bool postJson(const std::string &path, const Json::Value &body, Json::Value *reply, int &status);
@@ -51,8 +60,9 @@ private:
     using RequestFunction = int (*)(restc_connection *, const char *, int, char *, int, int *);
     bool sendJson(RequestFunction request, const std::string &path, const Json::Value &body, Json::Value *reply,
                   int &status);
-    bool parseReply(int length, Json::Value &value);
+    bool parseReply(const std::string &path, int length, Json::Value &value);
 
+    std::string peerText;
     restc_connection *connectionHandle = nullptr;
     std::unique_ptr<char[]> exchangeBuffer;
     std::unique_ptr<Json::CharReader> jsonReader;
@@ -79,22 +89,33 @@ public:
     const std::string &hostName() const { return host; }
     uint16_t apiPort() const { return port; }
 
-    bool probe();
-    int getConfig(Json::Value &value);
-    int putConfig(const Json::Value &object);
-    int getObject(Json::Value &value, int kind, const std::string &label);
+    // timeoutMs: the longest wait of the one request; 0 keeps the library's
+    // default. The operations share no state but the stream: any thread may
+    // make them while another makes others.
+    bool probe(int timeoutMs = kProbeTimeoutMs);
+    int getConfig(Json::Value &value, int timeoutMs = 0);
+    int putConfig(const Json::Value &object, int timeoutMs = 0);
+    int getObject(Json::Value &value, int kind, const std::string &label, int timeoutMs = 0);
     // 404 without a request when "label" is missing, not a text, or holds
     // anything but letters, digits, '-' and '_' (it becomes a path segment).
-    int putObject(const Json::Value &object, int kind);
-    int setCalibrationMode(bool manual);
-    int calibrate();
+    int putObject(const Json::Value &object, int kind, int timeoutMs = 0);
+    int setCalibrationMode(bool manual, int timeoutMs = 0);
+    int calibrate(int timeoutMs = 0);
     // Starts the raw stream once; false (no stream left behind) when the
     // stream cannot be made or the camera names no usable packet size.
-    bool startStream(streamsdk_callback callback, void *user);
+    bool startStream(streamsdk_callback callback, void *user, int timeoutMs = 0);
     void stopStream();
     bool isStreaming() const { return streamHandle != nullptr; }
 
+    // A sensor side beyond this is a broken reply (the stream refuses such
+    // frames too).
+    static constexpr int kMaxFrameSide = int(STREAMSDK_MAX_SIDE);
+
     static bool plainLabel(const std::string &label);
+    // value[key] when it is an integer within lowest..highest; false (out
+    // untouched) for a missing key, another type or a number out of range.
+    static bool integerMember(const Json::Value &value, const char *key, int64_t lowest, int64_t highest,
+                              int64_t &out);
     static const char *kindSegment(int kind);
 
 private:

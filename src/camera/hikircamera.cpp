@@ -1,6 +1,8 @@
 #include "camera/hikircamera.h"
 
+#include "camera/thermalreading.h"
 #include "camera/yv12convert.h"
+#include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetsdk.h"
 #include "platform/hcnetsdk/playm4.h"
 
@@ -497,19 +499,23 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
         qInfo() << "thermometry rules read";
     else
         qInfo() << "thermometry rules not read, error code:" << NET_DVR_GetLastError();
-    for (auto &row : regionMode)
-        row.fill(0);
+    clearMeasurements();
     for (auto &row : regionOffset)
         row.fill(0);
-    for (auto &row : regionConfigured)
-        row.fill(false);
 
     const float w = float(frameWidth);
     const float h = float(frameHeight);
     for (const ThermalRegion &r : regions) {
-        if (r.position < 0 || r.position >= kThermalMeasuredPositions || r.index < 0 || r.func != kThermalTemperatureFunc
+        if (!validRegion(r.position, r.index) || r.func != kThermalTemperatureFunc
             || r.shapeType != kThermalRectangleShape)
             continue;
+        if (r.position >= kThermalMeasuredPositions) {
+            // Read through the rule of the region it copies, with its own
+            // value kind and offset.
+            regionMode[size_t(r.position)][size_t(r.index)] = highHalfUnsigned(r.para2);
+            regionOffset[size_t(r.position)][size_t(r.index)] = highHalf(r.para1);
+            continue;
+        }
         // Rule k = j + 10 p: a region index of 10 or more would take a rule of
         // another region (or one past the camera's 40).
         if (r.index >= kRulesPerPosition) {
@@ -520,16 +526,19 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
         const int k = r.index + kRulesPerPosition * r.position;
         regionMode[size_t(r.position)][size_t(r.index)] = highHalfUnsigned(r.para2);
         regionOffset[size_t(r.position)][size_t(r.index)] = highHalf(r.para1);
+        // The record goes back as the camera sent it but for these fields.
         uint8_t *rule = rules.data() + 8 + kRuleRecordBytes * uint32_t(k);
-        std::memset(rule, 0, kRuleRecordBytes);
         rule[0] = 1;
         rule[1] = uint8_t(k + 1);
-        put16(rule + 2, uint16_t(kRuleDistance));
+        const std::optional<int> distance = ruleDistance(r.camera);
+        if (distance)
+            put16(rule + 2, uint16_t(*distance));
         putFloat(rule + 4, lowHalfUnsigned(r.para1) / 100.0f);
         rule[8] = 2;
         rule[11] = 1;
         putFloat(rule + 12, float(highHalfUnsigned(r.para3)));
         const QByteArray name = QByteArray::number(r.index);
+        std::memset(rule + 16, 0, 31);
         std::memcpy(rule + 16, name.constData(), size_t(std::min(name.size(), 31)));
         rule[111] = r.position == 0 ? 0 : 1;
         const QRect &R = r.rect;
@@ -538,6 +547,7 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
             putFloat(rule + 116, R.center().y() / h);
         } else {
             put32(rule + 120, 4);
+            std::memset(rule + 156, 0, kRuleRecordBytes - 156); // the six further point places
             const float corners[4][2] = {{R.x() / w, R.y() / h}, {R.right() / w, R.y() / h},
                                          {R.right() / w, R.bottom() / h}, {R.x() / w, R.bottom() / h}};
             for (int c = 0; c < 4; ++c) {
@@ -547,6 +557,7 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
         }
         regionConfigured[size_t(r.position)][size_t(r.index)] = true;
     }
+    linkCopiedPositions(regions);
     put32(rules.data(), kRuleBytes);
     put16(rules.data() + 4, 1);
     NET_DVR_STD_CONFIG write = setRequest(condition.data(), uint32_t(condition.size()), rules.data(), kRuleBytes,
@@ -555,17 +566,23 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
         qInfo().noquote() << QString::fromUtf8("预置点设置 is successful!");
     } else {
         qInfo().noquote() << QString::fromUtf8("预置点 failed, error code: %1").arg(NET_DVR_GetLastError());
-        for (auto &row : regionConfigured)
-            row.fill(false);
+        clearMeasurements();
     }
+}
+
+std::optional<int> HikIRCamera::ruleDistance(int camera)
+{
+    if (!gSysParam || camera < 0 || camera >= SysParam::kCameras)
+        return std::nullopt;
+    return gSysParam->distance[camera];
 }
 
 bool HikIRCamera::readTemperature(int position, int index, int &temperature)
 {
-    if (loginId < 0 || !validRegion(position, index) || position >= kThermalMeasuredPositions
-        || index >= kRulesPerPosition || !regionConfigured[size_t(position)][size_t(index)])
+    const int source = measuredThrough(position, index);
+    if (loginId < 0 || source < 0 || index >= kRulesPerPosition)
         return false;
-    const int id = position * kRulesPerPosition + index;
+    const int id = source * kRulesPerPosition + index;
     uint8_t reply[44] = {};
     uint32_t returned = 0;
     if (!NET_DVR_GetDVRConfig(loginId, NET_DVR_GET_RULE_TEMPERATURE, id + 1, reply, sizeof reply, &returned)) {
@@ -574,9 +591,11 @@ bool HikIRCamera::readTemperature(int position, int index, int &temperature)
     }
     const int mode = regionMode[size_t(position)][size_t(index)];
     float value = mode == kModeAverage ? getFloat(reply + 8) : (mode == kModeMaximum ? getFloat(reply) : getFloat(reply + 4));
-    if (!std::isfinite(value))
+    if (!plausibleTemperature(value))
         return false;
     value += float(regionOffset[size_t(position)][size_t(index)]);
+    if (!plausibleTemperature(value))
+        return false;
     temperature = int(value);
     return true;
 }

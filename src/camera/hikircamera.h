@@ -9,14 +9,17 @@
 //
 // Temperature regions of positions 0 (points) and 1 (rectangles) become
 // thermometry rules: rule k = j + 10 p for region indices j below 10, so that
-// no two regions share a rule. A temperature that cannot be read leaves the
-// result invalid, never 0.
+// no two regions share a rule; copies of them at positions 2 and 3 are read
+// through their rules. The rule records go back as the camera sent them but
+// for the fields the driver sets. A temperature that cannot be read, or one
+// no sensor measures, leaves the result invalid, never 0.
 #include "camera/thermalcamera.h"
 
 #include <QThread>
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -75,9 +78,10 @@ public:
     // The device's factory address for a local address: 192.168.n.64, n the
     // local address's third number (0 when it is not one).
     static QString factoryAddressFor(const QString &localAddress);
-    // The distance written into each rule (settings are per camera; the
-    // driver is not told its camera number).
-    static constexpr int kRuleDistance = 1;
+    // The distance written into the rules of camera `camera`'s regions: the
+    // settings' distance of that camera; none (the camera's own value
+    // stays) when no settings are loaded or the camera is not known.
+    static std::optional<int> ruleDistance(int camera);
 
     int currentChannel() const { return channel; }
     int currentPlayPort() const { return playPort; }

@@ -24,16 +24,19 @@ public:
     ~ThermalCamera() override;
 
     bool grabFrame(unsigned char *destination) override;
-    bool framesSinceLastCall(int &n) override;
     bool isColorMode() const override { return opened ? bufferColorMode : colorMode; }
     void setColorMode(bool color) override { colorMode = color; }
     void size(int &width, int &height) const override;
     QString name() const override { return deviceName; }
     int cameraKind() const override { return CAMERA_THERMAL; }
     // Counts a poll without frames; from the third on the waiting frame is
-    // dropped and the camera reported offline.
+    // dropped and the camera reported offline. A camera that stopped
+    // answering its requests (answersRequests) is offline at once, and its
+    // frames are not counted, so that the view takes the lost-camera path.
     bool isOnline() const override;
-    // Whether a frame is waiting; one resets the poll count.
+    bool framesSinceLastCall(int &n) override;
+    // Whether a frame is waiting and the camera answers requests again
+    // (recoverRequests); one resets the poll count.
     bool reconnect() override;
 
     void release() override {}
@@ -63,6 +66,12 @@ public:
     static constexpr int kModeMaximum = 2;
 
 protected:
+    // GUI thread: false while the camera is taken for lost because its
+    // requests stopped being answered in time.
+    virtual bool answersRequests() const { return true; }
+    // GUI thread, from reconnect while the camera is offline: a short try to
+    // bring the requests (and the stream) back; true when they answer.
+    virtual bool recoverRequests() { return true; }
     // Sizes pixelCount, frameLength and outputBuffer for width x height in
     // the colour mode wished now.
     void sizeBuffers(int width, int height);
@@ -93,7 +102,20 @@ protected:
     mutable int missedPolls = 0;       // GUI thread
     std::unique_ptr<std::mutex> frameMutex;
     std::atomic<int64_t> droppedFrames{0};
+    // Measurement state cleared: no mode, nothing configured, nothing read.
+    void clearMeasurements();
+    // After the objects of positions 0 and 1 are configured: a temperature
+    // region of position 2 or 3 that is a copy of the region of the same
+    // index at position 0 or 1 (the two-colour and turntable modes copy the
+    // first side's regions onto the second: 2 := 0, 3 := 1) is read through
+    // that region's object; one of its own has none and reads nothing.
+    void linkCopiedPositions(const ThermalRegionList &regions);
+    // The position whose object region (position, index) is read through,
+    // or -1 when it has none.
+    int measuredThrough(int position, int index) const;
+
     // Per position and region; GUI thread.
     std::array<std::array<int32_t, 50>, 8> regionMode{};
     std::array<std::array<bool, 50>, 8> regionConfigured{};
+    std::array<std::array<int8_t, 50>, 8> readThrough{};
 };

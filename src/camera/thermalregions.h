@@ -20,13 +20,15 @@ struct ThermalRegion
     int32_t para1 = 0;
     int32_t para2 = 0;
     int32_t para3 = 0;
+    int camera = -1; // the camera index of the region set, -1 when unknown
 };
 using ThermalRegionList = QVector<ThermalRegion>;
 Q_DECLARE_METATYPE(ThermalRegionList)
 
 constexpr int kThermalTemperatureFunc = 9;
 constexpr int kThermalRectangleShape = 1;
-// Only these positions get measurement objects (0 points, 1 regions).
+// Only these positions get measurement objects (0 points, 1 regions);
+// positions 2 and 3 are read through them where they copy them.
 constexpr int kThermalMeasuredPositions = 2;
 
 using ThermalRegionReader = std::function<bool(const QVariant &config, ThermalRegionList &regions)>;

@@ -22,6 +22,7 @@ ThermalRegionList thermalRegionsOf(const DetectParam &params)
             r.para1 = params.para1[d][i];
             r.para2 = params.para2[d][i];
             r.para3 = params.para3[d][i];
+            r.camera = params.cameraIndex;
             list.append(r);
         }
     }

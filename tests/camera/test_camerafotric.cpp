@@ -47,6 +47,7 @@ TEST_F(FotricTest, OpensWithTheCameraSizeAndCalibrationModeAuto)
     EXPECT_EQ(camera->cameraKind(), CAMERA_THERMAL);
     EXPECT_EQ(camera->iid(), QString("fotriccamera_IID"));
     EXPECT_EQ(camera->name(), QString::fromStdString(sim->address()));
+    ASSERT_TRUE(requestsDone(*camera));
     EXPECT_EQ(sim->countRequests("PUT", "/sensor/cali-mode"), 1);
     EXPECT_EQ(sim->calibrationMode(), "auto");
 }
@@ -142,6 +143,7 @@ TEST_F(FotricTest, MeasurementObjectsFromTemperatureRectangles)
         temperatureRegion(2, 0, QRect(1, 1, 4, 4)),
     };
     camera->setMeasureConfig(regionsVariant(regions), 0);
+    ASSERT_TRUE(requestsDone(*camera));
 
     const Json::Value p1 = sim->object("points", "P1");
     ASSERT_TRUE(p1.isObject());
@@ -181,6 +183,7 @@ TEST_F(FotricTest, TemperaturesOfPointsAndRegionsAndEveryFailureIsNoReading)
                                              temperatureRegion(1, 2, QRect(8, 8, 9, 9), 3),
                                              temperatureRegion(1, 3, QRect(30, 30, 4, 4), 1)}),
                              0);
+    ASSERT_TRUE(requestsDone(*camera));
     auto read = [&](int d, int i) {
         QVariant result;
         camera->getTemperature(temperatureRequest(d, i), result, 0);
@@ -210,6 +213,14 @@ TEST_F(FotricTest, TemperaturesOfPointsAndRegionsAndEveryFailureIsNoReading)
     EXPECT_FALSE(read(0, 0).isValid());
     sim->setReply("/isp/instrument/objects/points/P0", 200, "{\"t\":\"hot\"}");
     EXPECT_FALSE(read(0, 0).isValid());
+    // No sensor measures these: garbage, not a temperature.
+    for (const char *absurd : {"1e30", "4294967326", "-1e30", "1e400", "-500"}) {
+        SCOPED_TRACE(absurd);
+        sim->clearFailures();
+        sim->setReply("/isp/instrument/objects/points/P0", 200, std::string("{\"t\":") + absurd + "}");
+        EXPECT_FALSE(read(0, 0).isValid());
+    }
+    sim->clearFailures();
     sim->clearFailures();
     sim->setReply("/isp/instrument/objects/regions/R1", 200, "{\"max\":5}");
     EXPECT_FALSE(read(1, 1).isValid());
@@ -224,6 +235,148 @@ TEST_F(FotricTest, TemperaturesOfPointsAndRegionsAndEveryFailureIsNoReading)
     EXPECT_EQ(untouched.toInt(), 7);
     camera->close();
     EXPECT_FALSE(read(0, 0).isValid());
+}
+
+// Positions 2 and 3 of the two-colour and turntable modes are copies of
+// positions 0 and 1: they are read through the object of the region they
+// copy; a region of their own has no object and no reading.
+TEST_F(FotricTest, CopiedPositionsReadThroughTheirSource)
+{
+    sim->addHotSpot({12, 12, 2, 88.0});
+    auto camera = openCamera(true);
+    ASSERT_TRUE(camera);
+    const ThermalRegion point = temperatureRegion(0, 0, QRect(10, 10, 5, 5));
+    const ThermalRegion region = temperatureRegion(1, 1, QRect(8, 8, 9, 9), 3);
+    ThermalRegion point2 = point;
+    point2.position = 2;
+    ThermalRegion region3 = region;
+    region3.position = 3;
+    region3.para2 = int32_t(uint32_t(2) << 16); // the maximum where the source reads the minimum
+    ThermalRegion own = temperatureRegion(3, 4, QRect(30, 30, 4, 4));
+    camera->setMeasureConfig(regionsVariant({point, region, point2, region3, own}), 0);
+    auto read = [&](int d, int i) {
+        QVariant result;
+        camera->getTemperature(temperatureRequest(d, i), result, 0);
+        return result;
+    };
+    ASSERT_TRUE(eventually([&] { return read(0, 0).isValid(); }));
+    EXPECT_DOUBLE_EQ(read(2, 0).toDouble(), 88.0);
+    EXPECT_DOUBLE_EQ(read(1, 1).toDouble(), 25.0);
+    EXPECT_DOUBLE_EQ(read(3, 1).toDouble(), 88.0);
+    EXPECT_FALSE(read(3, 4).isValid());
+    EXPECT_FALSE(read(2, 1).isValid()); // no region there
+    EXPECT_EQ(sim->countRequests("PUT", "/isp/instrument/objects/regions/R4"), 0);
+}
+
+// A silent camera: the reads of one detection run share one short wait (one
+// unanswered request, not one per region); after repeated missed runs the
+// camera is lost, though its stream still sends, until it answers again.
+TEST_F(FotricTest, ASilentCameraCostsOneShortWaitPerRunAndIsLostAfterRepeatedMisses)
+{
+    auto camera = openCamera(false);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(camera->startGrabbing());
+    ThermalRegionList regions;
+    for (int i = 0; i < 11; ++i)
+        regions.append(temperatureRegion(1, i, QRect(2 * i, 2, 4, 4), 1));
+    camera->setMeasureConfig(regionsVariant(regions), 0);
+    ASSERT_TRUE(requestsDone(*camera));
+    auto run = [&] {
+        int readings = 0;
+        for (int i = 0; i < 11; ++i) {
+            QVariant result;
+            camera->getTemperature(temperatureRequest(1, i), result, 0);
+            readings += result.isValid() ? 1 : 0;
+        }
+        return readings;
+    };
+    EXPECT_EQ(run(), 11);
+    ASSERT_TRUE(eventually([&] { return camera->reconnect(); }));
+
+    sim->setSilent(true);
+    for (int missed = 1; missed <= ThermalReadBudget::kMissedRunsLost; ++missed) {
+        SCOPED_TRACE(missed);
+        const int before = sim->unansweredRequests();
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(sim->unansweredRequests() - before, 1);
+    }
+    int frames = 0;
+    EXPECT_FALSE(camera->framesSinceLastCall(frames));
+    EXPECT_FALSE(camera->isOnline());
+    const int whileLost = sim->unansweredRequests();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sim->unansweredRequests(), whileLost); // a lost camera is not asked
+    EXPECT_FALSE(camera->reconnect());
+
+    sim->setSilent(false);
+    ASSERT_TRUE(eventually([&] { return camera->reconnect(); }));
+    EXPECT_TRUE(camera->isOnline());
+    EXPECT_EQ(run(), 11);
+}
+
+// The settings, the measurement objects and the calibration are handed to
+// the camera off the calling thread: a silent camera holds none of them.
+TEST_F(FotricTest, SettingsAndObjectsAreSentWithoutHoldingTheCaller)
+{
+    auto camera = openCamera(true);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(requestsDone(*camera));
+    sim->setSilent(true);
+    const int before = sim->unansweredRequests();
+    camera->setExposure(93);
+    camera->setGain(30);
+    camera->setSharpness(22);
+    camera->setGamma(150);
+    ThermalRegionList regions;
+    for (int i = 0; i < 10; ++i)
+        regions.append(temperatureRegion(1, i, QRect(2 * i, 2, 4, 4)));
+    camera->setMeasureConfig(regionsVariant(regions), 0);
+    camera->autoAdjust(true);
+    // 19 requests were asked for; the caller waited for none of them.
+    EXPECT_LE(sim->unansweredRequests() - before, 2);
+    EXPECT_GT(camera->pendingRequests(), 10);
+    camera.reset(); // ends with the request in progress, drops the rest
+
+    sim->setSilent(false);
+    auto again = openCamera(true);
+    ASSERT_TRUE(again);
+    again->setExposure(77);
+    ASSERT_TRUE(requestsDone(*again));
+    EXPECT_DOUBLE_EQ(sim->config()["emissivity"].asDouble(), 0.77);
+}
+
+// Enumeration at start-up meets whatever answers at a probed address.
+TEST_F(FotricTest, EnumerationAndOpenSurviveRepliesTheReaderCannotTake)
+{
+    CameraFotric prototype;
+    CameraFotric::setProbeHosts({QString::fromStdString(sim->address())});
+    sim->setReply("/admin/boot-id", 200, std::string(1001, '['));
+    QList<CameraInfo> found;
+    EXPECT_NO_THROW(found = prototype.enumerate());
+    EXPECT_TRUE(found.isEmpty());
+
+    sim->clearFailures();
+    sim->setReply("/sensor/dimension", 200, "{\"w\":18446744073709551615,\"h\":48}");
+    ASSERT_NO_THROW(found = prototype.enumerate());
+    ASSERT_EQ(found.size(), 1);
+    auto camera = prototype.create(found[0]);
+    EXPECT_FALSE(camera->open()); // no frame size: no buffers to make
+}
+
+TEST(FotricProbeHosts, PanelBuildProbesTheFactoryAddressesUnlessTheVariableNamesHosts)
+{
+    EXPECT_EQ(CameraFotric::probeHostsOf(std::nullopt, true), CameraFotric::factoryHosts());
+    EXPECT_TRUE(CameraFotric::probeHostsOf(std::nullopt, false).isEmpty());
+    for (bool panel : {true, false}) {
+        SCOPED_TRACE(panel);
+        EXPECT_EQ(CameraFotric::probeHostsOf(QStringLiteral("10.0.0.9, 127.0.0.1:9000"), panel),
+                  (QStringList{"10.0.0.9", "127.0.0.1:9000"}));
+        EXPECT_TRUE(CameraFotric::probeHostsOf(QString(), panel).isEmpty()); // named as empty: none
+    }
+    // What this build does with the variable unset.
+    qunsetenv("MOULDMONITOR_THERMAL_HOSTS");
+    CameraFotric::clearProbeHosts();
+    EXPECT_EQ(CameraFotric::probeHosts(), CameraFotric::probeHostsOf(std::nullopt, CameraFotric::panelPcBuild()));
 }
 
 TEST_F(FotricTest, ConnectionStateFollowsTheFrames)
@@ -284,6 +437,7 @@ TEST_F(FotricTest, SettingsBecomeConfigurationKeys)
     camera->setGain(30);
     camera->setSharpness(22);
     camera->setGamma(150);
+    ASSERT_TRUE(requestsDone(*camera));
     const Json::Value config = sim->config();
     EXPECT_DOUBLE_EQ(config["emissivity"].asDouble(), 0.93);
     EXPECT_EQ(config["reflect-t"].asInt(), 30);
@@ -292,6 +446,7 @@ TEST_F(FotricTest, SettingsBecomeConfigurationKeys)
     camera->autoAdjust(false);
     EXPECT_EQ(sim->calibrations(), 0);
     EXPECT_TRUE(camera->autoAdjust(true).isEmpty());
+    ASSERT_TRUE(requestsDone(*camera));
     EXPECT_EQ(sim->calibrations(), 1);
 }
 
@@ -300,8 +455,10 @@ TEST_F(FotricTest, EnumeratesOnlyTheAddressesItIsPointedAt)
     CameraFotric prototype;
     qunsetenv("MOULDMONITOR_THERMAL_HOSTS");
     CameraFotric::clearProbeHosts();
-    EXPECT_TRUE(CameraFotric::probeHosts().isEmpty());
-    EXPECT_TRUE(prototype.enumerate().isEmpty());
+    if (!CameraFotric::panelPcBuild()) {
+        EXPECT_TRUE(CameraFotric::probeHosts().isEmpty());
+        EXPECT_TRUE(prototype.enumerate().isEmpty());
+    }
 
     thermalsim::Simulator stopped;
     ASSERT_TRUE(stopped.start());

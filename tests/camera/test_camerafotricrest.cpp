@@ -2,6 +2,7 @@
 // buffer's bound in both directions, statuses that are never taken for
 // success, replies of the wrong type, labels, credentials and the stream.
 #include "thermalfixture.h"
+#include "logcapture.h"
 
 #include <string>
 
@@ -147,6 +148,63 @@ TEST_F(RestClientTest, SizeRepliesThatAreNoSizeGiveZero)
 }
 
 void ignoreFrames(int, void **, void *) {}
+
+// Nesting one level deeper than the JSON reader allows, and integers that no
+// 64-bit signed number holds.
+const std::string kTooDeep(1001, '[');
+const std::string kBeyondInt64 = "9223372036854775808";
+const std::string kBeyondUInt64 = "18446744073709551616";
+
+TEST_F(RestClientTest, RepliesThatAreNotWhatIsAskedForFailTheRequestAndAreLoggedOnce)
+{
+    struct Case
+    {
+        const char *what;
+        const char *path;
+        std::string body;
+        // True when the operation reported success.
+        std::function<bool(ThermalRestClient &)> succeeded;
+    };
+    auto sizeRead = [](ThermalRestClient &client) { return client.width() != 0 || client.height() != 0; };
+    auto probe = [](ThermalRestClient &client) { return client.probe(); };
+    auto config = [](ThermalRestClient &client) {
+        Json::Value value("untouched");
+        const int status = client.getConfig(value);
+        return status == 200 || value != Json::Value("untouched");
+    };
+    auto object = [](ThermalRestClient &client) {
+        Json::Value value;
+        return client.getObject(value, ThermalRestClient::Points, "P0") == 200;
+    };
+    auto stream = [](ThermalRestClient &client) { return client.startStream(ignoreFrames, nullptr); };
+    const Case cases[] = {
+        {"size nested too deep", "/sensor/dimension", kTooDeep, sizeRead},
+        {"width beyond 64 bits", "/sensor/dimension", "{\"w\":" + kBeyondInt64 + ",\"h\":48}", sizeRead},
+        {"height beyond 64 bits", "/sensor/dimension", "{\"w\":64,\"h\":" + kBeyondUInt64 + "}", sizeRead},
+        {"size beyond real sensors", "/sensor/dimension", "{\"w\":4096,\"h\":4096}", sizeRead},
+        {"boot id nested too deep", "/admin/boot-id", kTooDeep, probe},
+        {"boot id not JSON", "/admin/boot-id", "<html>", probe},
+        {"boot id a number", "/admin/boot-id", "[7]", probe},
+        {"configuration nested too deep", "/isp/instrument/jconfig", kTooDeep, config},
+        {"configuration not JSON", "/isp/instrument/jconfig", "{\"a\":", config},
+        {"object nested too deep", "/isp/instrument/objects/", kTooDeep, object},
+        {"packet size nested too deep", "/stream/video/raw", kTooDeep, stream},
+        {"packet size beyond 64 bits", "/stream/video/raw", "{\"max-packet-size\":" + kBeyondInt64 + "}", stream},
+        {"packet size beyond unsigned 64 bits", "/stream/video/raw",
+         "{\"max-packet-size\":" + kBeyondUInt64 + "}", stream},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->clearFailures();
+        sim->setReply(c.path, 200, c.body);
+        LogCapture log;
+        ThermalRestClient client(sim->address(), "", "");
+        bool succeeded = true;
+        EXPECT_NO_THROW(succeeded = c.succeeded(client));
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(log.count(QString::fromLatin1(c.path)), 1) << log.lines().join('\n').toStdString();
+    }
+}
 
 TEST_F(RestClientTest, StreamStartsOnceAndNeverWithoutAPacketSize)
 {

@@ -4,12 +4,15 @@
 // (no two regions share a rule, every failure is no reading), the
 // connection state and the player port registry.
 #include "camera/hikircamera.h"
+#include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetsdk.h"
 #include "platform/hcnetsdk/hcnetstandin.h"
 #include "thermalfixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -226,6 +229,104 @@ TEST_F(HikIRTest, TemperatureReadsAndEveryFailureIsNoReading)
     EXPECT_EQ(untouched.toInt(), 9);
     camera->close();
     EXPECT_FALSE(read(1, 3).isValid());
+}
+
+TEST_F(HikIRTest, AbsurdOrNonFiniteTemperaturesAreNoReading)
+{
+    auto device = plugDevice("DS-1", "192.168.5.64");
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    camera->setMeasureConfig(regionsVariant({temperatureRegion(1, 0, QRect(40, 30, 21, 21), 2)}), 0);
+    for (double absurd : {1e30, 4294967326.0, -1e30, double(std::numeric_limits<float>::infinity()),
+                          std::nan(""), -300.0}) {
+        SCOPED_TRACE(absurd);
+        device->setBackground(absurd);
+        QVariant result;
+        camera->getTemperature(temperatureRequest(1, 0), result, 0);
+        EXPECT_FALSE(result.isValid());
+    }
+    device->setBackground(31.0);
+    QVariant result;
+    camera->getTemperature(temperatureRequest(1, 0), result, 0);
+    EXPECT_EQ(result.toInt(), 31);
+}
+
+// Positions 2 and 3 of the two-colour and turntable modes are copies of
+// positions 0 and 1: the camera measures them through the rule of the
+// region they copy; a region of its own there has no rule and no reading.
+TEST_F(HikIRTest, CopiedPositionsReadThroughTheirSource)
+{
+    auto device = plugDevice("DS-1", "192.168.5.64");
+    device->addHotSpot({50, 40, 3, 71.6});
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    const ThermalRegion point = temperatureRegion(0, 1, QRect(48, 38, 5, 5), 1);
+    const ThermalRegion region = temperatureRegion(1, 3, QRect(40, 30, 21, 21), 2);
+    ThermalRegion point2 = point;
+    point2.position = 2;
+    ThermalRegion region3 = region;
+    region3.position = 3;
+    ThermalRegion own = temperatureRegion(2, 4, QRect(100, 100, 9, 9));
+    camera->setMeasureConfig(regionsVariant({point, region, point2, region3, own}), 0);
+    auto read = [&](int d, int i) {
+        QVariant result;
+        camera->getTemperature(temperatureRequest(d, i), result, 0);
+        return result;
+    };
+    EXPECT_EQ(read(2, 1).toInt(), read(0, 1).toInt());
+    EXPECT_EQ(read(3, 3).toInt(), 71); // the maximum, as the region it copies
+    EXPECT_FALSE(read(2, 4).isValid());
+    EXPECT_FALSE(read(3, 1).isValid()); // no region there
+}
+
+TEST_F(HikIRTest, RulesKeepWhatTheCameraSentAndTakeTheSettingsDistance)
+{
+    auto device = plugDevice("DS-1", "192.168.5.64");
+    // The camera's own rule records, with bytes the driver has no say in.
+    {
+        NET_DVR_USER_LOGIN_INFO login{};
+        std::strcpy(login.sDeviceAddress, "192.168.5.64");
+        login.wPort = 8000;
+        std::strcpy(login.sUserName, "admin");
+        std::strcpy(login.sPassword, "qmvt2468");
+        uint8_t info[NET_DVR_DEVICEINFO_BYTES] = {};
+        const int32_t user = NET_DVR_Login_V40(&login, info);
+        ASSERT_GE(user, 0);
+        std::vector<uint8_t> rules(8168, 0x5A);
+        const uint32_t size = 8168;
+        std::memcpy(rules.data(), &size, 4);
+        rules[4] = 1;
+        rules[5] = 0;
+        NET_DVR_STD_CONFIG config{};
+        config.lpInBuffer = rules.data();
+        config.dwInSize = size;
+        ASSERT_TRUE(NET_DVR_SetSTDConfig(user, NET_DVR_SET_THERMOMETRY_PRESETINFO, &config));
+        NET_DVR_Logout(user);
+    }
+    SysParam settings;
+    settings.distance[3] = 7;
+    SysParam *const before = gSysParam;
+    gSysParam = &settings;
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    ThermalRegion region = temperatureRegion(1, 2, QRect(40, 30, 21, 21), 2);
+    region.camera = 3;
+    camera->setMeasureConfig(regionsVariant({region}), 0);
+    gSysParam = before;
+
+    const std::vector<uint8_t> rules = device->rules();
+    const uint8_t *record = rules.data() + 8 + 204 * 12;
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[1], 13);
+    uint16_t distance = 0;
+    std::memcpy(&distance, record + 2, 2);
+    EXPECT_EQ(distance, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(record + 16)), "2"); // the name field zero-padded
+    EXPECT_EQ(record[47], 0x5A);  // not a field the driver sets
+    EXPECT_EQ(record[110], 0x5A);
+    EXPECT_EQ(record[156], 0);    // the further point places are cleared
+    const uint8_t *untouched = rules.data() + 8 + 204 * 5;
+    EXPECT_TRUE(std::all_of(untouched, untouched + 204, [](uint8_t b) { return b == 0x5A; }));
 }
 
 TEST_F(HikIRTest, ConnectionStateFollowsDecodedFrames)

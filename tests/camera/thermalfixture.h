@@ -31,6 +31,12 @@ inline bool framesStopped(CameraInterface &camera)
     });
 }
 
+// The driver's queued requests (settings, objects, calibration) are done.
+inline bool requestsDone(const CameraFotric &camera)
+{
+    return eventually([&] { return camera.pendingRequests() == 0; });
+}
+
 inline QVariant temperatureRequest(int detect, int region)
 {
     return QVariant(QJsonObject{{QStringLiteral("detect"), detect}, {QStringLiteral("funcNO"), region}});

@@ -10,6 +10,7 @@
 #include "detect/detectparam.h"
 #include "detect/thermalregionreader.h"
 #include "detectglobals.h"
+#include "eventually.h"
 #include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetstandin.h"
 #include "platform/restc/restc.h"
@@ -150,6 +151,8 @@ TEST_F(ThermalRun, RestThermalCameraJudgesItsRegions)
     CameraFotric camera(info);
     ASSERT_TRUE(camera.open());
     passRegions(camera);
+    // The objects go to the camera off the calling thread.
+    ASSERT_TRUE(eventually([&] { return camera.pendingRequests() == 0; }));
     ASSERT_TRUE(sim.object("regions", "R0").isObject());
 
     run();

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 
@@ -276,6 +278,25 @@ TEST_F(CameraSlotTest, TemperatureQueryIsTheJsonRequestOfRegionAndPosition)
     EXPECT_EQ(slot->QueryCamera(0, 2), 0);
     camera.temperatureReply = QString("no reading");
     EXPECT_EQ(slot->readTemperature(0, 2), std::nullopt);
+}
+
+TEST_F(CameraSlotTest, AbsurdOrNonFiniteTemperaturesAreNoReading)
+{
+    RecordingCamera &camera = build(16, 12, false, CAMERA_THERMAL);
+    // Through an integer conversion these would read as 0 or 30 degrees,
+    // inside a band that starts at 0.
+    const QVariant absurd[] = {QVariant(1e30), QVariant(4294967326.0), QVariant(qlonglong(4294967326)),
+                               QVariant(-1e30), QVariant(std::numeric_limits<double>::quiet_NaN()),
+                               QVariant(std::numeric_limits<double>::infinity()), QVariant(-300.0)};
+    for (const QVariant &reply : absurd) {
+        SCOPED_TRACE(reply.toString().toStdString());
+        camera.temperatureReply = reply;
+        EXPECT_EQ(slot->readTemperature(0, 0), std::nullopt);
+    }
+    camera.temperatureReply = QVariant(-20.4);
+    EXPECT_EQ(slot->readTemperature(0, 0), std::optional<int>(-20));
+    camera.temperatureReply = QVariant(1200.6);
+    EXPECT_EQ(slot->readTemperature(0, 0), std::optional<int>(1201));
 }
 
 TEST_F(CameraSlotTest, GrabFrameShowsTheLiveFrameOnlyInLiveSourcesWithoutExternalTrigger)

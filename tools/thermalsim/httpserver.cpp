@@ -142,6 +142,7 @@ void HttpServer::serve()
         if (m_silent) {
             std::lock_guard<std::mutex> lock(m_parkedMutex);
             m_parked.push_back(fd);
+            ++m_unanswered;
             continue;
         }
         answer(fd);

@@ -46,6 +46,8 @@ public:
     // Connections are accepted but never answered while silent.
     void setSilent(bool silent);
     bool stopping() const { return m_stop; }
+    // Connections accepted and left unanswered while silent, since start.
+    int unansweredConnections() const { return m_unanswered; }
 
 private:
     void serve();
@@ -60,6 +62,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<int> m_unanswered{0};
     std::mutex m_parkedMutex; // guards m_parked
     std::vector<int> m_parked;
     std::thread m_thread;

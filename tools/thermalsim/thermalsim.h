@@ -93,6 +93,8 @@ public:
     void clearFailures();
     // Accepts connections and never answers while silent.
     void setSilent(bool silent);
+    // Requests that went unanswered because the camera was silent.
+    int unansweredRequests() const { return m_server.unansweredConnections(); }
     // Off: drops the stream connection and sends no frames until on again.
     void setStreamEnabled(bool enabled);
     uint64_t framesSent() const { return m_framesSent; }

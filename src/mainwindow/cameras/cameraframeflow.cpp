@@ -2,9 +2,12 @@
 
 #include "camera/cameraconnection.h"
 #include "camera/camerainterface.h"
+#include "camera/thermalreading.h"
 #include "foundation/sysparam.h"
 
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace {
 bool cameraInRange(int cameraIndex) { return cameraIndex >= 0 && cameraIndex < SysParam::kCameras; }
@@ -169,10 +172,10 @@ std::optional<int> CameraFrameFlow::queryTemperature(int detect, int region)
     QVariant result;
     camera->getTemperature(request, result, 0);
     bool isNumber = false;
-    result.toDouble(&isNumber);
-    if (!result.isValid() || !isNumber)
+    const double celsius = result.toDouble(&isNumber);
+    if (!result.isValid() || !isNumber || !plausibleTemperature(celsius))
         return std::nullopt;
-    return result.toInt();
+    return int(std::lround(celsius));
 }
 
 void CameraFrameFlow::setMeasureConfig(const QVariant &config)

@@ -485,7 +485,9 @@ int NET_DVR_GetDVRConfig(int32_t userId, uint32_t command, int32_t channel, void
     // Other blocks come back as last written (zeros at first).
     const std::vector<uint8_t> stored = device->dvrConfig(command + 1);
     std::memset(bytes, 0, size);
-    std::memcpy(bytes, stored.data(), std::min<size_t>(size, stored.size()));
+    // Nothing written yet: an empty block has no data pointer to copy from.
+    if (!stored.empty())
+        std::memcpy(bytes, stored.data(), std::min<size_t>(size, stored.size()));
     if (returned)
         *returned = size;
     device->record("GetDVRConfig " + std::to_string(command) + " " + std::to_string(channel));

@@ -1,6 +1,7 @@
 #include "platform/streamsdk/streamsdk.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -19,6 +21,8 @@
 
 namespace {
 std::atomic<int> gRetryIntervalMs{200};
+std::atomic<int> gTimeoutMs{STREAMSDK_DEFAULT_TIMEOUT_MS};
+// Slice of every wait: how soon a stop request is seen.
 constexpr int kPollMs = 50;
 constexpr uint32_t kHeaderBytes = 16;
 
@@ -57,6 +61,8 @@ struct streamsdk_stream
 
     void run();
     int connectOnce();
+    // Connects fd to address within the time-out; false on failure, time-out or stop.
+    bool connectWithin(int fd, const sockaddr *address, socklen_t length);
     // Reads exactly n bytes in pieces of at most packetSize; false on loss or stop.
     bool readExactly(int fd, uint8_t *into, size_t n);
     void pause(int milliseconds);
@@ -72,11 +78,11 @@ int streamsdk_stream::connectOnce()
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         return -1;
     int fd = -1;
-    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
-        fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    for (addrinfo *a = found; a && fd < 0 && !stopping; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0)
             continue;
-        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+        if (!connectWithin(fd, a->ai_addr, a->ai_addrlen)) {
             close(fd);
             fd = -1;
         }
@@ -92,23 +98,53 @@ int streamsdk_stream::connectOnce()
     return fd;
 }
 
+bool streamsdk_stream::connectWithin(int fd, const sockaddr *address, socklen_t length)
+{
+    if (connect(fd, address, length) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gTimeoutMs.load());
+    while (!stopping && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = poll(&p, 1, kPollMs);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready <= 0)
+            continue;
+        int error = 0;
+        socklen_t size = sizeof error;
+        return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    return false;
+}
+
 bool streamsdk_stream::readExactly(int fd, uint8_t *into, size_t n)
 {
     size_t got = 0;
+    // A camera that sends nothing for the time-out is given up, also in the
+    // middle of a frame: its socket may stay open for ever.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gTimeoutMs.load());
     while (got < n) {
         if (stopping)
             return false;
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, kPollMs);
-        if (ready < 0)
+        if (ready < 0 && errno != EINTR)
             return false;
-        if (ready == 0)
+        if (ready <= 0) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
             continue;
+        }
         const size_t piece = std::min(n - got, size_t(packetSize));
         const ssize_t r = recv(fd, into + got, piece, 0);
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
         if (r <= 0)
             return false;
         got += size_t(r);
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gTimeoutMs.load());
     }
     return true;
 }
@@ -136,8 +172,8 @@ void streamsdk_stream::run()
             const uint32_t height = readLe32(header + 8);
             const uint32_t bytes = readLe32(header + 12);
             const uint64_t pixelCount = uint64_t(width) * height;
-            if (std::memcmp(header, "RAW1", 4) != 0 || pixelCount == 0 || pixelCount > STREAMSDK_MAX_PIXELS
-                || bytes != pixelCount * 2)
+            if (std::memcmp(header, "RAW1", 4) != 0 || pixelCount == 0 || width > STREAMSDK_MAX_SIDE
+                || height > STREAMSDK_MAX_SIDE || bytes != pixelCount * 2)
                 break; // not our stream, or a size we cannot trust
             payload.resize(bytes);
             if (!readExactly(fd, payload.data(), bytes))
@@ -218,4 +254,10 @@ void streamsdk_set_retry_interval(int milliseconds)
 {
     if (milliseconds > 0)
         gRetryIntervalMs = milliseconds;
+}
+
+void streamsdk_set_timeout(int milliseconds)
+{
+    if (milliseconds > 0)
+        gTimeoutMs = milliseconds;
 }

@@ -8,10 +8,13 @@
 // to bottom. The client reads in pieces of at most the packet size.
 //
 // A started stream runs on a thread of its own: it delivers every complete
-// frame to the callback, and when the camera closes the stream or stops
-// sending it connects again after a short pause, until stopped. Stop (and
-// destroy) wait for a callback in progress; after they return the callback
-// is never called again.
+// frame to the callback, and when the camera closes the stream, stops
+// sending (also in the middle of a frame, with the socket open) or does not
+// accept the connection within the time-out, it connects again after a
+// short pause, until stopped. Stop (and destroy) return within a second:
+// every wait of the thread is cut into short slices that look at the stop
+// request; they wait for a callback in progress, and after they return the
+// callback is never called again.
 #include <cstdint>
 
 struct streamsdk_stream;
@@ -46,6 +49,13 @@ int streamsdk_destroy_stream(streamsdk_handle handle);
 
 // Pause before a new connection after a loss (200 ms unless changed).
 void streamsdk_set_retry_interval(int milliseconds);
-// Largest frame accepted, in pixels (a header announcing more ends the
-// connection): 4096 x 4096.
-constexpr uint32_t STREAMSDK_MAX_PIXELS = 4096u * 4096u;
+// Longest wait for a connection to be accepted, and for the next bytes of
+// a connected stream, before it is given up (at least 1 ms).
+constexpr int STREAMSDK_DEFAULT_TIMEOUT_MS = 2000;
+void streamsdk_set_timeout(int milliseconds);
+// Largest frame side accepted (a header announcing a wider or taller frame
+// ends the connection): above every thermal sensor made, far below what
+// would make a frame buffer absurd. The camera's size reply has the same
+// bound.
+constexpr uint32_t STREAMSDK_MAX_SIDE = 2048u;
+constexpr uint32_t STREAMSDK_MAX_PIXELS = STREAMSDK_MAX_SIDE * STREAMSDK_MAX_SIDE;
