@@ -203,7 +203,7 @@ void BM_ResidentMemory(benchmark::State &state)
             frames += double(v->frame.capacity())
                       + double(v->alignedFrame.capacity()) + double(v->correctedFrame.capacity())
                       + double(v->channelFrame.capacity()) + double(v->defectImage.capacity())
-                      + double(v->displayFrame.capacity()) + double(v->displayBuffer.capacity());
+                      + double(v->displayFrame.capacity()) + double(v->displayImage.sizeInBytes());
             for (const auto &position : v->templates)
                 templates += bytesOf(position);
             for (int d = 0; d < kDetectPositions; ++d)

@@ -42,7 +42,15 @@ int main(int argc, char *argv[])
     gIoMutex = new QMutex;
     gImageMutex = new QMutex;
     fillTextTable();
-    installDialogHandlers();
+    // Nobody at the panel (demos, end-to-end runs): no dialog may wait for
+    // a touch. Messages are only logged and every question counts as Cancel.
+    if (qEnvironmentVariableIntValue("MOULDMONITOR_UNATTENDED") != 0) {
+        initWidgetResources();
+        installFontSubstitutes();
+        qInfo() << "MOULDMONITOR_UNATTENDED set: dialogs are logged, questions answered Cancel";
+    } else {
+        installDialogHandlers();
+    }
     loadUiPixmaps();
 
     plugVirtualCamerasFromEnvironment();

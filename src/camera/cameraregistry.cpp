@@ -110,6 +110,8 @@ OpenedCameras openCameras(const SysParam &settings)
         std::unique_ptr<CameraInterface> camera = createCamera(gCameraInfoList[i], settings.colorCamera[next] != 0);
         if (camera)
             result.cameras.push_back(std::move(camera));
+        else
+            result.notOpened.append(gCameraInfoList[i]);
     }
     if (!result.cameras.empty())
         return result;

@@ -44,11 +44,14 @@ std::unique_ptr<CameraInterface> createCamera(CameraInfo info, bool color);
 // min(8, list size) records in order, the colour flag being colorCamera of
 // the index the next opened camera gets, so a failed open leaves no gap;
 // when none opens, files the simulated camera in the registry (its two
-// records replace the list) and opens those in grey.
+// records replace the list) and opens those in grey. The records that were
+// found but did not open are kept in notOpened: cameras of the machine
+// that are there and do not work.
 struct OpenedCameras
 {
     std::vector<std::unique_ptr<CameraInterface>> cameras;
     bool simulated = false;
+    QList<CameraInfo> notOpened;
 };
 OpenedCameras openCameras(const SysParam &settings);
 

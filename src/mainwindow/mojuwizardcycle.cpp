@@ -19,6 +19,7 @@
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/mainglobals.h"
+#include "mainwindow/operator/operatoractions.h"
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"
 #include "records/productionday.h"
@@ -86,6 +87,18 @@ public:
             gImagePending[camera][position][kOkSlot] = 1;
     }
     int checkOperatorLevel() override { return w.CheckOperatorLevel(); }
+    // The stop-detection password is asked even with password protection
+    // off: the box must be accepted, whatever level was set before.
+    bool askPassword() override
+    {
+        const int before = w.AccessLevel;
+        w.AccessLevel = 0;
+        OperatorActions::runPasswordPrompt();
+        const bool accepted = w.AccessLevel > 0;
+        if (!accepted)
+            w.AccessLevel = before;
+        return accepted;
+    }
     int ask(const QString &text) override { return DialogSeam::ask(text, &w); }
     void setBacklight(bool on) override { ::setBacklight(on); }
     void saveCameraSerials() override
@@ -94,12 +107,27 @@ public:
         ::saveCameraSerials(false, serials, [this](const QString &text) { w.InsertRecord(text); });
     }
     void showWarning(const QString &text) override { DialogSeam::warn(text, &w); }
+    // Called on every tick while a notice stands: a box the operator closed
+    // comes back, an unchanged one is left alone.
     void showNotice(const QString &text) override
     {
         if (!gInitBox)
             return;
-        gInitBox->setText(text);
-        gInitBox->show();
+        if (gInitBox->text() != text) {
+            gInitBox->setText(text);
+            gInitBox->update();
+            m_noticeRaised = false;
+        }
+        if (!gInitBox->isVisible()) {
+            gInitBox->show();
+            m_noticeRaised = false;
+        }
+        // Once above the full-screen window (which may be shown after the
+        // notice), not at every tick over the dialogs the operator opens.
+        if (!m_noticeRaised && w.isVisible()) {
+            gInitBox->raise();
+            m_noticeRaised = true;
+        }
     }
     void hideNotice() override
     {
@@ -148,6 +176,7 @@ public:
 
 private:
     MoJuWizard &w;
+    bool m_noticeRaised = false;
 };
 
 void MoJuWizard::buildCycle()

@@ -12,6 +12,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/cycle/cyclenotices.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "platform/syscmd/syscmd.h"
@@ -115,6 +116,35 @@ int serialQuestionEntry(SerialQuestion question)
     return -1;
 }
 
+namespace {
+QString serialOf(const CameraInfo &info)
+{
+    return QString::fromLatin1(info.serial, int(qstrnlen(info.serial, CameraInfo::kSerialBytes)));
+}
+} // namespace
+
+QStringList missingCameras(const OpenedCameras &opened, const QList<CameraInfo> &found)
+{
+    QStringList missing;
+    for (const CameraInfo &info : opened.notOpened) {
+        const QString serial = serialOf(info);
+        missing << (serial.isEmpty() ? info.iid : serial);
+    }
+    // With nothing open the simulated camera stands in and holds by itself.
+    if (opened.simulated)
+        return missing;
+    QStringList present;
+    for (const CameraInfo &info : found)
+        present << serialOf(info);
+    for (int slot = 0; slot < kCameraSerialSlots; ++slot) {
+        const QString saved = cameraSerial(slot);
+        // Unused slots hold "0"; a serial counts from nine characters on.
+        if (saved.size() > 8 && !present.contains(saved) && !missing.contains(saved))
+            missing << saved;
+    }
+    return missing;
+}
+
 void rebootAfterSerialClear(const std::function<void()> &closeDatabases)
 {
     if (closeDatabases)
@@ -176,9 +206,12 @@ struct StartupAccess
 
     // Set between the camera enumeration and the serial question.
     static int enumeratedCameras;
+    // Cameras found but not opened, from the camera step to the cycle's.
+    static int notOpenedCameras;
 };
 
 int StartupAccess::enumeratedCameras = 0;
+int StartupAccess::notOpenedCameras = 0;
 
 bool StartupAccess::defaults(MoJuWizard &w)
 {
@@ -326,6 +359,12 @@ bool StartupAccess::openCamerasAndLayout(MoJuWizard &w)
     OpenedCameras opened = openCameras(*gSysParam);
     gSimulatedCamera = opened.simulated;
     gCameraCount = int(opened.cameras.size());
+    const QStringList missing = Startup::missingCameras(opened, gCameraInfoList);
+    notOpenedCameras = int(missing.size());
+    if (!missing.isEmpty()) {
+        qCritical().noquote() << "cameras of this machine not opened:" << missing.join(QStringLiteral(", "));
+        DialogSeam::warn(camerasNotOpenedText(missing), &w);
+    }
 
     auto *vertical = new QVBoxLayout(&w);
     vertical->setContentsMargins(0, 0, 0, 0);
@@ -457,6 +496,8 @@ bool StartupAccess::cycleTimersAndImageHandover(MoJuWizard &w)
             w.cycle()->ngPulseEnd();
     });
     w.buildCycle();
+    if (w.m_cycle)
+        w.m_cycle->setMissingCameras(notOpenedCameras);
     return true;
 }
 
@@ -502,7 +543,9 @@ bool StartupAccess::cycleFlags(MoJuWizard &w)
 bool StartupAccess::armCycle(MoJuWizard &w)
 {
     w.runTimer->start(5);
-    QObject::connect(gControlPort, &ControlPort::sigIOChange, &w, [&w] { w.runTimer->start(1); });
+    // Queued: a change committed inside a tick re-runs it after that tick
+    // has re-armed itself, not before.
+    QObject::connect(gControlPort, &ControlPort::sigIOChange, &w, [&w] { w.runTimer->start(1); }, Qt::QueuedConnection);
     QObject::connect(gControlPort, &ControlPort::sigInputChange, &w, &MoJuWizard::Run, Qt::QueuedConnection);
     w.checkDateTimer->start(60000);
     return true;

@@ -6,13 +6,17 @@
 // The pieces with a decision in them are free functions with their inputs
 // as arguments, so tests check them without a window.
 #include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <vector>
 
 class MoJuWizard;
+struct CameraInfo;
+struct OpenedCameras;
 
 namespace Startup {
 
@@ -49,6 +53,12 @@ enum class SerialQuestion {
 SerialQuestion serialQuestion(bool simulated, int enumeratedCameras, int savedSerialCount);
 // TextTable entry of the question's text (134 or 360); -1 for None.
 int serialQuestionEntry(SerialQuestion question);
+
+// The cameras of this machine that are not open (their serials): those
+// found but not opened, and, unless the simulated camera stands in for
+// none, the saved serials (gCameraSerials) that no camera found has. Each
+// holds the mould for the run as a lost camera.
+QStringList missingCameras(const OpenedCameras &opened, const QList<CameraInfo> &found);
 
 // Closes the databases (connection by connection, a pause after) and asks
 // the system to restart through the command layer. What runs afterwards

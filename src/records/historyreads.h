@@ -1,14 +1,16 @@
 #pragma once
 // Searches over the day files of the result database for the statistics and
-// temperature dialogs: the day-file walk, the time axis and the OK/NG cycle
-// count per time bucket, and the reader thread dataThread that runs the
-// searches outside the GUI thread.
+// temperature dialogs: the day-file walk (files and parsers:
+// records/dayfiles.h; cycles, axis and counts: records/cycletable.h) and the
+// reader thread dataThread that runs the searches outside the GUI thread.
 //
 // Threads: HistoryReads lives in the GUI thread. A search is a job with a
 // generation number; the reader thread works on a copy of the query with
 // connections it makes and removes itself, and hands its result back to the
 // GUI thread, which keeps it only when no newer search (or a cancel) has
 // come since. So a late result never lands in a closed or newer view.
+#include "records/cycletable.h"
+#include "records/dayfiles.h"
 #include "records/temperaturechartdata.h"
 
 #include <QDate>
@@ -26,109 +28,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-
-namespace HistoryFiles {
-constexpr const char *kLabelFormat = "MM-dd hh:mm:ss";
-constexpr int kMaxBuckets = 24;
-} // namespace HistoryFiles
-
-// One day of a search: the rows of date whose roundstart lies in [from, to].
-struct DayWindow
-{
-    QDate date;
-    QDateTime from;
-    QDateTime to;
-};
-// [F, end of F's day], whole days, [start of T's day, T]; empty when T is
-// before F.
-QList<DayWindow> dayWindows(const QDateTime &from, const QDateTime &to);
-
-// The files that hold the rows of date, in reading order: its archive
-// "ResStatistics/<date>.db" (and "<date>_1.db" ... that a repeated move
-// left), then "./ResStatistics.db" when the current production day is date.
-// Only files that exist.
-QStringList dayFiles(const QDate &date, const QDate &currentProductionDay);
-// The date of the production day "ResStatistics.db" holds now: the day start
-// in "restime.txt", else fallback.
-QDate currentProductionDay(const QDate &fallback);
-
-// A select on res_report for one window with bound values; camera and
-// detect -1 mean all. columns: the selected column list.
-struct BoundStatement
-{
-    QString sql;
-    QVariantList values;
-};
-BoundStatement buildHistoryStatement(const QString &columns, int camera, int detect, const QDateTime &from,
-                                     const QDateTime &to);
-
-// "yyyy-MM-dd hh:mm:ss.zzz" read without QDateTime::fromString (which is
-// slow); invalid for any other text.
-QDateTime parseResultTime(const QString &text);
-// A compact JSON array of integers ("[0,1,1]"); falls back to the full JSON
-// reader for anything unusual. Not an array: empty.
-QList<int32_t> parseIntArray(const QString &text);
-
-// The region results of one machine cycle, grouped by row (camera and
-// position); a later row of the same camera and position replaces the
-// region results it repeats (the last row read wins).
-struct CycleRow
-{
-    int camera = 0;
-    int detect = 0;
-    QVector<int8_t> results;
-};
-struct CycleRecord
-{
-    QDateTime roundstart;
-    qint64 startMs = 0; // roundstart in ms since the epoch (when valid)
-    QVector<CycleRow> rows;
-};
-class CycleTable
-{
-public:
-    void addRow(const QString &roundstart, int camera, int detect, const QList<int32_t> &results);
-    const QVector<CycleRecord> &cycles() const { return m_cycles; }
-    int entryCount() const;
-    // Drops the lookup the reading needed; later rows start new cycles.
-    void seal() { m_index = QHash<QString, int>(); }
-    // The same content as the result map of the file reads.
-    ResultMap toResultMap() const;
-
-private:
-    QVector<CycleRecord> m_cycles;
-    QHash<QString, int> m_index;
-};
-
-struct HistogramAxis
-{
-    QDateTime start;
-    QDateTime end;
-    double bucketSeconds = 0;
-    QStringList startLabels;
-    QStringList endLabels;
-};
-// Today: 24 buckets from 00:00 of date.
-HistogramAxis dayAxis(const QDate &date);
-// A searched range: hour buckets up to 24 hours, else 24 equal buckets.
-HistogramAxis rangeAxis(const QDateTime &from, const QDateTime &to);
-
-struct HistogramCounts
-{
-    QList<int> okCounts;
-    QList<int> ngCounts;
-    int totalCount = 0;
-    int totalNGCount = 0;
-    // Percent; 0 when no cycle was counted.
-    double totalNGRate = 0;
-};
-// A cycle counts once, in the bucket of its start; NG when any region
-// result of it that passes the filter is 0. Entries without a valid cycle
-// start are not counted.
-HistogramCounts histogramFromMap(const ResultMap &results, const ResultQuery &query, const HistogramAxis &axis);
-HistogramCounts histogramFromCycles(const CycleTable &cycles, const ResultQuery &query, const HistogramAxis &axis);
-// "25%", "33.33%": 'g' with 4 significant digits.
-QString ngRateText(double rate);
 
 // What one search produced.
 struct HistoryResult
@@ -202,6 +101,8 @@ public:
 
     // Live statistics of today.
     void setDayAxis();
+    // The axis of data's query range.
+    void setRangeAxis();
     void computeHistogram();
 
     const HistogramAxis &axis() const { return m_axis; }

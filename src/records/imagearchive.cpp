@@ -3,10 +3,13 @@
 #include "foundation/globals.h"
 #include "records/imagehandover.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -33,21 +36,46 @@ QString uniqueFileName(const QDir &folder, const QDateTime &time, int firstFailR
     return name;
 }
 
-int pruneFolder(const QDir &folder, int keepLimit)
+int pruneFolder(const QDir &folder, int keepLimit, const QString &except)
 {
+    // Only files: a folder that happens to be called "*.jpg" is no image.
     const QFileInfoList entries =
-        folder.entryInfoList({QStringLiteral("*.jpg")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Time);
-    // Room for the image about to be written; a limit below 1 keeps none.
+        folder.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    // Room for the image about to be written (or just written, except); a
+    // limit below 1 keeps none.
     const int keep = std::max(keepLimit - 1, 0);
+    int kept = 0;
     int removed = 0;
-    for (int i = keep; i < entries.size(); ++i) {
-        const QFileInfo &entry = entries.at(i);
-        const bool gone = entry.isDir() ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                        : QFile::remove(entry.absoluteFilePath());
-        if (gone)
+    for (const QFileInfo &entry : entries) {
+        if (!except.isEmpty() && entry.fileName() == except)
+            continue;
+        if (kept < keep)
+            ++kept;
+        else if (QFile::remove(entry.absoluteFilePath()))
             ++removed;
     }
     return removed;
+}
+
+bool saveWhole(const QImage &image, const QString &path)
+{
+    QByteArray bytes;
+    QBuffer encoded(&bytes);
+    if (!encoded.open(QIODevice::WriteOnly) || !QImageWriter(&encoded, "jpg").write(image))
+        return false;
+    // Written beside its final name and renamed only when every byte is on
+    // the disk: a full disk leaves no broken JPEG, and no half file counts.
+    // The flush is checked on its own: a short write at the end of the disk
+    // is not reported by the commit alone.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace ImageArchive
@@ -174,15 +202,21 @@ bool SaveFialImageThread::writeSlot(int camera, int position, int slot, bool ngA
     const bool toNgFolder = slot == kNgSlot || ngAtStart;
     const int keep = toNgFolder ? m_config.ngKeep : m_config.okKeep;
     const QDir folder(ImageArchive::folderPath(camera, position, toNgFolder, m_config.root));
-    ImageArchive::pruneFolder(folder, keep);
     // A keep limit of 0 keeps no image of that kind at all.
-    if (keep <= 0)
+    if (keep <= 0) {
+        ImageArchive::pruneFolder(folder, keep);
         return false;
+    }
     const QDateTime time = m_config.clock ? m_config.clock() : QDateTime::currentDateTime();
-    const QString path = folder.absoluteFilePath(ImageArchive::uniqueFileName(folder, time, region));
-    if (!image.save(path))
-        qWarning().noquote() << "image archive: cannot write" << path;
-    else
-        ++m_written;
+    const QString name = ImageArchive::uniqueFileName(folder, time, region);
+    const QString path = folder.absoluteFilePath(name);
+    // The older images go only once the new one is whole: on a full disk
+    // the archive keeps what it has.
+    if (!ImageArchive::saveWhole(image, path)) {
+        qWarning().noquote() << "image archive: cannot write" << path << "; the older images stay";
+        return true;
+    }
+    ++m_written;
+    ImageArchive::pruneFolder(folder, keep, name);
     return true;
 }

@@ -25,10 +25,15 @@ QString folderPath(int camera, int position, bool ng, const QString &root = QStr
 // taken in folder, "<...time>_1.jpg", "_2" ...: two images of one second
 // never overwrite each other.
 QString uniqueFileName(const QDir &folder, const QDateTime &time, int firstFailRegion);
-// Deletes the newest-first "*.jpg" entries of folder from position
-// keepLimit - 1 on, so that keepLimit - 1 remain for the image about to be
-// written; a limit of 1 or below empties the folder. Returns how many went.
-int pruneFolder(const QDir &folder, int keepLimit);
+// Deletes the newest-first "*.jpg" files of folder from position
+// keepLimit - 1 on, so that keepLimit - 1 remain; a limit of 1 or below
+// empties the folder. Folders are never touched. except (the file name of
+// the image just written) stays besides those. Returns how many went.
+int pruneFolder(const QDir &folder, int keepLimit, const QString &except = QString());
+// Writes image as a JPEG to path through a temporary file that takes the
+// name only when it was written whole; false, with nothing left behind,
+// otherwise.
+bool saveWhole(const QImage &image, const QString &path);
 } // namespace ImageArchive
 
 struct ImageArchiveConfig

@@ -4,6 +4,8 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 #include "platform/syscmd/syscmd.h"
+#include "records/dayfilecheck.h"
+#include "records/dayfiles.h"
 #include "records/resultdatabase.h"
 #include "records/temperaturechartdata.h"
 
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QWriteLocker>
 
 #include <algorithm>
@@ -57,16 +60,6 @@ QString countsText(const int32_t (&hours)[24])
     return text;
 }
 
-// "<folder>/<date>.db", or "<date>_1.db", "<date>_2.db" ... when taken: an
-// archived day is never replaced.
-QString freeArchiveName(const QString &folder, const QString &date)
-{
-    QString path = QStringLiteral("%1/%2.db").arg(folder, date);
-    for (int k = 1; QFileInfo::exists(path); ++k)
-        path = QStringLiteral("%1/%2_%3.db").arg(folder, date).arg(k);
-    return path;
-}
-
 QSqlDatabase storeConnection()
 {
     if (QSqlDatabase::contains(ProductionDayFiles::kConnection))
@@ -82,6 +75,11 @@ StatisticsData::StatisticsData(const Options &options) : m_options(options)
 {
     m_options.cameraCount = std::max(0, std::min(m_options.cameraCount, ProductionDayFiles::kAll));
     m_options.detectCount = std::max(0, std::min(m_options.detectCount, ProductionDayFiles::kAll));
+    m_retryTimer = std::make_unique<QTimer>();
+    m_retryTimer->setSingleShot(true);
+    QObject::connect(m_retryTimer.get(), &QTimer::timeout, [this] { saveCounts(); });
+    // A file SQLite cannot read would take no count all day: it goes aside.
+    DayFileCheck::recoverUnreadable(QString::fromLatin1(ResultFiles::kResultFile), now());
     // Both tables and every counter row exist before anything reads them, in
     // a new file as in one from an older installation.
     createResultTables();
@@ -96,6 +94,8 @@ StatisticsData::StatisticsData(const Options &options) : m_options(options)
 
 StatisticsData::~StatisticsData()
 {
+    if (m_countsPending)
+        saveCounts();
     if (gStatisticsData == this)
         gStatisticsData = nullptr;
     if (QSqlDatabase::contains(ProductionDayFiles::kConnection)) {
@@ -120,11 +120,15 @@ bool StatisticsData::openConnection()
     db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
     if (db.isOpen())
         return true;
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(m_options.busyTimeoutMs, 0)));
     if (!db.open()) {
         qCritical().noquote() << "hourly counter store: cannot open" << ResultFiles::kResultFile << "--"
                               << db.lastError().text();
         return false;
     }
+    // With write-ahead logging a commit survives a crash of the program
+    // without an fsync per counted detection on the GUI thread.
+    SqlHelper::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"), {}, kWho);
     return true;
 }
 
@@ -178,6 +182,17 @@ bool StatisticsData::loadCounts()
 }
 
 bool StatisticsData::saveCounts()
+{
+    const bool saved = writeCounts();
+    m_countsPending = !saved;
+    if (saved)
+        m_retryTimer->stop();
+    else if (!m_retryTimer->isActive())
+        m_retryTimer->start(std::max(m_options.retryMs, 0));
+    return saved;
+}
+
+bool StatisticsData::writeCounts()
 {
     if (!openConnection())
         return false;
@@ -259,12 +274,16 @@ bool StatisticsData::checkDayChange()
     const QDateTime current = now();
     if (dayDate == current.date())
         return false;
+    const uint32_t newDayStart = static_cast<uint32_t>(QDateTime(current.date(), QTime(8, 0, 0, 0)).toSecsSinceEpoch());
     // The day start moves on only with its file: a failed move is tried
     // again at the next check, and the archive keeps the ended day's date.
-    if (!archiveDay(dayDate.toString(QString::fromLatin1(ProductionDayFiles::kDateFormat))))
+    // It moves before a reader may look again, so a reader never sees the
+    // new file as the ended day's.
+    if (!moveDay(dayDate.toString(QString::fromLatin1(ProductionDayFiles::kDateFormat)), [this, newDayStart] {
+            dayStart = newDayStart;
+            writeDayStart(dayStart);
+        }))
         return false;
-    dayStart = static_cast<uint32_t>(QDateTime(current.date(), QTime(8, 0, 0, 0)).toSecsSinceEpoch());
-    writeDayStart(dayStart);
     dayName = current.date().toString(QString::fromLatin1(ProductionDayFiles::kDateFormat));
     if (m_options.dayChangePauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(m_options.dayChangePauseMs));
@@ -273,7 +292,15 @@ bool StatisticsData::checkDayChange()
 
 bool StatisticsData::archiveDay(const QString &date)
 {
+    return moveDay(date, std::function<void()>());
+}
+
+bool StatisticsData::moveDay(const QString &date, const std::function<void()> &beforeReaders)
+{
     const QString file = QString::fromLatin1(ResultFiles::kResultFile);
+    // Counts a busy file refused belong to the day that ends.
+    if (m_countsPending)
+        saveCounts();
     closeConnection();
     TemperatureChartData *data = results();
     if (!data->releaseFile(m_options.releaseTimeoutMs)) {
@@ -281,7 +308,8 @@ bool StatisticsData::archiveDay(const QString &date)
         qCritical().noquote() << "fail rename: the first read of" << file << "still runs; tried again later";
         return false;
     }
-    // No reader may have the file open while it moves.
+    // No reader may have the file open while it moves, nor look before the
+    // new file has its tables and the day start is the new day's.
     QReadWriteLock &lock = resultFileLock();
     if (!lock.tryLockForWrite(std::max(m_options.releaseTimeoutMs, 0))) {
         ++m_failedMoves;
@@ -289,12 +317,15 @@ bool StatisticsData::archiveDay(const QString &date)
         return false;
     }
     bool moved = false;
+    QString target;
     if (!QFileInfo::exists(file)) {
         moved = true; // nothing to move: the new day starts with a new file
+    } else if (DayFileCheck::recoverUnreadable(file, now())) {
+        moved = true; // set aside: no archive to keep, the new day starts anew
     } else {
         const QString folder = QDir(QString::fromLatin1(ResultFiles::kArchiveFolder)).absolutePath();
         QDir().mkpath(folder);
-        const QString target = freeArchiveName(folder, date);
+        target = freeArchiveName(folder, date);
         qInfo().noquote() << target;
         // The archive is one plain file; a log left beside it would be lost.
         moved = closeWriteAheadLog(file) && QFile::rename(file, target);
@@ -305,15 +336,22 @@ bool StatisticsData::archiveDay(const QString &date)
             qCritical().noquote() << "fail rename:" << file << "to" << target << "; tried again later";
         }
     }
+    if (moved) {
+        createResultTables();
+        if (!target.isEmpty())
+            carryLaterRows(target, QDate::fromString(date, QString::fromLatin1(ProductionDayFiles::kDateFormat)),
+                           now().date());
+        if (beforeReaders)
+            beforeReaders();
+    }
     lock.unlock();
     if (!moved) {
         ++m_failedMoves;
         return false;
     }
     m_failedMoves = 0;
-    createResultTables();
-    data->clearLiveResults();
-    data->clearLiveSeries();
+    // Rows of the new day stored while the move was put off stay live.
+    data->keepLiveDay(now().date());
     if (m_options.movePauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(m_options.movePauseMs));
     return true;
@@ -328,6 +366,10 @@ bool StatisticsData::addResult(int hour, bool ok, int camera, int detection)
         return false;
     }
     (ok ? row->value1 : row->value2)[hour] += 1;
+    // While the file refuses, the counts gather in memory and go out with
+    // the retry, not with every detection of the cycle.
+    if (m_countsPending && m_retryTimer->isActive())
+        return true;
     saveCounts();
     return true;
 }

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QTimer;
 class TemperatureChartData;
 
 namespace ProductionDayFiles {
@@ -44,6 +46,11 @@ public:
         // Pauses of the GUI thread after a day change and after a move.
         int dayChangePauseMs = 10;
         int movePauseMs = 200;
+        // How long a save waits for another writer of the file (the GUI
+        // thread must not stall), and the pause before a refused save is
+        // tried again. The counts stay in memory meanwhile.
+        int busyTimeoutMs = 50;
+        int retryMs = 1000;
     };
 
     // Makes sure the tables exist, opens the store (a file that cannot be
@@ -63,8 +70,11 @@ public:
     bool checkDayChange();
 
     bool loadCounts();
-    // Every row in use in one transaction; false when nothing was saved.
+    // Every row in use in one transaction; false when nothing was saved
+    // (then tried again after retryMs, and before the day's file moves).
     bool saveCounts();
+    // Counts in memory that the file does not have yet.
+    bool countsPending() const { return m_countsPending; }
     void loadDayStart();
     // Moves "ResStatistics.db" into the archive under date (a name already
     // taken gets "_1", "_2", ...) and makes a new file with both tables.
@@ -83,9 +93,13 @@ public:
 
 private:
     QDateTime now() const;
+    // The move under the file lock; beforeReaders runs once the new file is
+    // in place, before any reader may look.
+    bool moveDay(const QString &date, const std::function<void()> &beforeReaders);
     bool openConnection();
     void closeConnection();
     bool writeDayStart(uint32_t value);
+    bool writeCounts();
     CountRow *rowFor(int camera, int detection);
     TemperatureChartData *results() const;
 
@@ -94,6 +108,8 @@ private:
     CountRow m_rows[9][9];
     QString m_lastArchivedFile;
     int m_failedMoves = 0;
+    bool m_countsPending = false;
+    std::unique_ptr<QTimer> m_retryTimer;
 };
 
 // The lasting store, built by the main window.

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QReadWriteLock>
 #include <QString>
 #include <QVariantList>
@@ -44,6 +45,9 @@ struct ResultEntry
     QDateTime detectstart;
     QDateTime roundstart;
 };
+
+using SeriesMap = QMap<QString, QList<SeriesPoint>>;
+using ResultMap = QMap<QString, ResultEntry>;
 
 // Filter and range of a history read or an export; -1 = all.
 struct ResultQuery

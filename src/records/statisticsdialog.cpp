@@ -36,6 +36,9 @@ void initRecordsResources()
 }
 
 namespace {
+// How long the live view gathers the runs of a cycle before it counts again.
+constexpr int kLiveRefreshMs = 200;
+
 QLabel *fixedLabel(const QString &text, QWidget *parent, int width, int height, Qt::Alignment align)
 {
     auto *label = new QLabel(text, parent);
@@ -142,13 +145,19 @@ StatisticsWidget::StatisticsWidget(QWidget *parent, TemperatureChartData *data, 
     connect(&m_data->exporter(), &TemperatureExport::exportFailed, this, &StatisticsWidget::exportFailed);
     connect(&m_data->exporter(), &TemperatureExport::exportFinish, this, [this] { m_exportPending = false; });
 
+    // Live, a stored run shows up at once; the runs of one cycle come in
+    // a burst and are counted together.
     m_liveTimer = new QTimer(this);
-    m_liveTimer->setInterval(5000);
+    m_liveTimer->setSingleShot(true);
+    m_liveTimer->setInterval(kLiveRefreshMs);
     connect(m_liveTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             refreshLive();
     });
-    m_liveTimer->start();
+    connect(m_data, &TemperatureChartData::liveResultsChanged, this, [this] {
+        if (isVisible() && m_data->history().resultMode == 0 && !m_liveTimer->isActive())
+            m_liveTimer->start();
+    });
 
     centreOnScreen(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);

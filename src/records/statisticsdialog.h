@@ -63,7 +63,7 @@ public:
     QWidget *closeButton() const { return m_closeButton; }
 
     // Live mode: counts again with the current filters, so cycles run while
-    // the dialog is open show up (every few seconds while it is shown).
+    // the dialog is open show up (shortly after each stored run).
     void refreshLive();
 
 public slots:

@@ -6,6 +6,8 @@
 // (instance(), gTemperatureChartData), used from the GUI thread; today's
 // first read runs once on the global thread pool.
 #include "detect/resultrecord.h"
+#include "records/cycletable.h"
+#include "records/dayfiles.h"
 #include "records/resultdatabase.h"
 
 #include <QDateTime>
@@ -24,9 +26,6 @@
 // the reads to come). Held only while one row or one record is added, or a
 // map is cleared or copied.
 extern QMutex gResultMutex;
-
-using SeriesMap = QMap<QString, QList<SeriesPoint>>;
-using ResultMap = QMap<QString, ResultEntry>;
 
 class HistoryReads;
 class TemperatureExport;
@@ -80,9 +79,20 @@ public:
     // still waiting into the ending day's file and closes the writer
     // connection; false when the first read is still running.
     bool releaseFile(int timeoutMs);
+    // Empty the live maps; a whole day's entries are freed on a pool thread,
+    // not on the calling one.
     void clearLiveResults();
     void clearLiveSeries();
     void clearPendingPoints();
+    // The day change: keeps only the live results and curves of day (rows
+    // stored after midnight while the move was put off belong to it) and
+    // frees the rest on a pool thread.
+    void keepLiveDay(const QDate &day);
+    // The live histogram: today's cycles counted with query's filters on
+    // axis, from the cycle table kept in step with liveResults (a few
+    // milliseconds on the heaviest day, where a walk over liveResults takes
+    // more than a second).
+    HistogramCounts countLive(const ResultQuery &query, const HistogramAxis &axis) const;
 
     // Copies taken under gResultMutex.
     SeriesMap liveSeriesCopy() const;
@@ -92,18 +102,29 @@ public:
     bool periodicSampleDue() const { return periodicFlag; }
     ResultWriter &writer() { return *m_writer; }
     int queuedStatements() const;
+    // The rows not yet written, in the order they go out.
+    const std::deque<ResultRow> &statementQueue() const { return m_writer->queue(); }
     // Rows handed to insertResult since construction.
     int insertCalls() const { return m_insertCalls; }
     ResultQuery query;
 
-    // History reads, histogram and export (records/historyreads.cpp and
-    // records/temperatureexport.cpp); GUI thread.
+    // History reads, histogram and export (records/historyreads.h,
+    // records/cycletable.h, records/temperatureexport.h); GUI thread.
     HistoryReads &history();
     TemperatureExport &exporter();
     void setQuery(const ResultQuery &newQuery) { query = newQuery; }
     void startRead();
+    // The select of one window with camera and detect of query (all
+    // columns); empty for a filter value below -1.
+    BoundStatement buildQuery(const QDateTime &from, const QDateTime &to) const;
     void setDayAxis();
+    // The axis of query's range (what a search sets when it ends).
+    void setRangeAxis();
+    QDateTime axisStart() const;
+    QDateTime axisEnd() const;
     void computeHistogram();
+    // The region results of the last statistics search, keyed as the live ones.
+    ResultMap historyResults() const;
     QList<QList<int>> histogramCounts() const;
     SeriesMap temperatureSeries() const;
     // A TemperatureExport::Status: the export of query into folder.
@@ -115,6 +136,8 @@ public:
 signals:
     // The export tool has ended well.
     void exportFinish();
+    // Live results were added or cleared (GUI thread).
+    void liveResultsChanged();
 
 public:
 
@@ -124,8 +147,8 @@ public:
 
 private:
     QDateTime now() const;
-    void addRowLocked(int camera, int detect, const QDateTime &detectstart, const QDateTime &roundstart,
-                      const QList<QList<int32_t>> &detail, const QList<int32_t> &result, bool fromFile);
+    // One detection run of the cycle, with gResultMutex held.
+    void addLiveRunLocked(const ResultRecord &record);
     void scheduleRetry();
 
     Clock m_clock;
@@ -134,6 +157,8 @@ private:
     SeriesMap liveSeries;
     SeriesMap pendingPoints;
     ResultMap liveResults;
+    // The cycles of liveResults, for counting; guarded by gResultMutex.
+    CycleTable liveCycles;
 
     std::atomic<bool> m_firstReadDone{false};
     std::atomic<bool> m_writesAllowed{false};

@@ -169,9 +169,40 @@ TEST_F(CameraWidgetTest, TheViewPaintsTheLiveFrameScaledIntoItself)
         }
         recorders[0]->nextFrame = frame;
         ASSERT_TRUE(view->GrabFrame());
+        // The frame's picture is made off the GUI thread and painted when it arrives.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt(view, 2 * w - 10, h) == c.right; }, 5000));
         EXPECT_EQ(pixelAt(view, 10, h), c.left);
-        EXPECT_EQ(pixelAt(view, 2 * w - 10, h), c.right);
     }
+}
+
+TEST_F(CameraWidgetTest, FramePicturesAreMadeOffTheGuiThreadAndHiddenViewsMakeNone)
+{
+    CameraWgtBox box(drivers(2), &host);
+    box.resize(800, 300);
+    box.show();
+    QApplication::processEvents();
+    CammerWidget *shown = box.cameraWidget(0);
+    CammerWidget *hidden = box.cameraWidget(1);
+    const auto frameOf = [&](uint8_t grey) { return std::vector<uint8_t>(size_t(shown->frameLength()), grey); };
+    const QPoint middle(shown->width() / 2, shown->height() / 2);
+
+    recorders[0]->nextFrame = frameOf(120);
+    ASSERT_TRUE(shown->GrabFrame());
+    EXPECT_EQ(pixelAt(shown, middle.x(), middle.y()), QColor(0, 0, 0))
+        << "a paint before the picture is made shows the previous one; it makes none itself";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt(shown, middle.x(), middle.y()) == QColor(120, 120, 120); }, 5000));
+
+    box.slotChangeCameraLayout(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(hidden->isVisible());
+    for (uint8_t grey : {30, 60, 90}) {
+        recorders[1]->nextFrame = frameOf(grey);
+        ASSERT_TRUE(hidden->GrabFrame());
+    }
+    box.slotChangeCameraLayout(-1);
+    QApplication::processEvents();
+    EXPECT_EQ(pixelAt(hidden, middle.x(), middle.y()), QColor(90, 90, 90))
+        << "shown again, the view paints its newest frame at once";
 }
 
 TEST_F(CameraWidgetTest, TimersCountFramesEverySecondAndBlinkOnlyWhileNg)

@@ -5,6 +5,7 @@
 #include "test_cycle_fixture.h"
 
 #include "foundation/texttable.h"
+#include "mainwindow/cycle/cyclenotices.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ TEST_F(CycleFailSafe, CameraLostMidCycleHoldsTheClampAndSlowsTheTick)
     EXPECT_TRUE(port.clamp());
     camera(0).isConnected = true;
     line.advance(600);
-    EXPECT_TRUE(host.notice.isEmpty()) << "the warning goes once the camera is back";
+    EXPECT_EQ(host.notice, cycleNoticeText(CycleNotice::CameraBack))
+        << "the lost-camera warning gives way to the reason the clamp stays held";
     EXPECT_TRUE(port.clamp()) << "nothing proved the mould clean since";
 }
 
@@ -65,12 +67,14 @@ TEST_F(CycleFailSafe, StalePictureIsJudgedNgWithoutDetection)
         bool simulated;
         int externalTrigger;
         bool judged;
+        bool released;
     };
     const Case cases[] = {
-        {"fresh frames", true, false, 0, true},
-        {"frames stopped", false, false, 0, false},
-        {"simulated camera", false, true, 0, true},
-        {"triggered, no frame since the cycle start", false, false, 1, false},
+        {"fresh frames", true, false, 0, true, true},
+        {"frames stopped", false, false, 0, false, false},
+        // Stored pictures have no age; judged, but no camera looks into the mould.
+        {"simulated camera", false, true, 0, true, false},
+        {"triggered, no frame since the cycle start", false, false, 1, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +87,7 @@ TEST_F(CycleFailSafe, StalePictureIsJudgedNgWithoutDetection)
         line.advance(1500);
         setInput(0, true);
         EXPECT_EQ(camera(0).runs, c.judged ? 1 : 0);
-        EXPECT_EQ(port.clamp(), !c.judged);
+        EXPECT_EQ(port.clamp(), !c.released);
         if (!c.judged) {
             EXPECT_EQ(camera(0).failedWithoutRun, std::vector<int>{1});
             EXPECT_EQ(state.viewMode, int(ViewNgAlarm));

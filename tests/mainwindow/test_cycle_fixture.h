@@ -40,11 +40,25 @@ public:
     qint64 monotonicMs() const override { return mono; }
 
     // Moves time forward by ms, firing every timer that falls due on the way
-    // at its due time, earliest first.
+    // at its due time, earliest first; what was posted is delivered before
+    // time moves and after every timer.
     void advance(qint64 ms);
+    // A queued call: runs when control is back in the event loop, after the
+    // entry that posted it has returned.
+    void post(std::function<void()> call) { posted.push_back(std::move(call)); }
+    void deliverPosted()
+    {
+        // Bounded: a delivery may post again, which waits for the next round.
+        for (size_t n = posted.size(); n > 0 && !posted.empty(); --n) {
+            std::function<void()> call = std::move(posted.front());
+            posted.pop_front();
+            call();
+        }
+    }
 
     qint64 mono = 0;
     std::vector<FakeTimer *> timers;
+    std::deque<std::function<void()>> posted;
 };
 
 class FakeTimer : public CycleTimer
@@ -84,6 +98,7 @@ private:
 inline void FakeTimeline::advance(qint64 ms)
 {
     const qint64 target = mono + ms;
+    deliverPosted();
     for (;;) {
         FakeTimer *next = nullptr;
         for (FakeTimer *t : timers) {
@@ -94,6 +109,7 @@ inline void FakeTimeline::advance(qint64 ms)
             break;
         mono = qMax(mono, next->due);
         next->fire();
+        deliverPosted();
     }
     mono = target;
 }
@@ -226,7 +242,13 @@ public:
         current.areaOk = false;
     }
     void resetRegions(int) override { ++regionResets; }
-    QVector<int> failedRegionOutputs(int) const override { return current.cameraOk ? QVector<int>() : ngOutputs; }
+    QVector<int> failedRegionOutputs(int position) const override
+    {
+        outputQueries.push_back(position);
+        if (current.cameraOk || (ngOutputsPosition >= 0 && position != ngOutputsPosition))
+            return QVector<int>();
+        return ngOutputs;
+    }
     void showReport(int) override { ++reports; }
     bool detectDone(int position) const override { return done[position]; }
     void setDetectDone(int position, bool value) override { done[position] = value; }
@@ -263,6 +285,8 @@ public:
     std::deque<bool> script; // results of the next runs; the last one repeats
     QVector<int> measured;
     QVector<int> ngOutputs;
+    int ngOutputsPosition = -1; // the position whose regions fail (-1: any)
+    mutable std::vector<int> outputQueries;
     CameraVerdict current;
     int runs = 0;
     std::vector<int> runPositions;
@@ -305,7 +329,12 @@ public:
             duringModal();
         return operatorLevel;
     }
-    int ask(const QString &) override { return answer; }
+    int ask(const QString &) override
+    {
+        if (duringAsk)
+            duringAsk();
+        return answer;
+    }
     void setBacklight(bool on) override { backlight.push_back(on); }
     void showWarning(const QString &text) override { warnings << text; }
     void showNotice(const QString &text) override { notice = text; }
@@ -342,6 +371,7 @@ public:
     int answer = 1;
     bool editor = false;
     std::function<void()> duringModal;
+    std::function<void()> duringAsk; // runs while the question is open
 };
 
 // Standard machine (mode 0), automatic, product check on, both positions on
@@ -372,7 +402,9 @@ protected:
             settings.outputInitial[i] = 0;
         state.manualDetect = gDetectCount;
         port.line = &line;
-        port.onChange = [this] { run.start(1); };
+        // As the window connects it: queued, so a change committed inside a
+        // tick re-runs it 1 ms after that tick has re-armed itself.
+        port.onChange = [this] { line.post([this] { run.start(CycleController::kDeferredTickMs); }); };
         fillTextTable();
         for (int c = 0; c < m_cameraCount; ++c) {
             cameras.push_back(std::make_unique<FakeCamera>(c));
@@ -396,6 +428,7 @@ protected:
         for (FakeTimer *t : line.timers)
             t->active = false;
         line.mono = 0;
+        line.posted.clear();
         settings = SysParam();
         state = CycleState();
         port = FakePort();
@@ -443,6 +476,7 @@ protected:
     {
         port.inputs[i] = level;
         controller->tick();
+        line.deliverPosted();
     }
     // A full machine signal: edge on input i, released again 50 ms later.
     void pulseInput(int i)

@@ -1,6 +1,7 @@
 // The bottom dock: lamp states and captions, hidden lamps, the cycle time,
 // the start/stop button.
 #include "foundation/sysparam.h"
+#include "machine/controlport.h"
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/dock/iolamps.h"
 #include "workdir.h"
@@ -24,14 +25,26 @@ TEST(DockLamps, StatesFollowTheReaderAndOnlyChangesAreReported)
     EXPECT_EQ(IoLampStates::read(IoBitReader()).changedMask(IoLampStates()), 0);
 }
 
-TEST(DockLamps, InvertedOutputShownByLogicalLevel)
+// With the factory inversion of the clamp output, "合模" is dark while
+// closing is not allowed: the lamp shows the line, not the logical level.
+TEST(DockLamps, OutputLampsShowTheBoardLevel)
 {
-    const struct { bool board; int initial; bool lit; } cases[] = {
-        {true, 0, true}, {false, 0, false}, {false, 1, true}, {true, 1, false}};
+    ScopedWorkDir dir;
+    SysParam settings;
+    SysParam *saved = gSysParam;
+    gSysParam = &settings;
+    const struct { int initial; bool logical; bool lit; } cases[] = {
+        {0, true, true}, {0, false, false}, {1, true, false}, {1, false, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.board << c.initial);
-        EXPECT_EQ(logicalOutputLevel(c.board, c.initial), c.lit);
+        SCOPED_TRACE(testing::Message() << c.initial << c.logical);
+        settings.outputInitial[0] = c.initial;
+        ControlPort port(250); // a COM port that does not exist
+        port.setOutput(0, c.logical);
+        const IoBitReader reader = controlPortReader(&port);
+        EXPECT_EQ(reader(true, 0), c.lit);
+        EXPECT_EQ(reader(true, 0), port.testBit(true, 0)) << "bit 0 of the word as sent to the board";
     }
+    gSysParam = saved;
 }
 
 TEST(DockLamps, CaptionsVisibilityAndCycleTime)

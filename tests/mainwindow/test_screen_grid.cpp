@@ -25,8 +25,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QButtonGroup>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,20 @@ TEST_F(ScreenGridTest, TitleTextsAndResultColours)
     EXPECT_EQ(title->resultLabel()->text(), "OK");
     EXPECT_TRUE(title->resultLabel()->property("isok").toBool());
     EXPECT_TRUE(title->resultLabel()->styleSheet().contains("#4CAF50"));
+    // Held for a fault (board silent, camera lost or back, no camera): a
+    // good picture releases nothing and shows no green OK.
+    host.state.outputsHeld = true;
+    title->Refresh();
+    EXPECT_NE(title->resultLabel()->text(), "OK");
+    EXPECT_FALSE(title->resultLabel()->property("isok").toBool());
+    EXPECT_FALSE(title->resultLabel()->styleSheet().contains("#4CAF50"));
+    panel->cameraView()->cameraOk = 0;
+    title->Refresh();
+    EXPECT_EQ(title->resultLabel()->text(), "NG") << "an NG still shows";
+    host.state.outputsHeld = false;
+    panel->cameraView()->cameraOk = 1;
+    title->Refresh();
+    EXPECT_EQ(title->resultLabel()->text(), "OK");
     gNgCount[1] = 0;
     gTotalCount[1] = 0;
 }
@@ -235,6 +251,51 @@ TEST_F(ScreenGridTest, ReportOfAPositionReachesThePanelTable)
     view->showReport(0);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(box->dataWidget(0)->reportForm()->model()->rowCount(), 0);
+}
+
+TEST_F(ScreenGridTest, AReportsLastRowStaysWithinReachAfterItsCameraWasShownAlone)
+{
+    // Reports sit beside the views from four cameras on; each panel gets a
+    // quarter of the grid, one camera alone the whole of it.
+    auto box = grid(4);
+    box->setFixedSize(1200, 800); // as in the main window, whose picture area does not grow
+    QApplication::processEvents();
+    CameraWgt_DataWidget *panel = box->dataWidget(0);
+    CameraReportForm *report = panel->reportForm();
+    QList<CameraReportRow> rows;
+    for (int i = 1; i <= 20; ++i)
+        rows.push_back({i, "缺陷检测", 0, 100, double(i), true});
+    report->setReport(rows);
+    const struct { const char *name; QList<int> layouts; } cases[] = {
+        {"in the grid from the start", {}},
+        {"back in the grid after being shown alone", {0, -1}},
+        {"shown alone", {-1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int shown : c.layouts) {
+            box->slotChangeCameraLayout(shown);
+            QApplication::processEvents();
+        }
+        QTableView *table = report->tableView();
+        table->scrollToTop();
+        QApplication::processEvents();
+        // The table ends inside its panel, and the panel inside the grid.
+        EXPECT_LE(report->mapTo(panel, QPoint(0, report->height())).y(), panel->height());
+        EXPECT_LE(panel->mapTo(box.get(), QPoint(0, panel->height())).y(), box->height());
+        QScrollBar *bar = table->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "twenty rows do not fit: the table scrolls";
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_TRUE(panel->visibleRegion().contains(bar->mapTo(panel, QPoint(bar->width() / 2, bar->height() - 1))))
+            << "the scroll bar's lower end can be touched";
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const QRect last = table->visualRect(report->model()->index(19, 0));
+        EXPECT_TRUE(table->viewport()->rect().contains(last)) << "row 20 lies in the table's viewport";
+        const QPoint lastInGrid = table->viewport()->mapTo(box.get(), last.bottomRight());
+        EXPECT_TRUE(box->rect().contains(lastInGrid)) << "and on the screen";
+        EXPECT_TRUE(panel->visibleRegion().contains(table->viewport()->mapTo(panel, last.center())));
+    }
 }
 
 TEST_F(ScreenGridTest, RecheckCaptionOnTheHeldPictureFollowsTheImageState)

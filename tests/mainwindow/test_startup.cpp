@@ -1,6 +1,10 @@
 // The decisions of the start-up sequence, without a window.
 #include "mainwindow/startup.h"
 
+#include "camera/cameraregistry.h"
+#include "foundation/settingsstore.h"
+#include "foundation/sysparam.h"
+
 #include "platform/syscmd/fakesyscmd.h"
 #include "workdir.h"
 
@@ -99,4 +103,48 @@ TEST(StartupSteps, TheOrderOfTheSequence)
     EXPECT_TRUE(before("arm the cycle", "start-up record"));
     EXPECT_EQ(names.last(), "Modbus registers");
     EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+// A camera of this machine that is not open holds the mould: found and not
+// opened, or saved and not found (when the operator kept the serials).
+TEST(StartupMissingCameras, FoundButNotOpenedOrSavedButNotFound)
+{
+    const auto info = [](const char *serial) {
+        CameraInfo i;
+        i.iid = "mindcamera_IID";
+        i.setSerial(serial);
+        return i;
+    };
+    const struct
+    {
+        const char *name;
+        QStringList saved;
+        QStringList found;
+        QStringList notOpened;
+        bool simulated;
+        QStringList missing;
+    } cases[] = {
+        {"nothing saved, all open", {}, {"SERIAL-0001"}, {}, false, {}},
+        {"nothing saved, one fails", {}, {"SERIAL-0001", "SERIAL-0002"}, {"SERIAL-0002"}, false, {"SERIAL-0002"}},
+        {"saved, one fails", {"SERIAL-0001", "SERIAL-0002"}, {"SERIAL-0001", "SERIAL-0002"}, {"SERIAL-0002"}, false,
+         {"SERIAL-0002"}},
+        {"saved, one not found", {"SERIAL-0001", "SERIAL-0002"}, {"SERIAL-0001"}, {}, false, {"SERIAL-0002"}},
+        {"saved, a new one added", {"SERIAL-0001"}, {"SERIAL-0001", "SERIAL-0003"}, {}, false, {}},
+        {"saved, none found: the simulated camera", {"SERIAL-0001"}, {}, {}, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 0; slot < kCameraSerialSlots; ++slot)
+            setCameraSerial(slot, slot < c.saved.size() ? c.saved[slot] : QStringLiteral("0"));
+        OpenedCameras opened;
+        opened.simulated = c.simulated;
+        QList<CameraInfo> found;
+        for (const QString &serial : c.found)
+            found << info(qPrintable(serial));
+        for (const QString &serial : c.notOpened)
+            opened.notOpened << info(qPrintable(serial));
+        EXPECT_EQ(Startup::missingCameras(opened, found), c.missing);
+    }
+    for (int slot = 0; slot < kCameraSerialSlots; ++slot)
+        setCameraSerial(slot, QStringLiteral("0"));
 }

@@ -317,6 +317,11 @@ TEST(HistoryParsing, FastParsersAgreeWithQt)
         SCOPED_TRACE(text);
         EXPECT_EQ(parseIntArray(text), roiResultFromJson(QByteArray(text)));
     }
+    for (const char *text : {"[]", "[[0,121,0,800],[1,121,0,1600]]", "[[9,40],[],[-1]]", "[[1, 2]]", "[[1],]",
+                             "[[1][2]]", "[[1,[2]]]", "[1,2]", "[[1.5]]", "{}", "", "[[1]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseIntArrays(text), roiDetailFromJson(QByteArray(text)));
+    }
 }
 
 TEST(HistoryRead, ReadsEachDayFileInItsWindowAndTheLastRowWins)
@@ -412,6 +417,10 @@ TEST_F(ThreadFixture, ASearchRunsOnTheReaderThreadAndReportsOnce)
     EXPECT_GT(reads.counts().totalCount, 600);
     EXPECT_LT(reads.counts().totalCount, 800);
     EXPECT_EQ(reads.axisLabels().first().size(), 24);
+    // The result database's own names for what the search left.
+    EXPECT_EQ(data.historyResults().size(), reads.historyCycles().entryCount());
+    EXPECT_EQ(data.axisStart(), range().from);
+    EXPECT_EQ(data.axisEnd(), range().to);
     const QList<QList<int>> counts = data.histogramCounts();
     int sum = 0;
     for (int i = 0; i < counts.at(0).size(); ++i)
@@ -510,6 +519,23 @@ TEST_F(ThreadFixture, LiveHistogramFollowsTodaysResults)
     data.computeHistogram();
     EXPECT_EQ(reads.counts().okCounts.at(9), 1);
     EXPECT_EQ(reads.counts().totalNGCount, 0);
+}
+
+TEST(HistoryStatement, TheResultDatabaseBuildsItFromItsQuery)
+{
+    TemperatureChartData data{[] { return QDateTime(kToday, QTime(12, 0)); }};
+    const QDateTime f = at("2026-03-05 10:00:00.000"), t = at("2026-03-05 11:00:00.000");
+    data.query.camera = 2;
+    data.query.detect = 1;
+    EXPECT_EQ(data.buildQuery(f, t).sql, buildHistoryStatement("*", 2, 1, f, t).sql);
+    data.query.camera = -2;
+    EXPECT_TRUE(data.buildQuery(f, t).sql.isEmpty());
+    data.query.from = f;
+    data.query.to = t.addSecs(3600 * 5);
+    data.setRangeAxis();
+    EXPECT_EQ(data.axisStart(), f);
+    EXPECT_EQ(data.axisEnd(), t.addSecs(3600 * 5));
+    EXPECT_EQ(data.history().axisLabels().first().size(), 6);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "records/imagearchive.h"
 #include "records/imagehandover.h"
 
+#include "filesizelimit.h"
 #include "foundation/globals.h"
 #include "workdir.h"
 
@@ -219,6 +220,66 @@ TEST_F(ImageArchiveTest, MarkingIsBoundedToTheTableAndToAllocatedBuffers)
             EXPECT_EQ(gImagePending[c.camera][c.position][kNgSlot], c.ng ? 1 : 0);
             EXPECT_EQ(gImagePending[c.camera][c.position][kOkSlot], c.ok ? 1 : 0);
         }
+    }
+}
+
+// Every entry of a folder, hidden ones too: a temporary file left behind
+// would show here.
+QStringList everything(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(ImageArchiveTest, OnAFullDiskTheOlderImagesStayAndNothingHalfWrittenIsLeftOrCounted)
+{
+    config.ngKeep = 3;
+    const QString ng = ImageArchive::folderPath(0, 0, true);
+    fillFolder(ng, 3);
+    // Loads the JPEG writer before the child starts.
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(dir.file("warm.jpg")));
+    const QStringList before = everything(ng);
+    // Far below the JPEG's size: the write fails part-way.
+    const int written = runWithFileSizeLimit(200, [&] {
+        handOver(0, 0, kNgSlot, 80);
+        SaveFialImageThread thread(config);
+        thread.runPass();
+        return thread.imagesWritten();
+    });
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(everything(ng), before);
+
+    // With room again the next image goes in and the oldest makes room.
+    handOver(0, 0, kNgSlot, 80);
+    SaveFialImageThread thread(config);
+    thread.runPass();
+    EXPECT_EQ(thread.imagesWritten(), 1);
+    EXPECT_EQ(everything(ng), (QStringList{"2026-12-11_09.15.02.jpg", "old1.jpg", "old2.jpg"}));
+}
+
+TEST_F(ImageArchiveTest, PruningTouchesOnlyFiles)
+{
+    struct Case
+    {
+        int keep;
+        QStringList left;
+    } cases[] = {{1, {"2026-12-11_09.15.02.jpg", "folder.jpg"}},
+                 {2, {"2026-12-11_09.15.02.jpg", "folder.jpg", "old1.jpg"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keep);
+        ScopedWorkDir own;
+        SetUp();
+        config.ngKeep = c.keep;
+        const QString ng = ImageArchive::folderPath(0, 0, true);
+        // A folder named like an image, older than every image.
+        ASSERT_TRUE(QDir().mkpath(ng + "/folder.jpg/inside"));
+        writeFileAt(ng + "/folder.jpg/inside/keep.jpg", kWhen.addSecs(-500));
+        fillFolder(ng, 2);
+        handOver(0, 0, kNgSlot, 80);
+        SaveFialImageThread thread(config);
+        thread.runPass();
+        EXPECT_EQ(everything(ng), c.left);
+        EXPECT_TRUE(QFileInfo::exists(ng + "/folder.jpg/inside/keep.jpg"));
+        TearDown();
     }
 }
 

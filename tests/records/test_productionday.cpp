@@ -1,3 +1,4 @@
+#include "records/historyreads.h"
 #include "records/productionday.h"
 #include "records/resultdatabase.h"
 #include "records/temperaturechartdata.h"
@@ -5,6 +6,7 @@
 #include "foundation/dialogseam.h"
 #include "foundation/texttable.h"
 #include "logcapture.h"
+#include "eventually.h"
 #include "platform/syscmd/fakesyscmd.h"
 #include "sqlrows.h"
 #include "workdir.h"
@@ -316,6 +318,265 @@ TEST_F(ProductionDay, AStoreThatCannotOpenWarnsAndRestarts)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], uiText(544));
     EXPECT_EQ(runner->commandLines(), QStringList{"reboot"});
+}
+
+// A run of camera 0, position 0 with one region, stored as the cycle stores it.
+void storeRun(TemperatureChartData &data, const QDateTime &when, int result = 1)
+{
+    ResultRecord r;
+    r.roundstart = r.detectstart = when;
+    r.roi_detail = {{0, 121, 900, 800}};
+    r.roi_result = {result};
+    r.result = result;
+    data.setCurrentRecord(r);
+    data.appendLiveSeries();
+    data.insertResult();
+    data.flushQueue();
+}
+
+int cyclesOf(const QDate &day, const QDate &today)
+{
+    ResultQuery query;
+    query.from = QDateTime(day, QTime(0, 0));
+    query.to = QDateTime(day, QTime(23, 59, 59, 999));
+    CycleTable table;
+    HistoryReads::readResultHistory(query, today, table, nullptr);
+    return table.cycles().size();
+}
+
+// Holds the file's reader lock on a thread of its own until released.
+class HeldReader
+{
+public:
+    HeldReader()
+    {
+        m_gate.lock();
+        m_thread.reset(QThread::create([this] {
+            QReadLocker hold(&resultFileLock());
+            m_gate.lock();
+            m_gate.unlock();
+        }));
+        m_thread->start();
+        while (resultFileLock().tryLockForWrite()) {
+            resultFileLock().unlock();
+            QThread::yieldCurrentThread();
+        }
+    }
+    ~HeldReader() { release(); }
+    void release()
+    {
+        if (!m_thread)
+            return;
+        m_gate.unlock();
+        m_thread->wait();
+        m_thread.reset();
+    }
+
+private:
+    QMutex m_gate;
+    std::unique_ptr<QThread> m_thread;
+};
+
+TEST_F(ProductionDay, RowsStoredWhileTheMoveIsPutOffAreFoundUnderTheirOwnDay)
+{
+    clock = at(11, 23, 59, 50);
+    auto store = build();
+    results->openDatabases();
+    results->waitForFirstRead();
+    storeRun(*results, clock);
+
+    clock = at(12, 0, 0, 10);
+    HeldReader reader;
+    EXPECT_FALSE(store->checkDayChange()) << "a reader holds the file: the move is put off";
+    storeRun(*results, clock, 0);
+    // Searched meanwhile, the new day already has its row.
+    EXPECT_EQ(cyclesOf(QDate(2026, 12, 12), QDate(2026, 12, 12)), 1);
+    reader.release();
+
+    clock = at(12, 0, 0, 40);
+    ASSERT_TRUE(store->checkDayChange());
+    EXPECT_EQ(resultRows("ResStatistics/2026-12-11.db"), 1);
+    EXPECT_EQ(resultRows("ResStatistics.db"), 1);
+    EXPECT_EQ(cyclesOf(QDate(2026, 12, 11), QDate(2026, 12, 12)), 1);
+    EXPECT_EQ(cyclesOf(QDate(2026, 12, 12), QDate(2026, 12, 12)), 1);
+    // The live view of the new day keeps its run; the ended day's are gone.
+    const ResultMap live = results->liveResultsCopy();
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_TRUE(live.firstKey().startsWith("T:2026-12-12 00:00:10"));
+}
+
+TEST_F(ProductionDay, AMovePutOffOverSeveralDaysLeavesEachDayItsOwnRows)
+{
+    auto store = build();
+    results->openDatabases();
+    results->waitForFirstRead();
+    storeRun(*results, clock);
+    {
+        HeldReader reader;
+        for (int day : {12, 13}) {
+            clock = at(day, 9, 0);
+            EXPECT_FALSE(store->checkDayChange());
+            storeRun(*results, clock);
+        }
+    }
+    ASSERT_TRUE(store->checkDayChange());
+    EXPECT_EQ(resultRows("ResStatistics/2026-12-11.db"), 1);
+    EXPECT_EQ(resultRows("ResStatistics/2026-12-12.db"), 1);
+    EXPECT_EQ(resultRows("ResStatistics.db"), 1);
+    for (int day : {11, 12, 13}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(cyclesOf(QDate(2026, 12, day), QDate(2026, 12, 13)), 1);
+    }
+}
+
+TEST_F(ProductionDay, AReaderThatComesRightAfterTheMoveFindsTheNewDayReady)
+{
+    auto store = build();
+    results->openDatabases();
+    results->waitForFirstRead();
+    storeRun(*results, clock);
+    clock = at(12, 0, 0, 5);
+    std::atomic<bool> stop{false};
+    std::atomic<int> looks{0};
+    QStringList problems;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        for (int i = 0; i < 200000 && !stop.load(); ++i) {
+            QReadLocker hold(&resultFileLock());
+            const bool moved = QFileInfo::exists("ResStatistics/2026-12-11.db");
+            if (moved && currentProductionDay(QDate()) != QDate(2026, 12, 12))
+                problems << "the day start is still the ended day's";
+            if (moved && sqlCount("ResStatistics.db", "select count(*) from sqlite_master where name='res_report'") != 1)
+                problems << "the new file has no res_report";
+            ++looks;
+            if (moved)
+                break;
+        }
+    }));
+    reader->start();
+    while (looks.load() < 3)
+        QThread::yieldCurrentThread();
+    EXPECT_TRUE(store->checkDayChange());
+    stop = true;
+    reader->wait();
+    EXPECT_EQ(problems, QStringList());
+}
+
+struct BrokenFileCase
+{
+    const char *when;
+    int step; // 0: the result database opens, 1: the store is built, 2: the day changes
+    bool damagedPage; // a real day file with one page overwritten, else no database at all
+};
+
+// A day file of a few hundred rows with one page in the middle overwritten.
+QByteArray dayFileWithADamagedPage()
+{
+    {
+        ResultWriter writer("whole.db");
+        for (int k = 0; k < 2000; ++k) {
+            ResultRecord r;
+            r.roundstart = r.detectstart = at(11, 9).addSecs(k);
+            r.roi_detail = {{0, 121, 900, 800}, {0, 121, 900, 800}, {0, 121, 900, 800}};
+            r.roi_result = {1, 1, 1};
+            writer.enqueue(resultRowFrom(r, false));
+        }
+        EXPECT_TRUE(createResultTables("whole.db") && writer.flush());
+    }
+    sqlRows("whole.db", "PRAGMA wal_checkpoint(TRUNCATE)");
+    QByteArray bytes = readFile("whole.db");
+    EXPECT_GT(bytes.size(), 64 * 4096);
+    bytes.replace(40 * 4096, 4096, QByteArray(4096, '\xff'));
+    QFile::remove("whole.db");
+    QFile::remove("whole.db-wal");
+    QFile::remove("whole.db-shm");
+    return bytes;
+}
+
+class BrokenDayFile : public ProductionDay, public ::testing::WithParamInterface<BrokenFileCase>
+{
+};
+
+TEST_P(BrokenDayFile, IsSetAsideWithItsLogAndANewOneTakesTheCounts)
+{
+    const BrokenFileCase c = GetParam();
+    SCOPED_TRACE(c.when);
+    QStringList warnings;
+    const auto previous = DialogSeam::setWarnHandler([&](const QString &text, QWidget *) { warnings << text; });
+    SysCmd::ScopedFakeRunner runner;
+    std::unique_ptr<StatisticsData> store;
+    if (c.step == 2) {
+        store = build();
+        clock = at(12, 0, 0, 5);
+    }
+    const QByteArray broken = c.damagedPage ? dayFileWithADamagedPage() : QByteArray(4096, 'x');
+    QFile::remove("ResStatistics.db");
+    dir.write("ResStatistics.db", broken);
+    dir.write("ResStatistics.db-wal", "wal");
+    dir.write("ResStatistics.db-shm", "shm");
+    LogCapture log;
+    if (c.step == 0) {
+        results = std::make_unique<TemperatureChartData>([this] { return clock; });
+        results->openDatabases();
+        results->waitForFirstRead();
+    }
+    if (c.step <= 1)
+        store = build();
+    else
+        EXPECT_TRUE(store->checkDayChange());
+    QCoreApplication::processEvents();
+    DialogSeam::setWarnHandler(previous);
+
+    const QString stamp = clock.toString("yyyy-MM-dd_hh.mm.ss");
+    const QString aside = QStringLiteral("ResStatistics-corrupt-%1.db").arg(stamp);
+    EXPECT_EQ(readFile(aside), broken);
+    EXPECT_EQ(readFile(aside + "-wal"), "wal");
+    // The shared-memory index is SQLite's own, rebuilt from the log: it
+    // moves along, its content is no one's data.
+    EXPECT_TRUE(QFileInfo::exists(aside + "-shm"));
+    EXPECT_EQ(warnings, QStringList{uiText(544)});
+    EXPECT_EQ(log.count(QStringLiteral("moved aside as")), 1);
+    EXPECT_TRUE(runner->commandLines().isEmpty()) << "a new file is made, no restart";
+    // The new file takes the day's counts and rows.
+    EXPECT_TRUE(store->addResult(0, true, 0, 0));
+    EXPECT_FALSE(storedCounts("C0_D0").first.isEmpty());
+    EXPECT_EQ(sqlCount("ResStatistics.db", "select count(*) from resstatistics"), 81);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtStartUpAndAtTheDayChange, BrokenDayFile,
+                         ::testing::Values(BrokenFileCase{"result database opens", 0, false},
+                                           BrokenFileCase{"store is built", 1, false},
+                                           BrokenFileCase{"day changes", 2, false},
+                                           BrokenFileCase{"result database opens, a damaged page", 0, true}));
+
+TEST_F(ProductionDay, ABusyFileHoldsACountOnlyBrieflyAndTakesItLater)
+{
+    auto store = build();
+    ASSERT_TRUE(store->addResult(9, true, 0, 0));
+    {
+        QSqlQuery pragma(QSqlDatabase::database(ProductionDayFiles::kConnection, false));
+        ASSERT_TRUE(pragma.exec("PRAGMA busy_timeout") && pragma.next());
+        EXPECT_LE(pragma.value(0).toInt(), 100);
+        ASSERT_TRUE(pragma.exec("PRAGMA synchronous") && pragma.next());
+        EXPECT_EQ(pragma.value(0).toInt(), 1) << "NORMAL";
+    }
+    {
+        // Another program holds the write lock.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "testWriter");
+        other.setDatabaseName("ResStatistics.db");
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+        EXPECT_TRUE(store->addResult(9, true, 0, 0));
+        EXPECT_TRUE(store->addResult(9, false, 0, 0));
+        EXPECT_EQ(store->row(0, 0).value1[9], 2);
+        EXPECT_EQ(storedCounts("C0_D0").first, counts({{9, 1}}));
+        lock.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("testWriter");
+    // No further detection needed: the counts go in with the retry.
+    EXPECT_TRUE(eventuallyWithEvents(
+        [&] { return storedCounts("C0_D0") == qMakePair(counts({{9, 2}}), counts({{9, 1}})); }, 5000));
 }
 
 } // namespace

@@ -248,4 +248,64 @@ TEST_F(StatisticsFixture, TheMenuEntriesWaitForTheFirstRead)
     }
 }
 
+TEST_F(StatisticsFixture, ARunStoredWhileTheDialogIsOpenShowsUpWithoutWaiting)
+{
+    dialog->resetToToday();
+    dialog->show();
+    const int before = label("totalCount").toInt();
+    ResultRecord record;
+    record.cameraIndex = 0;
+    record.detectIndex = 1;
+    record.roundstart = record.detectstart = clock.addSecs(-5);
+    record.roi_detail = {{0, 121, 300, 800}};
+    record.roi_result = {0};
+    data.setCurrentRecord(record);
+    data.appendLiveSeries();
+    EXPECT_TRUE(eventuallyWithEvents([&] { return label("totalCount").toInt() == before + 1; }, 2000));
+    dialog->hide();
+}
+
+// The first part of the heaviest day (8 cameras, 2 positions, 20 regions):
+// the live counts agree, filter by filter, with a walk over the live
+// result map.
+TEST(StatisticsHeavyDay, LiveCountsAgreeWithTheResultMapForEveryFilter)
+{
+    ScopedWorkDir dir;
+    DialogAnswers answers;
+    const QDateTime clock(QDate(2026, 12, 11), QTime(0, 30));
+    ASSERT_GT(ResultFixtures::writeDayUntil("ResStatistics.db", clock.date(), clock.time(),
+                                            [] {
+                                                ResultFixtures::Options heavy = ResultFixtures::heavyDay();
+                                                heavy.regionNgRate = 0.0005;
+                                                heavy.redetectRate = 0.05;
+                                                return heavy;
+                                            }()),
+              0);
+    TemperatureChartData data{[clock] { return clock; }};
+    data.openDatabases();
+    ASSERT_TRUE(data.waitForFirstRead(20000));
+    gDetectCount = 2;
+    StatisticsWidget dialog(nullptr, &data, 8);
+    dialog.resetToToday();
+    const ResultMap map = data.liveResultsCopy();
+    ASSERT_EQ(map.size(), 180 * 16 * 20); // a cycle every 10 s
+    const HistogramAxis axis = dayAxis(clock.date());
+    struct Case
+    {
+        int camera, detect, region;
+    } cases[] = {{-1, -1, -1}, {3, -1, -1}, {-1, 0, -1}, {-1, -1, 4}, {7, 1, 9}, {2, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.camera << " " << c.detect << " " << c.region);
+        dialog.cameraCombo()->setCurrentIndex(c.camera + 1);
+        dialog.detectCombo()->setCurrentIndex(c.detect + 1);
+        dialog.regionCombo()->setCurrentIndex(c.region + 1);
+        const HistogramCounts expected = histogramFromMap(map, data.query, axis);
+        EXPECT_EQ(dialog.findChild<QLabel *>("totalCount")->text().toInt(), expected.totalCount);
+        EXPECT_EQ(dialog.findChild<QLabel *>("totalNGCount")->text().toInt(), expected.totalNGCount);
+        EXPECT_EQ(dialog.page()->histogram()->okCounts(), expected.okCounts);
+        EXPECT_EQ(dialog.page()->histogram()->ngCounts(), expected.ngCounts);
+    }
+    EXPECT_GT(dialog.findChild<QLabel *>("totalCount")->text().toInt(), 0);
+}
+
 } // namespace

@@ -46,6 +46,7 @@ struct Scenario
     int doorClearsAlarm;
     std::function<void(SysParam &)> extra;
     bool productRegion = false;
+    int cameras = 1; // 0: no camera, the simulated camera stands in
 };
 
 const QVector<Scenario> &scenarios()
@@ -67,6 +68,7 @@ const QVector<Scenario> &scenarios()
              p.ejectorPulse = 5;
          }, true},
         {"modbus-clear", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 15; }},
+        {"no-camera", false, 0, 0, {}, false, 0},
     };
     return table;
 }
@@ -186,6 +188,8 @@ bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool a
 class Program
 {
 public:
+    // Without cameras nobody could answer the start-up question about the
+    // serials: the monitor runs unattended, which answers it Cancel.
     Program(const Paths &paths, const QString &dir, quint16 port, int cameras = 1, bool serial = false)
         : m_logFolder(dir + "/qmx_net/workspace/LOG")
     {
@@ -194,6 +198,8 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("MOULDMONITOR_MODBUS_PORT", QString::number(port));
         env.insert("MOULDMONITOR_VIRTUAL_CAMERAS", QString::number(cameras));
+        if (cameras == 0)
+            env.insert("MOULDMONITOR_UNATTENDED", "1");
         if (serial)
             env.insert("MOULDMONITOR_SERIAL_DETECTION", "1");
         env.insert("MOULDMONITOR_VIRTUAL_PICTURES", dir + "/pictures");
@@ -348,7 +354,7 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         return outcome;
     }
     const quint16 port = freePort();
-    Program program(paths, dir, port);
+    Program program(paths, dir, port, s.cameras);
     auto clamp = [&] { return board.outputs() < 0 ? -1 : board.outputs() & kClampBit; };
     // Whether output k is at the level the monitor sets it to.
     auto active = [&](int k) { return board.outputs() >= 0 && (board.outputs() & (1 << k)) == gActiveLevels[k]; };
@@ -446,6 +452,17 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         check(eventually([&] { return program.log().contains("camera lost"); }), "log: camera lost");
         QThread::msleep(500);
         check(clamp() == held, "clamp stays held");
+        say("[" + name + "] plug the camera in again, the mould still open");
+        QFile::remove(dir + "/pictures/camera0.unplug");
+        check(eventually([&] { return program.log().contains("standing notice: The camera is connected again"); }),
+              "log: the camera is back, its notice stands");
+        QThread::msleep(1000);
+        check(clamp() == held, "clamp still held: nothing has judged a picture since");
+        say("[" + name + "] mould closed and opened again: a new cycle");
+        board.setInput(kMouldOpenInput, false);
+        QThread::msleep(400);
+        board.setInput(kMouldOpenInput, true);
+        check(eventually([&] { return clamp() == (held ^ kClampBit); }), "clamp released by the new cycle's check");
     } else if (name == "product-ng") {
         check(eventually([&] {
                   const auto r = registers(1, 1);
@@ -485,6 +502,17 @@ Outcome runScenario(const QString &name, const Paths &paths, const QString &dir,
         check(eventually([&] { return !active(1); }, 3000), "ejector pulse ends after 0.5 s");
         const auto r = registers(1, 1);
         check(!r.isEmpty() && r[0] == 0, "register 1 = 0: the product pulse raises no alarm");
+    } else if (name == "no-camera") {
+        check(eventually([&] {
+                  const auto r = registers(50, 2);
+                  return !r.isEmpty() && pairAt(r, 0) == 1;
+              }, 30000),
+              "registers 50-51: the simulated camera's pictures were judged, one cycle counted");
+        check(eventually([&] { return program.log().contains("standing notice: No camera is connected"); }),
+              "log: the standing notice that no camera is connected");
+        QThread::msleep(1500);
+        check(clamp() == held, "clamp still held at the board: no camera looks into the mould");
+        check(active(1), "ejector held at the board (output 1)");
     } else if (name == "modbus-clear") {
         QThread::msleep(300);
         say("[" + name + "] a Modbus client clears the counters while the check counts down");

@@ -1,8 +1,9 @@
 // resultfixtures [--days N] [--cycles N] [--cameras N] [--regions N]
-//                [--seed N] [--no-current] [DIR]
+//                [--seed N] [--heavy] [--no-current] [DIR]
 // Writes N days of result files ending today into DIR (default: the
 // working directory): "ResStatistics/<date>.db" for earlier days and
-// "ResStatistics.db" for today up to now.
+// "ResStatistics.db" for today up to now. --heavy: the heaviest day the
+// system is built for (8,640 cycles, 8 cameras, 2 positions, 20 regions).
 #include "resultfixtures/resultfixtures.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
             options.regions = number(options.regions);
         else if (a == QLatin1String("--seed"))
             options.seed = static_cast<uint32_t>(number(static_cast<int>(options.seed)));
+        else if (a == QLatin1String("--heavy"))
+            options = ResultFixtures::heavyDay();
         else if (a == QLatin1String("--no-current"))
             current = false;
         else if (a.startsWith(QLatin1String("--"))) {

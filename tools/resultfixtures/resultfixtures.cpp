@@ -123,6 +123,16 @@ int write(const QString &file, const QDate &date, const QTime &until, const Opti
 }
 } // namespace
 
+Options heavyDay()
+{
+    Options options;
+    options.cyclesPerDay = 8640;
+    options.cameras = 8;
+    options.regions = 20;
+    options.positionsPerCycle = 2;
+    return options;
+}
+
 int writeDay(const QString &file, const QDate &date, const Options &options)
 {
     return write(file, date, QTime(), options);

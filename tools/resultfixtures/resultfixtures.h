@@ -32,6 +32,11 @@ struct Options
     uint32_t seed = 1;
 };
 
+// The heaviest day the system is built for: a cycle every 10 s all day
+// (8,640 cycles), 8 cameras, both positions, 20 regions each: 138,240 rows
+// and 2,764,800 region results.
+Options heavyDay();
+
 // Writes one day's rows into file (tables made when missing). Returns the
 // rows written, -1 when the file cannot be written.
 int writeDay(const QString &file, const QDate &date, const Options &options);

@@ -73,6 +73,15 @@ bool copyFactoryFiles()
             QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
         }
     }
+    // The simulated camera's pictures, installed into the working directory
+    // with the program.
+    for (const char *folder : {"cammer15", "cammer25"}) {
+        QDir().mkpath(QLatin1String(folder));
+        for (const char *picture : {"template0.bmp", "template1.bmp"}) {
+            const QString name = QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(picture));
+            QFile::copy(QStringLiteral(WINDOWSHOTS_SIMULATED_DIR "/") + name, name);
+        }
+    }
     return true;
 }
 

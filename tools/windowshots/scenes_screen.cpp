@@ -1,8 +1,10 @@
 // The camera screen: the grid of 1, 2, 4 and 8 cameras after a detection,
-// the NG alarm and the dock.
+// the NG alarm and the dock; the simulated camera and a silent IO board
+// with their standing notices.
 #include "sceneparts.h"
 #include "scenes.h"
 
+#include "machine/controlport.h"
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/mojuwizard.h"
 
@@ -45,4 +47,18 @@ WINDOWSHOTS_SCENE("screen-dock", 1, "the bottom dock: lamps, clock and cycle tim
 {
     SceneParts::showResults(scene, {false});
     scene.crop = scene.window.dock->geometry();
+}
+
+WINDOWSHOTS_SCENE("screen-no-camera", 0, "no camera: the simulated camera judged, its standing notice, mould closing held")
+{
+    // The simulated camera changes its picture every tenth tick.
+    scene.settleMs = 2500;
+}
+
+WINDOWSHOTS_SCENE("screen-board-silent", 1, "the IO board does not answer: its standing notice, no green OK mark")
+{
+    SceneParts::showResults(scene, {false});
+    // No board is linked: once the IO link runs, no status reply comes.
+    gControlPort->startIoThread();
+    scene.settleMs = 3500;
 }

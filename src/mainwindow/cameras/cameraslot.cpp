@@ -113,7 +113,7 @@ bool CameraSlot::GrabFrame()
     if (currentSettings().externalTrigger == 0 && imageSourceShowsLiveFrame(gImageSource)
         && displayFrame.size() == frame.size()) {
         std::copy(frame.begin(), frame.end(), displayFrame.begin());
-        repaintView();
+        frameShown();
     }
     return fresh;
 }

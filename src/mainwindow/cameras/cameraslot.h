@@ -84,6 +84,10 @@ public:
     void ApplyHDR(bool working);
     void WhiteBalanceOnce();
 
+    // The frame just copied into displayFrame is to be shown. The view makes
+    // its picture off the GUI thread; the plain slot repaints.
+    virtual void frameShown() { repaintView(); }
+
     // Serial text as 8-bit text, up to its terminator.
     QByteArray serialBytes() const;
 

@@ -5,6 +5,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/screentexts.h"
+#include "mainwindow/cycle/cyclenotices.h"
 #include "mainwindow/cycle/cyclestate.h"
 #include "records/counters.h"
 #include "widgets/framestyle.h"
@@ -23,6 +24,17 @@ QString resultStyle(bool ok)
 {
     return QStringLiteral("QLabel#_lab_result{color:white;background-color:%1;font-size:45px;text-align:center;}")
         .arg(ok ? QStringLiteral("#4CAF50") : QStringLiteral("#F44336"));
+}
+
+// The result mark: NG, OK, or neither while the outputs are held for a
+// fault (a good picture then releases nothing, so it must not look green).
+enum ResultMark { MarkNg = 0, MarkOk = 1, MarkHeld = 2 };
+
+QString markStyle(int mark)
+{
+    if (mark != MarkHeld)
+        return resultStyle(mark == MarkOk);
+    return QStringLiteral("QLabel#_lab_result{color:white;background-color:#FF9800;font-size:45px;text-align:center;}");
 }
 
 } // namespace
@@ -154,6 +166,7 @@ CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(CameraWgt_D
     m_result = new QLabel(QStringLiteral("NG"), this);
     m_result->setObjectName(QStringLiteral("_lab_result"));
     m_result->setProperty("isok", false);
+    m_result->setProperty("mark", int(MarkNg));
     m_result->setAlignment(Qt::AlignCenter);
     m_result->setMinimumSize(100, 50);
     m_result->setStyleSheet(resultStyle(false));
@@ -197,11 +210,15 @@ void CameraWgt_DataWidget_Title_Normal::Refresh()
                     {QString(), blank}, {white, QStringLiteral("总数 ")},
                     {cyan, QString::number(counted ? gTotalCount[c] : 0)}, {QString(), blank}};
     fitLine();
+    const CycleState *state = view->host ? view->host->screenCycleState() : nullptr;
     const bool ok = view->cameraOk != 0;
-    if (m_result->property("isok").toBool() != ok) {
-        m_result->setStyleSheet(resultStyle(ok));
-        m_result->setText(ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-        m_result->setProperty("isok", ok);
+    const int mark = !ok ? MarkNg : (state && state->outputsHeld) ? MarkHeld : MarkOk;
+    const QVariant shown = m_result->property("mark");
+    if (!shown.isValid() || shown.toInt() != mark) {
+        m_result->setStyleSheet(markStyle(mark));
+        m_result->setText(mark == MarkOk ? QStringLiteral("OK") : mark == MarkNg ? QStringLiteral("NG") : heldMarkText());
+        m_result->setProperty("isok", mark == MarkOk);
+        m_result->setProperty("mark", mark);
         m_result->update();
     }
 }

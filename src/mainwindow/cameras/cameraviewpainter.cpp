@@ -26,25 +26,6 @@ int regionCountAt(const DetectParam &regions, int d)
     return d >= 0 && d < kDetectPositions ? std::clamp(int(regions.regionCount[d]), 0, kRegionsPerPosition) : 0;
 }
 
-// Sets every pixel of the rectangle (edges included, clipped to the picture)
-// whose mask byte is not 0.
-void markWhere(uint32_t *pixels, int width, int height, const QRect &box, const std::vector<uint8_t> &mask,
-               uint32_t colour)
-{
-    if (mask.size() < size_t(width) * size_t(height))
-        return;
-    const int x0 = std::max(box.left(), 0);
-    const int x1 = std::min(box.right(), width - 1);
-    const int y0 = std::max(box.top(), 0);
-    const int y1 = std::min(box.bottom(), height - 1);
-    for (int y = y0; y <= y1; ++y) {
-        const size_t row = size_t(y) * size_t(width);
-        for (int x = x0; x <= x1; ++x)
-            if (mask[row + size_t(x)] != 0)
-                pixels[row + size_t(x)] = colour;
-    }
-}
-
 QFont labelFont()
 {
     QFont font(QStringLiteral("SimHei"));
@@ -72,30 +53,44 @@ bool frameToRgb32(const uint8_t *frame, size_t frameBytes, bool color, int width
     return true;
 }
 
-void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintContext &c)
+std::vector<PictureOverlay> overlaysFor(const ViewPaintContext &c)
 {
-    if (!pixels || !c.view || !c.regions || width <= 0 || height <= 0)
-        return;
+    std::vector<PictureOverlay> overlays;
+    if (!c.view || !c.regions)
+        return overlays;
     const CameraViewState &view = *c.view;
     const DetectParam &regions = *c.regions;
     const int d = c.position;
     const int count = regionCountAt(regions, d);
+    if (count == 0)
+        return overlays;
     if (c.viewMode == ViewNgAlarm && c.imageSource == kImageSourceLive && c.blinkPhase == 1) {
+        PictureOverlay failed{kRed, &view.defectImage, {}};
         for (int i = 0; i < count; ++i) {
             const ROIInterface *shape = regions.region(d, i);
             if (shape && !view.regionOk[size_t(regionSlot(d, i))])
-                markWhere(pixels, width, height, *shape, view.defectImage, kRed);
+                failed.boxes.push_back(*shape);
         }
+        if (!failed.boxes.empty())
+            overlays.push_back(std::move(failed));
     }
     if (c.imageSource == kImageSourceTemplates) {
-        const auto &mask = view.ignoreMask[size_t(d)];
+        PictureOverlay ignored{kCyan, &view.ignoreMask[size_t(d)], {}};
         for (int i = 0; i < count; ++i)
             if (const ROIInterface *shape = regions.region(d, i))
-                markWhere(pixels, width, height, *shape, mask, kCyan);
+                ignored.boxes.push_back(*shape);
+        if (!ignored.boxes.empty())
+            overlays.push_back(std::move(ignored));
     }
     if (c.previewActive && c.selectedRegion >= 0 && c.selectedRegion < count)
         if (const ROIInterface *shape = regions.region(d, c.selectedRegion))
-            markWhere(pixels, width, height, *shape, view.defectImage, kCyan);
+            overlays.push_back(PictureOverlay{kCyan, &view.defectImage, {*shape}});
+    return overlays;
+}
+
+void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintContext &c)
+{
+    ViewPicture::applyOverlays(pixels, width, height, overlaysFor(c));
 }
 
 bool regionsShown(const ViewPaintContext &c)

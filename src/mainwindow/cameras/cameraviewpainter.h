@@ -1,9 +1,10 @@
 #pragma once
 // Painting of a camera view, apart from the widget so that tests can paint
-// into an image and read pixels back. The overlays are written into the
-// 32-bit picture before it is scaled once; the regions, labels and legend
-// are drawn over the scaled picture. GUI thread.
+// into an image and read pixels back. The overlays belong to the picture
+// (ViewPicture makes it at the view's size); the regions, labels and legend
+// are drawn over it. GUI thread.
 #include "mainwindow/cameras/screentexts.h"
+#include "mainwindow/cameras/viewpicture.h"
 
 #include <QImage>
 #include <QSize>
@@ -44,9 +45,12 @@ namespace CameraViewPainter {
 // The frame (grey or 32-bit) as opaque 32-bit pixels; false, and nothing
 // written, when the frame does not hold width x height pixels.
 bool frameToRgb32(const uint8_t *frame, size_t frameBytes, bool color, int width, int height, uint32_t *pixels);
-// The NG blink, ignore and preview overlays written into the picture
-// (width x height pixels of the view's size). Only pixels inside region
-// bounding rectangles are touched; indices are bounded by the picture.
+// The NG blink, ignore and preview overlays of this state, in the order
+// they are written, over the view's own masks (borrowed): only pixels
+// inside region bounding rectangles are marked.
+std::vector<PictureOverlay> overlaysFor(const ViewPaintContext &context);
+// Those overlays written into the full-size picture (width x height
+// pixels); indices are bounded by the picture.
 void applyOverlays(uint32_t *pixels, int width, int height, const ViewPaintContext &context);
 // Whether regions and labels are drawn in this state.
 bool regionsShown(const ViewPaintContext &context);

@@ -191,7 +191,11 @@ void CameraWgt_DataWidget::resizeEvent(QResizeEvent *event)
     hideBtn->move(width() - 40, (height() - 80) / 2);
     hideBtn->raise();
     if (layoutFlag == 1) {
-        reportHeight = std::max(reportHeight, view->height());
+        // Beside the view the table takes the view's height, lower as well
+        // as higher: a height kept from one camera shown alone would run
+        // past the panel's bottom in the grid, where neither the last rows
+        // nor the scroll bar's end can be reached.
+        reportHeight = view->height();
     } else if (view->height() == report->height()) {
         reportHeight = view->height();
     }

@@ -22,6 +22,8 @@
 
 namespace {
 constexpr int kFrameCountPeriodMs = 1000;
+// How long a test or screenshot waits for a picture in the making.
+constexpr int kPictureWaitMs = 5000;
 }
 
 CammerWidget::CammerWidget(QWidget *parent, int cameraIndex, std::unique_ptr<CameraInterface> driver,
@@ -33,9 +35,11 @@ CammerWidget::CammerWidget(QWidget *parent, int cameraIndex, std::unique_ptr<Cam
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    displayBuffer.assign(size_t(pixelCount) * 4, 0);
-    if (pixelCount > 0)
-        displayImage = QImage(displayBuffer.data(), imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
+    pictureScaler = std::make_unique<ViewPictureScaler>();
+    connect(pictureScaler.get(), &ViewPictureScaler::pictureReady, this, [this] {
+        if (takeFinishedPicture())
+            update();
+    });
 
     alarmBlinkTimer = new QTimer(this);
     connect(alarmBlinkTimer, &QTimer::timeout, this, &CammerWidget::TimerShowAlarm);
@@ -56,6 +60,19 @@ void CammerWidget::repaintView()
 {
     displayChanged = true;
     update();
+}
+
+void CammerWidget::frameShown()
+{
+    // A hidden view makes no pictures; its first paint makes one.
+    if (!isVisible() || width() <= 0 || height() <= 0) {
+        displayChanged = true;
+        return;
+    }
+    const ViewPaintContext context = paintContext();
+    PictureStamp stamp = stampFor(context);
+    stamp.generation = nextGeneration++;
+    pictureScaler->post(pictureSource(context), stamp);
 }
 
 void CammerWidget::TimerFPS()
@@ -113,41 +130,79 @@ ViewPaintContext CammerWidget::paintContext() const
     return context;
 }
 
-void CammerWidget::refreshDisplayBuffer()
+PictureStamp CammerWidget::stampFor(const ViewPaintContext &context) const
+{
+    PictureStamp stamp;
+    stamp.blinkPhase = context.blinkPhase;
+    stamp.viewMode = context.viewMode;
+    stamp.imageSource = context.imageSource;
+    stamp.view = size();
+    return stamp;
+}
+
+PictureSource CammerWidget::pictureSource(const ViewPaintContext &context) const
+{
+    PictureSource source;
+    source.frame = displayFrame.data();
+    source.frameBytes = displayFrame.size();
+    source.color = isColor != 0;
+    source.width = imageWidth;
+    source.height = imageHeight;
+    source.overlays = CameraViewPainter::overlaysFor(context);
+    return source;
+}
+
+void CammerWidget::refreshPicture()
 {
     const ViewPaintContext context = paintContext();
-    const bool stale = displayChanged || context.blinkPhase != builtBlink || context.viewMode != builtMode
-        || context.imageSource != builtSource || scaled.size() != size();
-    if (!stale || displayImage.isNull())
+    PictureStamp stamp = stampFor(context);
+    if (!displayChanged && stamp.sameState(shownStamp))
         return;
+    // Made here from the newest frame: what still waits for the scaler is older.
+    pictureScaler->cancelWaiting();
+    const QImage picture = ViewPicture::compose(pictureSource(context), size());
     // A frame of another size (a camera lost mid-change) keeps the last good
     // picture instead of reading past either buffer.
-    const bool overlaysChanged = context.blinkPhase != builtBlink || context.viewMode != builtMode
-        || context.imageSource != builtSource;
-    if (displayChanged || overlaysChanged) {
-        auto *pixels = reinterpret_cast<uint32_t *>(displayBuffer.data());
-        if (CameraViewPainter::frameToRgb32(displayFrame.data(), displayFrame.size(), isColor != 0, imageWidth,
-                                            imageHeight, pixels))
-            CameraViewPainter::applyOverlays(pixels, imageWidth, imageHeight, context);
-    }
+    if (!picture.isNull())
+        displayImage = picture;
     displayChanged = false;
-    builtBlink = context.blinkPhase;
-    builtMode = context.viewMode;
-    builtSource = context.imageSource;
-    scaled = displayImage.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    stamp.generation = nextGeneration++;
+    shownStamp = stamp;
+}
+
+bool CammerWidget::takeFinishedPicture()
+{
+    QImage picture;
+    PictureStamp stamp;
+    if (!pictureScaler->takePicture(&picture, &stamp) || stamp.generation <= shownStamp.generation)
+        return false;
+    if (!picture.isNull())
+        displayImage = picture;
+    shownStamp = stamp;
+    return true;
 }
 
 const QImage &CammerWidget::scaledPicture()
 {
-    refreshDisplayBuffer();
-    return scaled;
+    pictureScaler->waitUntilIdle(kPictureWaitMs);
+    takeFinishedPicture();
+    refreshPicture();
+    return displayImage;
+}
+
+void CammerWidget::drawPicture(QPainter &painter, const QImage &picture) const
+{
+    if (picture.size() == size())
+        painter.drawImage(0, 0, picture);
+    else
+        painter.drawImage(rect(), picture);
 }
 
 void CammerWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    refreshDisplayBuffer();
-    if (scaled.isNull()) {
+    refreshPicture();
+    if (displayImage.isNull()) {
         painter.fillRect(rect(), Qt::black);
         if (!connected)
             CameraViewPainter::paintLostState(painter, size());
@@ -159,7 +214,7 @@ void CammerWidget::paintEvent(QPaintEvent *)
         painter.translate(zoom.offsetX, zoom.offsetY);
         painter.scale(zoom.factorX, zoom.factorY);
         if (gImageSource == 2) {
-            painter.drawImage(0, 0, scaled);
+            drawPicture(painter, displayImage);
         } else if (!scaledRecord.isNull()) {
             painter.drawImage(0, 0, scaledRecord);
         } else {
@@ -168,7 +223,7 @@ void CammerWidget::paintEvent(QPaintEvent *)
         }
         return;
     }
-    painter.drawImage(0, 0, scaled);
+    drawPicture(painter, displayImage);
     const ViewPaintContext context = paintContext();
     painter.save();
     CameraViewPainter::paintRegions(painter, context, scaleX, scaleY, size());

@@ -2,9 +2,12 @@
 // The per-camera view: a widget over the camera's whole state (CameraSlot).
 // It pulls frames when the cycle asks, counts them once a second and shows
 // the picture with its overlays, regions and labels scaled into itself, and
-// composes the annotated OK/NG picture for the image archive.
+// composes the annotated OK/NG picture for the image archive. A new frame's
+// picture is made at the view's size off the GUI thread (ViewPictureScaler);
+// any other change of what the picture shows is made at the next paint.
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cameraviewpainter.h"
+#include "mainwindow/cameras/viewpicturescaler.h"
 #include "mainwindow/editor/regionedits.h"
 #include "mainwindow/editor/regionpanelplan.h"
 
@@ -28,6 +31,9 @@ public:
 
     // Marks the shown picture changed and schedules a repaint.
     void repaintView() override;
+    // A new frame in displayFrame: its picture is made off the GUI thread
+    // and painted when it is ready.
+    void frameShown() override;
 
     // View width / image width and height (1.0 until the first resize).
     float scaleX = 1.0f;
@@ -36,8 +42,7 @@ public:
     float screenScaleX = 1.0f;
     float screenScaleY = 1.0f;
 
-    // 32-bit copy of the shown picture, and the image over it.
-    std::vector<uint8_t> displayBuffer;
+    // The shown picture with its overlays, at the view's size (32-bit).
     QImage displayImage;
 
     // Editing state read by painting. selectedRegion mirrors the region
@@ -129,8 +134,9 @@ public:
     // What painting reads now: the host's view mode, the picture source,
     // the region set and position, the settings.
     ViewPaintContext paintContext() const;
-    // The scaled picture the next paint draws (rebuilt when the frame, the
-    // blink phase, the mode or the size changed).
+    // The picture the next paint draws: a picture still in the making is
+    // waited for, then it is rebuilt when anything it shows changed since.
+    // For tests and screenshots; painting never waits.
     const QImage &scaledPicture();
 
 protected:
@@ -175,13 +181,20 @@ private:
     QImage recordImage;
     QImage scaledRecord;
 
-    // displayFrame with its overlays into displayBuffer, scaled once to the
-    // view, when anything it depends on changed since the last paint.
-    void refreshDisplayBuffer();
+    // displayFrame with its overlays at the view's size into displayImage,
+    // here and now, when anything it shows changed since it was made.
+    void refreshPicture();
+    PictureStamp stampFor(const ViewPaintContext &context) const;
+    PictureSource pictureSource(const ViewPaintContext &context) const;
+    // A picture the scaler finished, unless a newer one is shown already.
+    bool takeFinishedPicture();
+    // The picture at (0, 0), or stretched over the view until one of the
+    // view's new size is made.
+    void drawPicture(QPainter &painter, const QImage &picture) const;
+
+    std::unique_ptr<ViewPictureScaler> pictureScaler;
     bool displayChanged = true;
-    QImage scaled;
-    // What the scaled picture was built from.
-    int builtBlink = -1;
-    int builtMode = -1;
-    int builtSource = -2;
+    // What displayImage was made for.
+    PictureStamp shownStamp;
+    quint64 nextGeneration = 1;
 };

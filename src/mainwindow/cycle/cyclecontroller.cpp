@@ -3,14 +3,12 @@
 #include "mainwindow/cycle/cyclecontroller.h"
 
 #include "foundation/sysparam.h"
-#include "foundation/texttable.h"
 #include "mainwindow/cycle/detectionrun.h"
 
 #include <QDebug>
 
 namespace {
 constexpr int kWhiteBalanceTick = 50;
-constexpr int kCameraLostEntry = 39;
 } // namespace
 
 CycleController::CycleController(CycleState &state, CycleOutputs &outputs, const CycleTimers &timers,
@@ -23,6 +21,7 @@ CycleController::CycleController(CycleState &state, CycleOutputs &outputs, const
     , m_host(host)
     , m_detectionRun(std::make_unique<DetectionRun>(true))
     , m_lastFrameAt(m_cameras.size(), -1)
+    , m_lostCameras(m_cameras.size(), false)
 {
 }
 
@@ -48,16 +47,6 @@ int CycleController::detectCount() const
 int CycleController::halfOf(int position, int machineMode)
 {
     return (machineMode == 1 || machineMode == 2) ? (position & 1) : position;
-}
-
-bool CycleController::outputsUntrusted() const
-{
-    return !m_state.camerasOkShown || m_linkDown;
-}
-
-bool CycleController::clampMustStayHeld() const
-{
-    return outputsUntrusted() || m_state.viewMode == ViewNgAlarm || m_state.timeoutShown;
 }
 
 // ---- the tick
@@ -101,25 +90,30 @@ void CycleController::tick()
     }
     watchIoLink();
 
-    bool allConnected = true;
-    for (CycleCamera *camera : m_cameras)
-        allConnected = allConnected && camera->connected();
+    // A camera that did not open at start-up stays lost for the whole run.
+    bool allConnected = m_missingCameras == 0;
+    for (size_t c = 0; c < m_cameras.size(); ++c) {
+        if (!m_cameras[c]->connected()) {
+            allConnected = false;
+            m_lostCameras[c] = true;
+        }
+    }
     if (!allConnected) {
         s.runTickCount = 0;
-        out(0, true);
+        holdOutputs();
         commit();
-        m_host.showNotice(uiText(kCameraLostEntry));
         m_timers.inCheck->stop();
         m_timers.run->start(kCameraLostTickMs);
         if (s.camerasOkShown)
             qWarning() << "camera lost: mould closing held until every camera is back";
         s.camerasOkShown = false;
+        updateNotice();
         m_outputs.heartbeat();
         return;
     }
     if (!s.camerasOkShown) {
         s.camerasOkShown = true;
-        m_host.hideNotice();
+        camerasBack();
     }
 
     if (s.viewMode == ViewNgAlarm) {
@@ -151,27 +145,10 @@ void CycleController::tick()
 
 void CycleController::endTick(int rearmMs)
 {
+    updateNotice();
     commit();
     m_timers.run->start(rearmMs);
     m_outputs.heartbeat();
-}
-
-bool CycleController::watchIoLink()
-{
-    const bool up = m_outputs.linkUp();
-    if (up) {
-        if (m_linkDown)
-            qInfo() << "IO board answers again";
-        m_linkDown = false;
-        return true;
-    }
-    if (!m_linkDown)
-        qCritical() << "IO board does not answer: mould closing held";
-    m_linkDown = true;
-    // Whatever reaches the board first when it answers again must hold the clamp.
-    out(0, true);
-    commit();
-    return false;
 }
 
 void CycleController::checkInputExpired(int i)
@@ -241,6 +218,9 @@ void CycleController::tickReDetect()
 {
     CycleState &s = m_state;
     const SysParam &p = sp();
+    // A countdown step of another position may have moved curDetect since.
+    if (m_reDetectPosition >= 0)
+        s.curDetect = m_reDetectPosition;
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
     const int h = halfOf(d, p.machineMode);
     if (s.reDetectBudget[h] <= 0)
@@ -388,9 +368,10 @@ void CycleController::cycleStart(int pos)
     s.cycleTime = now - s.lastCycleStart;
     s.lastCycleStart = now;
     m_cycleStartAt = m_clock.monotonicMs();
+    freshRun();
     if (s.timeoutShown) {
         s.timeoutShown = false;
-        m_host.hideNotice();
+        updateNotice();
     } else if (p.inputTimeout > 0) {
         m_timers.inCheck->start(p.inputTimeout * 1000);
     }
@@ -420,8 +401,12 @@ void CycleController::cycleStart(int pos)
             out(0, true);
         if (s.armedMask[0] != 0) {
             if (p.productNgEjectorPulse != 0 || p.productAlarmCutsEjector != 0) {
-                for (int o : {0, 1, 3, 4, 5, 6, 7, 8, 9})
+                // The per-region lines and the ejector start the cycle at
+                // rest; the clamp stays as it is: nothing has been judged yet.
+                for (int o : {3, 4, 5, 6, 7, 8, 9})
                     out(o, false);
+                if (p.productNgEjectorPulse != 0 || !camerasAbsent())
+                    out(1, false);
             } else if (p.productNoEjector == 0 && ejector) {
                 out(1, true);
             }

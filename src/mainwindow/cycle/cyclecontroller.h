@@ -7,16 +7,21 @@
 // fake clock, timers, IO port and cameras.
 //
 // Fail-safe rule: whatever cannot prove the mould clean holds the clamp
-// (output 0 level 1): a lost camera, a picture older than kStaleFrameMs, a
-// detection that could not judge, an IO link that does not answer, the
-// cycle time-out. Pulse ends never release the clamp while one of these
-// stands.
+// (output 0 level 1): a lost camera, a camera that did not open, a camera
+// back after a loss until a picture taken since has been judged, the
+// simulated camera standing in for none, a picture older than
+// kStaleFrameMs, a detection that could not judge, an IO link that does
+// not answer, the cycle time-out, a standing NG alarm. Pulse ends never
+// release the clamp while one of these stands. The faults among them stand
+// on screen as a notice (cyclenotices.h); a camera absent for the whole run
+// holds the ejector too.
 //
 // A modal dialog opened inside a tick (the operator check after sampling,
 // the re-check's save question) runs a nested event loop; the tick and the
 // countdowns do not run inside it: a tick asked for meanwhile runs 1 ms
 // after the outer one ends, a countdown step waits for the next one.
 // GUI thread only.
+#include "mainwindow/cycle/cyclenotices.h"
 #include "mainwindow/cycle/cycleports.h"
 #include "mainwindow/cycle/cyclestate.h"
 
@@ -98,8 +103,14 @@ public:
     // Something that cannot prove the mould clean stands: the clamp must
     // stay held whatever a pulse end or a good result would do.
     bool clampMustStayHeld() const;
-    // A camera or the board is gone: no result can release the clamp.
+    // A camera or the board is gone, a camera is back without a verdict on
+    // a new picture, or no camera exists: no result can release the outputs.
     bool outputsUntrusted() const;
+    // Cameras of this machine that were found but did not open at start-up:
+    // lost for the whole run (the tick holds as for a lost camera).
+    void setMissingCameras(int count);
+    // The notice standing now (None when nothing holds the outputs).
+    CycleNotice notice() const { return m_notice; }
 
     CycleState &state() { return m_state; }
     int cameraCount() const { return int(m_cameras.size()); }
@@ -138,6 +149,19 @@ private:
     // tick steps
     bool tickInputsAndCameras(bool busy);
     bool watchIoLink();
+    bool simulatedCameras() const;
+    // Lost cameras came back: held until a picture taken since is judged.
+    void camerasBack();
+    // A detection run judges pictures taken now.
+    void freshRun();
+    // The most urgent notice shown (every call, so it stands), or taken down.
+    void updateNotice();
+    // A camera of this machine is not there for the run (not opened, or
+    // only the simulated camera): no verdict may allow ejection either.
+    bool camerasAbsent() const;
+    // Clamp held; the ejector too while cameras are absent and output 1 is
+    // not a pulse line.
+    void holdOutputs();
     void tickAlarmRecheck();
     void tickReDetect();
     void tickDoorDetect();
@@ -175,6 +199,11 @@ private:
     int m_depth = 0;                   // entries running (re-entrancy guard)
     bool m_tickDeferred = false;
     bool m_linkDown = false;
+    int m_missingCameras = 0;
+    bool m_cameraBack = false;          // lost cameras back, no new picture judged yet
+    std::vector<bool> m_lostCameras;    // cameras seen lost since they were last connected
+    CycleNotice m_notice = CycleNotice::None;
+    int m_reDetectPosition = -1;        // the position whose evaluation asked for the re-detection
     qint64 m_linkDownSince = -1;
     long long m_ticks = 0;
 };

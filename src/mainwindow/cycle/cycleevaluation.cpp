@@ -66,7 +66,7 @@ void CycleController::checkNG(bool isClearNG)
     bool temperaturePulse = false;
     if (p.okNgPulse != 0) {
         out(0, anyNg || outputsUntrusted());
-        out(1, !anyNg);
+        out(1, !anyNg && !camerasAbsent());
         out(2, anyNg);
         commit();
         if (p.clampPulse > 0)
@@ -75,14 +75,18 @@ void CycleController::checkNG(bool isClearNG)
         temperaturePulse = !anyNg;
     } else if (!anyNg) {
         if (g == 0) {
-            if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0)
+            if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !camerasAbsent())
                 out(1, false);
         } else if (!s.backTrainDone) {
             // A good cavity check proves the mould clean, unless a camera or the board is gone meanwhile.
             if (!outputsUntrusted())
                 out(0, false);
         }
-        s.reDetectPending = 0;
+        // The re-detection asked for by another position still runs.
+        if (m_reDetectPosition < 0 || m_reDetectPosition == d) {
+            s.reDetectPending = 0;
+            m_reDetectPosition = -1;
+        }
         commit();
         if (s.viewMode == ViewNgAlarm && (p.productNgEjectorPulse == 0 || g == 1))
             releaseAlarm(g);
@@ -93,6 +97,7 @@ void CycleController::checkNG(bool isClearNG)
             // nothing: the product pulse below, or the alarm already stands
         } else if (s.reDetectBudget[g] > 0) {
             s.reDetectPending = 1;
+            m_reDetectPosition = d;
         } else {
             raiseAlarm(g, ngCameras);
         }
@@ -224,10 +229,10 @@ void CycleController::raiseAlarm(int g, const std::vector<int> &ngCameras)
 {
     CycleState &s = m_state;
     const SysParam &p = sp();
-    if (s.doorTriggered) {
-        out(0, true);
-        commit();
-    }
+    // Whatever the clamp settings planned (an early cut, a cut on the cavity
+    // alarm), the alarm stops the countdowns that would have carried it out.
+    out(0, true);
+    commit();
     if (s.screenOff) {
         m_host.setBacklight(true);
         if (p.screenOffTime > 0 && m_timers.lcd)
@@ -239,6 +244,7 @@ void CycleController::raiseAlarm(int g, const std::vector<int> &ngCameras)
     s.viewMode = ViewNgAlarm;
     m_host.showAlarmView(s.shownCamera);
     s.reDetectPending = 0;
+    m_reDetectPosition = -1;
     m_host.insertRecord(alarmLogLine(ngCameras));
 }
 
@@ -250,7 +256,8 @@ void CycleController::releaseAlarm(int g)
     m_host.leaveAlarmView(s.shownCamera);
     if (g == 0) {
         out(2, false);
-        out(1, false);
+        if (!camerasAbsent())
+            out(1, false);
         commit();
         s.viewMode = ViewNormal;
         resetRun();

@@ -100,6 +100,7 @@ void CycleController::runAllCameras(int d)
             runAlgorithm(c, d);
         return;
     }
+    freshRun();
     const int n = cameraCount();
     std::vector<bool> trusted(static_cast<size_t>(n), false);
     std::vector<QString> why(static_cast<size_t>(n));
@@ -151,6 +152,7 @@ void CycleController::runAlgorithm(int c, int d)
         sampleCamera(c, d);
         return;
     }
+    freshRun();
     if (m_cameras[size_t(c)]->grabFrame())
         m_lastFrameAt[size_t(c)] = m_clock.monotonicMs();
     std::vector<bool> trusted(size_t(cameraCount()), false);
@@ -231,7 +233,7 @@ void CycleController::afterDetection(int c, int d)
             out(2, true);
     }
     if (p.productNgEjectorPulse != 0 && h == 0) {
-        for (int line : camera.failedRegionOutputs(0)) {
+        for (int line : camera.failedRegionOutputs(d)) {
             if (line < 0 || line >= kRoiOutputSlots) {
                 qWarning() << "region output line" << line << "of camera" << c + 1 << "is not 0 to 9: ignored";
                 continue;

@@ -5,6 +5,8 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 
+#include <QDebug>
+
 void CycleController::startDetect()
 {
     CycleState &s = m_state;
@@ -12,9 +14,13 @@ void CycleController::startDetect()
     m_outputs.loadIdleOutputs();
     if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
         out(1, true);
+    // Rest levels allow closing and ejection; a fault keeps them held.
+    if (outputsUntrusted())
+        holdOutputs();
     commit();
     s.viewMode = ViewNormal;
     s.reDetectPending = 0;
+    m_reDetectPosition = -1;
     s.reDetectBudget[0] = s.reDetectBudget[1] = 0;
     resetRun();
     s.runState = RunDetecting;
@@ -69,6 +75,12 @@ void CycleController::startStop()
             return;
         if (m_host.ask(QStringLiteral("确定要停止检测吗？")) != 1 || m_host.editorVisible())
             return;
+        // The cycle went on while the question was open; an NG alarm raised
+        // meanwhile has stopped detection already and must stay as it is.
+        if (s.viewMode == ViewNgAlarm) {
+            qInfo() << "stop detection: an NG alarm was raised during the question; it stands";
+            return;
+        }
         m_host.setRegister(0, 0);
         stopDetect();
         text = QStringLiteral("手动设置停止检测");
@@ -100,8 +112,7 @@ void CycleController::inCheck()
     out(0, true);
     commit();
     m_timers.inCheck->stop();
-    const QString text = uiText(335);
-    m_host.insertRecord(text);
-    m_host.showNotice(text);
+    m_host.insertRecord(uiText(335));
     m_state.timeoutShown = true;
+    updateNotice();
 }

@@ -62,6 +62,10 @@ struct CycleState
     bool anyCameraNg = false;
     bool camerasOkShown = true;
     bool timeoutShown = false;
+    // The outputs are held for a fault (a camera lost, missing or back
+    // without a new verdict, the IO board silent, no camera at all): no
+    // result may show as a release.
+    bool outputsHeld = false;
     float remaining[kCyclePositions] = {};
     int shownCamera = 0;
     int screenOff = 0;

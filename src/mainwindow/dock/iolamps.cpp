@@ -3,21 +3,9 @@
 #include "foundation/sysparam.h"
 #include "machine/controlport.h"
 
-bool logicalOutputLevel(bool boardBit, int outputInitial)
-{
-    return boardBit != (outputInitial != 0);
-}
-
 IoBitReader controlPortReader(const ControlPort *port)
 {
-    return [port](bool output, int index) {
-        if (!port)
-            return false;
-        const bool bit = port->testBit(output, index);
-        if (!output || !gSysParam || index < 0 || index >= kIoLamps)
-            return bit;
-        return logicalOutputLevel(bit, gSysParam->outputInitial[index]);
-    };
+    return [port](bool output, int index) { return port && port->testBit(output, index); };
 }
 
 IoLampStates IoLampStates::read(const IoBitReader &reader)

@@ -11,16 +11,14 @@ constexpr int kIoLamps = 10;
 
 class ControlPort;
 
-// Reads the logical level of output (true) or input index.
+// Reads what a lamp of output (true) or input index shows.
 using IoBitReader = std::function<bool(bool output, int index)>;
 
-// Output level as the operator means it: the board bit, turned back for an
-// output whose rest level is 1 (an inverted output is lit when it is on,
-// not when the board line is high).
-bool logicalOutputLevel(bool boardBit, int outputInitial);
-// Logical levels from the port's words (inputs are logical there already;
-// outputs are turned back by gSysParam's rest levels). The port must
-// outlive the reader.
+// From the port's words: an input lamp at the input's logical level, an
+// output lamp at bit i of the output word as sent to the board (so with an
+// inverted output the lamp is lit while the logical output is 0, and the
+// lamp shows what the machine's line carries). The port must outlive the
+// reader.
 IoBitReader controlPortReader(const ControlPort *port);
 
 struct IoLampStates
