@@ -1,6 +1,7 @@
 // Alignment of one 1920 x 1080 frame against a reference trained once, with
 // the feature area the detection object uses when no AngleCorrection region
-// exists (x >= W/4, y >= H/4), and without restriction; and the frame's
+// exists (x >= W/4, y >= H/4), with an operator's feature region over the
+// middle 80 % (featureArea 2), and without restriction; and the frame's
 // feature detection alone, the part of an alignment that cannot be split.
 #include "detect/imagealigner.h"
 
@@ -17,11 +18,14 @@ void alignFullHd(benchmark::State &state)
     const bool sparse = state.range(1) != 0;
     const cv::Mat reference = sparse ? testscene::sparse(size, cv::Point()) : testscene::textured(size);
     cv::Mat featureMask;
-    if (state.range(0)) {
+    if (state.range(0) == 1) {
         featureMask = cv::Mat::zeros(size, CV_8UC1);
         featureMask(cv::Rect(size.width / 4, size.height / 4, size.width - size.width / 4,
                              size.height - size.height / 4))
             .setTo(255);
+    } else if (state.range(0) == 2) {
+        featureMask = cv::Mat::zeros(size, CV_8UC1);
+        featureMask(cv::Rect(size.width / 10, size.height / 10, size.width * 8 / 10, size.height * 8 / 10)).setTo(255);
     }
     ImageAligner aligner;
     aligner.setReference(reference, featureMask, 300);
@@ -61,6 +65,7 @@ void frameFeaturesFullHd(benchmark::State &state)
 BENCHMARK(frameFeaturesFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(alignFullHd)
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Args({0, 0})
     ->Args({1, 1})
     ->ArgNames({"featureArea", "sparse"})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,10 @@
 // One detection run of one camera and position on a 1920 x 1080 grey frame
 // with 50 regions of mixed functions: (a) plain, (b) with the locator over
 // +-10 degrees, (c) with alignment as well; and a plain loop over the same
-// region pixels for comparison.
+// region pixels for comparison. The operator cases align a turned textured
+// mould with a feature region over 80 % of the frame and locate a Position
+// region of 1/6 x 1/6, with and without rotation correction. Counters:
+// resident memory after the runs and its peak during the case, in MB.
 #include "benchmain.h"
 
 #include "detect/detectalgorithm.h"
@@ -36,15 +39,21 @@ public:
 
 struct Rig
 {
-    enum Level { Plain, Locator, Aligned };
+    enum Level { Plain, Locator, Aligned, OperatorShift, OperatorTurn };
 
     explicit Rig(Level level)
     {
-        benchscene::useSettings(settings, level >= Locator, level >= Aligned);
-
-        benchscene::buildFiftyRegionCamera(view, params, kWidth, kHeight);
+        const bool operatorSetUp = level >= OperatorShift;
+        benchscene::useSettings(settings, level >= Locator, level >= Aligned, level != OperatorShift);
+        if (operatorSetUp)
+            benchscene::buildOperatorCamera(view, params, kWidth, kHeight);
+        else
+            benchscene::buildFiftyRegionCamera(view, params, kWidth, kHeight);
         algorithm = std::make_unique<DetectAlgorithm>(&params, &view, &host);
-        benchscene::feedShiftedFrame(view, kWidth, kHeight);
+        if (operatorSetUp)
+            benchscene::feedTurnedFrame(view, kWidth, kHeight);
+        else
+            benchscene::feedShiftedFrame(view, kWidth, kHeight);
     }
 
     void run()
@@ -63,11 +72,14 @@ struct Rig
 
 void runLevel(benchmark::State &state, Rig::Level level)
 {
+    resetPeakResident();
     Rig rig(level);
     for (auto _ : state) {
         rig.run();
         benchmark::DoNotOptimize(rig.view.cameraOk);
     }
+    state.counters["rss_MB"] = residentMegabytes();
+    state.counters["peak_MB"] = residentMegabytes("VmHWM");
 }
 
 void BM_DetectRun_Regions(benchmark::State &state)
@@ -81,6 +93,15 @@ void BM_DetectRun_RegionsLocator(benchmark::State &state)
 void BM_DetectRun_RegionsLocatorAligner(benchmark::State &state)
 {
     runLevel(state, Rig::Aligned);
+}
+// The operator's set-up: feature region 80 %, Position region 1/6 x 1/6.
+void BM_DetectRun_OperatorAlignedShift(benchmark::State &state)
+{
+    runLevel(state, Rig::OperatorShift);
+}
+void BM_DetectRun_OperatorAlignedRotation(benchmark::State &state)
+{
+    runLevel(state, Rig::OperatorTurn);
 }
 
 // The floor: copy the frame twice, clear the defect image and count the
@@ -107,10 +128,12 @@ void BM_DetectRun_PlainLoop(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_DetectRun_PlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectRun_Regions)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectRun_RegionsLocator)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectRun_RegionsLocatorAligner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRun_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectRun_Regions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectRun_RegionsLocator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectRun_RegionsLocatorAligner)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectRun_OperatorAlignedShift)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectRun_OperatorAlignedRotation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

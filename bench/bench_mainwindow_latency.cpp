@@ -3,8 +3,15 @@
 // the clamp received. The built program runs as a process on 1, 4 and 8
 // virtual cameras of 1920 x 1080 streaming a clean mould, without and with
 // alignment, detecting its cameras in parallel or one after the other
-// (MOULDMONITOR_SERIAL_DETECTION=1). Counters p50 and p99 in ms.
-// MM_LATENCY_CYCLES sets the cycles per case (default 200).
+// (MOULDMONITOR_SERIAL_DETECTION=1). Both checks start without delay; aligned,
+// each camera has a feature region over the middle 80 % of the frame and a
+// Position region of 1/6 x 1/6 with rotation correction of 10 degrees.
+// Counters p50 and p99 in ms; the program's resident memory at the end and
+// its peak in MB.
+// MM_LATENCY_CYCLES sets the cycles per case (default 200); MM_LATENCY_PROGRAM
+// names another built program to time (a copy of an earlier build, for a
+// before/after table from one run); MM_LATENCY_KEEP=1 keeps each case's
+// working directory (logs, pictures, databases).
 #include "benchmain.h"
 
 #include "scenarios.h"
@@ -42,7 +49,9 @@ void latency(benchmark::State &state)
     const bool aligned = state.range(1) != 0;
     const bool serial = state.range(2) != 0;
     QTemporaryDir dir;
-    const cycledemo::Paths paths{QStringLiteral(CYCLEDEMO_BINARY), QStringLiteral(CYCLEDEMO_FACTORY_DIR)};
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("MM_LATENCY_KEEP"));
+    const cycledemo::Paths paths{qEnvironmentVariable("MM_LATENCY_PROGRAM", QStringLiteral(CYCLEDEMO_BINARY)),
+                                 QStringLiteral(CYCLEDEMO_FACTORY_DIR)};
     cycledemo::LatencyRig rig(paths, dir.path() + "/run", cameras, aligned, serial, QSize(1920, 1080));
     if (!rig.ready()) {
         state.SkipWithError(qPrintable(rig.error()));
@@ -65,6 +74,8 @@ void latency(benchmark::State &state)
     state.counters["p99_ms"] = percentile(samples, 0.99);
     state.counters["cycles"] = double(samples.size());
     state.counters["timeouts"] = timeouts;
+    state.counters["rss_MB"] = rig.residentMegabytes();
+    state.counters["peak_MB"] = rig.residentMegabytes("VmHWM");
 }
 
 } // namespace

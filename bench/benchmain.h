@@ -7,7 +7,30 @@
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+
+// This process's resident memory in MB: "VmRSS" now, "VmHWM" the peak since
+// the start or the last resetPeakResident().
+inline double residentMegabytes(const char *field = "VmRSS")
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    }
+    return -1;
+}
+
+// Starts the peak of residentMegabytes("VmHWM") again from the current size,
+// so that each case of one program reports its own peak.
+inline void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 template <class App>
 int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})

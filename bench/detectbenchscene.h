@@ -19,8 +19,9 @@ namespace benchscene {
 
 // The settings the scene is measured with, made current (gSysParam and the
 // globals detection reads): the locator searches +-10 degrees when locate
-// is set, the aligner runs as well when align is set.
-inline void useSettings(SysParam &settings, bool locate, bool align)
+// and rotate are set (shifts only with locate alone), the aligner runs as
+// well when align is set.
+inline void useSettings(SysParam &settings, bool locate, bool align, bool rotate = true)
 {
     gSysParam = &settings;
     gDetectCount = 2;
@@ -33,7 +34,7 @@ inline void useSettings(SysParam &settings, bool locate, bool align)
     settings.diffMultiple = 3;
     settings.maxOffset = 40;
     settings.motionCorrection = locate ? 0 : -1;
-    settings.rotationCorrection = locate ? 10 : 0;
+    settings.rotationCorrection = locate && rotate ? 10 : 0;
     settings.angleCorrection = align ? 1 : 0;
 }
 
@@ -66,6 +67,35 @@ inline void buildFiftyRegionCamera(CameraViewState &view, DetectParam &params, i
     params.func[0][49] = int(RegionFunction::Position);
     params.region(0, 49)->setRect(800, 400, 320, 260);
     view.regionMasks[regionSlot(0, 49)] = params.region(0, 49)->mask();
+}
+
+// An operator's aligned set-up on the fifty-region camera: a textured mould as
+// the reference, a feature region (AngleCorrection) over the middle 80 % of
+// the frame in slot 48 and a Position region of 1/6 x 1/6 of the frame in its
+// middle in slot 49.
+inline void buildOperatorCamera(CameraViewState &view, DetectParam &params, int width, int height)
+{
+    buildFiftyRegionCamera(view, params, width, height);
+    const cv::Mat reference = testscene::textured(cv::Size(width, height));
+    view.templates[0][0].assign(reference.data, reference.data + reference.total());
+    params.func[0][48] = int(RegionFunction::AngleCorrection);
+    params.region(0, 48)->setRect(width / 10, height / 10, width * 8 / 10, height * 8 / 10);
+    view.regionMasks[regionSlot(0, 48)] = params.region(0, 48)->mask();
+    params.region(0, 49)->setRect(width * 5 / 12, height * 5 / 12, width / 6, height / 6);
+    view.regionMasks[regionSlot(0, 49)] = params.region(0, 49)->mask();
+}
+
+// The operator's live frame: the textured mould turned by 1 degree about the
+// middle and moved by (6, -4), as a mould plate that has settled a little.
+inline void feedTurnedFrame(CameraViewState &view, int width, int height)
+{
+    const cv::Mat reference = testscene::textured(cv::Size(width, height));
+    cv::Mat motion = cv::getRotationMatrix2D(cv::Point2f(width / 2.0f, height / 2.0f), 1.0, 1.0);
+    motion.at<double>(0, 2) += 6;
+    motion.at<double>(1, 2) -= 4;
+    cv::Mat live;
+    cv::warpAffine(reference, live, motion, reference.size());
+    std::copy(live.data, live.data + live.total(), view.frame.begin());
 }
 
 // The live frame: the reference moved by (6, -4).

@@ -220,4 +220,5 @@ void tuneMemoryForFrames()
     // and the trim threshold alone makes every large buffer a fresh mapping.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_ARENA_MAX, 8);
 }

@@ -42,8 +42,13 @@ ScreenOffWriter setScreenOffWriter(ScreenOffWriter writer);
 QString findUsbPartition(const QString &blkidOutput, const QString &mounts, const QString &kernelCommandLine = {});
 
 // Keeps the large per-frame scratch buffers (feature detection allocates
-// ~110 MB per alignment) in the process between detections instead of
+// ~30 MB per alignment) in the process between detections instead of
 // handing them back to the kernel and faulting them in again every cycle:
 // costs up to ~256 MB of retained memory, saves 10-20 ms per aligned frame.
+// The threads share at most eight allocator arenas: each arena keeps what
+// was freed in it, and an arena for each of the many worker threads kept
+// every thread's buffers (some 60 MB more for one aligned camera, 300 MB
+// for eight); fewer than eight make the workers of one search wait for
+// each other's allocations.
 // Call once, before the first frame.
 void tuneMemoryForFrames();

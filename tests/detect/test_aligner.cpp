@@ -155,3 +155,66 @@ TEST(ImageAligner, FeaturelessOrMissingImagesFailCleanly)
     EXPECT_FALSE(flatReference.setReference(flat, cv::Mat(), 300));
     EXPECT_FALSE(flatReference.align(reference, output, 0.4));
 }
+
+// A large feature area is aligned coarse-to-fine. On full-size frames moved by
+// a known motion, the homography found carries every point of the feature
+// area back within 0.5 px and leaves no turn above 0.1 degree, on a dense and
+// a sparse scene and a sub-pixel shift; and it is not less exact than the
+// plain alignment of the same frame.
+TEST(ImageAligner, CoarseToFineAlignsAKnownMotionWithinHalfAPixel)
+{
+    const cv::Size size(1920, 1080);
+    const cv::Rect middle(size.width / 10, size.height / 10, size.width * 8 / 10, size.height * 8 / 10);
+    const cv::Rect corner(size.width / 4, size.height / 4, size.width - size.width / 4, size.height - size.height / 4);
+    const struct {
+        const char *scene;
+        cv::Rect area;
+        double degrees, dx, dy;
+    } cases[] = {{"dense", middle, 2, 6, -4},
+                 {"dense", middle, -7, -15, 9},
+                 {"dense", corner, 0.4, 1.3, -2.7},
+                 {"sparse", middle, 1, 6, -4}};
+    const cv::Mat dense = testscene::textured(size);
+    const cv::Mat sparse = testscene::sparse(size, cv::Point());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene << " " << c.area << ": " << c.degrees << " deg, " << c.dx << ", "
+                                        << c.dy);
+        const cv::Mat &reference = std::string(c.scene) == "dense" ? dense : sparse;
+        cv::Mat featureMask = cv::Mat::zeros(size, CV_8UC1);
+        featureMask(c.area).setTo(255);
+        ImageAligner fast, plain;
+        fast.setReference(reference, featureMask, 1);
+        plain.setReference(reference, featureMask, 1);
+        plain.setCoarseToFine(false);
+        ASSERT_TRUE(fast.coarseToFine());
+        ASSERT_FALSE(plain.coarseToFine());
+
+        const cv::Mat motion = knownMotion(size, c.degrees, c.dx, c.dy);
+        cv::Mat frame;
+        cv::warpPerspective(reference, frame, motion, size);
+        cv::Mat fastAligned, plainAligned;
+        cv::theRNG().state = 0xffffffff;
+        ASSERT_TRUE(fast.align(frame, fastAligned, 0.4));
+        cv::theRNG().state = 0xffffffff;
+        ASSERT_TRUE(plain.align(frame, plainAligned, 0.4));
+
+        // Points of the feature area that stay inside the frame.
+        auto worstError = [&](const cv::Mat &h) {
+            double worst = 0;
+            for (int y = c.area.y + 40; y < c.area.br().y - 40; y += 50) {
+                for (int x = c.area.x + 40; x < c.area.br().x - 40; x += 50) {
+                    const cv::Point2d p(x, y);
+                    worst = std::max(worst, cv::norm(apply(h, apply(motion, p)) - p));
+                }
+            }
+            return worst;
+        };
+        const double fastError = worstError(fast.lastHomography());
+        const double plainError = worstError(plain.lastHomography());
+        EXPECT_LT(fastError, 0.5);
+        EXPECT_LE(fastError, plainError + 0.05) << "plain " << plainError;
+        cv::Mat both = fast.lastHomography() * motion;
+        both /= both.at<double>(2, 2);
+        EXPECT_LT(std::abs(std::atan2(both.at<double>(1, 0), both.at<double>(0, 0)) * 180.0 / CV_PI), 0.1);
+    }
+}

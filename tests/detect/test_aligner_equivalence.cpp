@@ -1,6 +1,8 @@
 // The aligner splits the stitching matcher's work over threads; its result
 // must stay the one the plain OpenCV sequence gives: SIFT features, the
 // BestOf2NearestMatcher, a RANSAC homography and the warp, all on one thread.
+// This holds for the plain alignment; the coarse-to-fine one of large feature
+// areas is held to known motions in test_aligner.cpp.
 #include "detect/imagealigner.h"
 
 #include "test_scenes.h"
@@ -117,6 +119,7 @@ TEST(ImageAlignerEquivalence, MatchesThePlainSingleThreadedSequence)
     for (const Scene &scene : scenes()) {
         ImageAligner aligner;
         aligner.setReference(scene.reference, scene.mask, 1);
+        aligner.setCoarseToFine(false);
         for (uint64 seed : {uint64(0xffffffff), uint64(12345), uint64(0x9e3779b97f4a7c15ULL)}) {
             for (size_t f = 0; f < scene.frames.size(); ++f) {
                 SCOPED_TRACE(testing::Message() << scene.name << ", frame " << f << ", seed " << seed);
@@ -150,6 +153,7 @@ TEST(ImageAlignerEquivalence, ConsecutiveFramesFollowTheSameSequence)
     const cv::Mat frames[] = {moved(reference, 1, 3, 3), moved(reference, -2, -5, 4), moved(reference, 5, 10, -8)};
     ImageAligner aligner;
     aligner.setReference(reference, mask, 1);
+    aligner.setCoarseToFine(false);
 
     cv::theRNG().state = 777;
     std::vector<Expected> expected;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -36,6 +37,12 @@ const QRect kAsideRegion(QPoint(20, 20), QPoint(179, 119));
 constexpr int kClampBit = 1;
 constexpr int kMouldOpenInput = 0;
 constexpr int kDoorInput = 1;
+// The settings' start delays: index 0 the product check's, 1 the cavity check's.
+constexpr int kProductDelay = 0;
+constexpr int kCavityDelay = 1;
+// What every scenario starts from, in tenths of a second; the latency rig
+// measures with no delay at all.
+constexpr int kScenarioDelay = 2;
 
 // What a scenario changes in the settings before the start.
 struct Scenario
@@ -67,7 +74,7 @@ const QVector<Scenario> &scenarios()
              p.productNgEjectorPulse = 1;
              p.ejectorPulse = 5;
          }, true},
-        {"modbus-clear", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 15; }},
+        {"modbus-clear", false, 0, 0, [](SysParam &p) { p.trigInDelay[kProductDelay] = 15; }},
         {"no-camera", false, 0, 0, {}, false, 0},
     };
     return table;
@@ -160,8 +167,8 @@ bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool a
         ok = param.open() && serials.open();
         auto record = std::make_unique<SysParam>();
         ok = ok && loadSysParam(*record);
-        record->trigInDelay[kMouldOpenInput] = 2;
-        record->trigInDelay[kDoorInput] = 2;
+        record->trigInDelay[kProductDelay] = kScenarioDelay;
+        record->trigInDelay[kCavityDelay] = kScenarioDelay;
         record->reDetectCount = s.reDetectCount;
         record->doorClearsAlarm = s.doorClearsAlarm;
         record->okImageKeep = 100;
@@ -227,11 +234,34 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QString m_logFolder;
     QProcess m_process;
 };
+
+// The mould picture's texture repeats every few pixels, so features and the
+// Position region's shape match it at many places; an aligned camera sees
+// the edges, screws and marks of a real mould: fixed shapes of many sizes
+// and greys over the whole picture, the same for the same size.
+void addMouldFeatures(QImage &image)
+{
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    QRandomGenerator random(23);
+    const int shapes = image.width() * image.height() / 2000;
+    for (int i = 0; i < shapes; ++i) {
+        const QRectF box(random.bounded(image.width()), random.bounded(image.height()), 6 + random.bounded(50),
+                         6 + random.bounded(50));
+        const int grey = random.bounded(256);
+        painter.setBrush(QColor(grey, grey, grey));
+        if (i % 2)
+            painter.drawEllipse(box);
+        else
+            painter.drawRect(box);
+    }
+}
 
 bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *heldLevel, QStringList &fail,
              int cameras = 1, QSize size = QSize(kWidth, kHeight), bool aligned = false)
@@ -257,19 +287,35 @@ bool prepare(const Paths &paths, const QString &dir, const Scenario &s, int *hel
         const QRect box(QPoint(int(r.left() * sx), int(r.top() * sy)), QPoint(int(r.right() * sx), int(r.bottom() * sy)));
         return QString("3 25 100 0 1 0 0 %1 %2 %3 %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
     };
+    // An aligned camera as an operator sets it up: a feature region
+    // (function 10) over the middle 80 % of the frame and a Position region
+    // (function 3) of 1/6 x 1/6 of the frame in its middle.
+    auto placementRow = [](int function, const QRect &box) {
+        return QString("0 0 0 %1 1 0 0 %2 %3 %4 %5")
+            .arg(function).arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+    };
+    const QRect featureBox(size.width() / 10, size.height() / 10, size.width() * 8 / 10, size.height() * 8 / 10);
+    const QRect positionBox(size.width() * 5 / 12, size.height() * 5 / 12, size.width() / 6, size.height() / 6);
     // Position 0 is the product check, position 1 the cavity check; a
     // product-check scenario watches the part with position 0 and keeps the
     // cavity region away from it.
     const QRect cavity = s.productRegion ? kAsideRegion : kRegion;
-    const QImage clean = mouldPicture(false, size);
-    const QImage shown = mouldPicture(s.dirty, size);
+    QImage clean = mouldPicture(false, size);
+    QImage shown = mouldPicture(s.dirty, size);
+    if (aligned) {
+        addMouldFeatures(clean);
+        addMouldFeatures(shown);
+    }
     for (int c = 0; c < cameras; ++c) {
         const QString table = QString("cammer%1").arg(c);
         QStringList sql{QString("create table if not exists %1 (name TEXT PRIMARY KEY, value TEXT)").arg(table),
                         QString("delete from %1 where name like 'detect%' or name like 'ROI%'").arg(table),
                         QString("insert into %1 values('detect0', '%2 0 0 0 0 0 0 0 0')").arg(table).arg(s.productRegion ? 1 : 0),
-                        QString("insert into %1 values('detect1', '1 0 0 0 0 0 0 0 0')").arg(table),
+                        QString("insert into %1 values('detect1', '%2 0 0 0 0 0 0 0 0')").arg(table).arg(aligned ? 3 : 1),
                         QString("insert into %1 values('ROI1-0', '%2')").arg(table, regionRow(cavity))};
+        if (aligned)
+            sql << QString("insert into %1 values('ROI1-1', '%2')").arg(table, placementRow(10, featureBox))
+                << QString("insert into %1 values('ROI1-2', '%2')").arg(table, placementRow(3, positionBox));
         if (s.productRegion)
             sql << QString("insert into %1 values('ROI0-0', '%2')").arg(table, regionRow(kRegion));
         if (!runSql(dir + "/PARAM.db", sql))
@@ -546,13 +592,25 @@ struct LatencyRig::Private
 {
     IoBoardSim board;
     std::unique_ptr<Program> program;
+    quint16 port = 0;
     int held = kClampBit;
+    // The cycles counted in registers 50-51; -1 when they cannot be read.
+    qint64 cyclesCounted() const
+    {
+        const auto r = testmodbus::readRegisters(port, 50, 2);
+        return r && r->size() == 2 ? qint64(pairAt(*r, 0)) : -1;
+    }
+    long long outputFrames() const { return board.stats().byCommand[1]; }
 };
 
 LatencyRig::LatencyRig(const Paths &paths, const QString &dir, int cameras, bool aligned, bool serial, QSize size)
     : d(std::make_unique<Private>())
 {
-    static const Scenario clean{"latency", false, 0, 0, [](SysParam &p) { p.trigInDelay[kMouldOpenInput] = 0; }};
+    // No start delay on either check: the figure is the monitor's own time.
+    static const Scenario clean{"latency", false, 0, 0, [](SysParam &p) {
+        p.trigInDelay[kProductDelay] = 0;
+        p.trigInDelay[kCavityDelay] = 0;
+    }};
     QStringList fail;
     if (!prepare(paths, dir, clean, &d->held, fail, cameras, size, aligned)) {
         m_error = fail.join("; ");
@@ -562,8 +620,8 @@ LatencyRig::LatencyRig(const Paths &paths, const QString &dir, int cameras, bool
         m_error = QString::fromStdString(d->board.errorText());
         return;
     }
-    const quint16 port = freePort();
-    d->program = std::make_unique<Program>(paths, dir, port, cameras, serial);
+    d->port = freePort();
+    d->program = std::make_unique<Program>(paths, dir, d->port, cameras, serial);
     if (!eventually([&] { return d->program->log().contains("start-up done"); }, 60000)) {
         m_error = "no start-up";
         return;
@@ -573,6 +631,21 @@ LatencyRig::LatencyRig(const Paths &paths, const QString &dir, int cameras, bool
         return;
     }
     m_ready = true;
+}
+
+double LatencyRig::residentMegabytes(const char *field) const
+{
+    if (!d->program || !d->program->running())
+        return -1;
+    QFile status(QString("/proc/%1/status").arg(d->program->processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ":";
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 LatencyRig::~LatencyRig()
@@ -586,17 +659,34 @@ double LatencyRig::cycle(int timeoutMs)
     using clock = std::chrono::steady_clock;
     // The mould closes; the next opening edge holds the clamp for the new
     // cycle, and the good check releases it: that release is the latency.
+    // Without a start delay the hold and the release can fall between two
+    // set-outputs frames, so the board never sees the hold; the release is
+    // then the first set-outputs frame after the monitor counted the cycle.
     d->board.setInput(kMouldOpenInput, false);
     QThread::msleep(150);
+    const qint64 countedBefore = d->cyclesCounted();
     const auto sent = clock::now();
     d->board.setInput(kMouldOpenInput, true);
     bool heldSeen = false;
+    long long framesAtCount = -1;
+    auto lastCountPoll = sent;
     while (clock::now() - sent < std::chrono::milliseconds(timeoutMs)) {
         const int now = d->board.outputs();
-        if (now >= 0 && (now & kClampBit) == d->held)
+        const bool released = now >= 0 && (now & kClampBit) != d->held;
+        if (now >= 0 && !released)
             heldSeen = true;
-        else if (now >= 0 && heldSeen)
+        else if (released && (heldSeen || (framesAtCount >= 0 && d->outputFrames() > framesAtCount)))
             return std::chrono::duration<double, std::milli>(clock::now() - sent).count();
+        // The count is asked over Modbus now and then only, so that the
+        // asking does not slow the monitor it times.
+        if (!heldSeen && framesAtCount < 0 && countedBefore >= 0 &&
+            clock::now() - lastCountPoll >= std::chrono::milliseconds(2)) {
+            lastCountPoll = clock::now();
+            const qint64 counted = d->cyclesCounted();
+            // Frames after this one were sent once the cycle was decided.
+            if (counted >= 0 && counted != countedBefore)
+                framesAtCount = d->outputFrames();
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return -1;

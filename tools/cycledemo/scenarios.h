@@ -43,7 +43,10 @@ QImage mouldPicture(bool dirty, QSize size = QSize(640, 480));
 
 // The monitor on the clean mould with a number of cameras, for timing: each
 // cycle closes the mould (clamp held again), sends the mould-open edge at the
-// board and waits for the set-outputs frame that releases the clamp.
+// board and waits for the set-outputs frame that releases the clamp. Both
+// checks start without delay. Aligned, every camera has a feature region
+// over the middle 80 % of the frame and a Position region of 1/6 x 1/6, and
+// the locator corrects turns of up to 10 degrees.
 class LatencyRig
 {
 public:
@@ -53,6 +56,9 @@ public:
     QString error() const { return m_error; }
     // Edge sent to the new output word received, in ms; -1 on time-out.
     double cycle(int timeoutMs = 5000);
+    // The program's memory in MB from its /proc status: "VmRSS" resident
+    // now, "VmHWM" its peak; -1 when it does not run.
+    double residentMegabytes(const char *field = "VmRSS") const;
 
 private:
     struct Private;
