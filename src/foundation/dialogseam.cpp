@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
+#include <map>
 #include <utility>
 
 namespace DialogSeam {
@@ -24,6 +25,22 @@ AskHandler &askHandler()
     return handler;
 }
 
+// GUI thread only, like the dialogs themselves.
+std::map<int, ModalListener> &modalListeners()
+{
+    static std::map<int, ModalListener> listeners;
+    return listeners;
+}
+
+void notifyModal()
+{
+    // A listener may add or remove listeners; work on a copy.
+    const std::map<int, ModalListener> listeners = modalListeners();
+    for (const auto &entry : listeners)
+        if (entry.second)
+            entry.second();
+}
+
 // Dialogs are widgets, and widgets live on the GUI thread only.
 bool onGuiThread()
 {
@@ -33,6 +50,7 @@ bool onGuiThread()
 
 void showWarning(const QString &text, QWidget *parent)
 {
+    notifyModal();
     if (warnHandler())
         warnHandler()(text, parent);
 }
@@ -77,6 +95,7 @@ int ask(const QString &text, QWidget *parent)
         qCritical().noquote() << "question asked outside the GUI thread, taken as Cancel:" << text;
         return 0;
     }
+    notifyModal();
     if (!askHandler()) {
         qWarning().noquote() << "question without an answer, taken as Cancel:" << text;
         return 0;
@@ -97,6 +116,19 @@ WarnHandler setInformHandler(WarnHandler handler)
 AskHandler setAskHandler(AskHandler handler)
 {
     return std::exchange(askHandler(), std::move(handler));
+}
+
+int addModalListener(ModalListener listener)
+{
+    static int nextId = 0;
+    const int id = ++nextId;
+    modalListeners()[id] = std::move(listener);
+    return id;
+}
+
+void removeModalListener(int id)
+{
+    modalListeners().erase(id);
 }
 
 } // namespace DialogSeam

@@ -30,4 +30,12 @@ WarnHandler setWarnHandler(WarnHandler handler);
 WarnHandler setInformHandler(WarnHandler handler);
 AskHandler setAskHandler(AskHandler handler);
 
+// Called on the GUI thread just before a modal message or question is shown,
+// whether a handler shows it or not: a gesture that a modal dialog cuts off
+// never sees its release, so whoever tracks one ends it here.
+using ModalListener = std::function<void()>;
+// Returns an id for removeModalListener.
+int addModalListener(ModalListener listener);
+void removeModalListener(int id);
+
 } // namespace DialogSeam

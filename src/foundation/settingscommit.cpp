@@ -337,6 +337,8 @@ CommitOutcome commitSysParam(SysParam &cur, SysParam &work, SettingsCommitHost &
 
     const QString logLine = settingsChangeLog(cur, work);
     const int oldMode = cur.machineMode;
+    const bool languageChanges =
+        cur.languageNext != work.languageNext && languageAtNextStart(work) != CurrentLanguage;
     work.machineMode = work.machineModeNext;
     int firstSide = -1;
     deriveMachineModeValues(work, MachineModeRules::Commit, &firstSide);
@@ -360,7 +362,7 @@ CommitOutcome commitSysParam(SysParam &cur, SysParam &work, SettingsCommitHost &
         DialogSeam::warn(uiText(276), parent);
     if (notes.changed(181) || notes.colour || notes.changed(190) || notes.changed(191))
         DialogSeam::warn(uiText(309), parent);
-    if (oldMode != work.machineMode)
+    if (oldMode != work.machineMode || languageChanges)
         DialogSeam::warn(uiText(277), parent);
 
     repaintAll(host);

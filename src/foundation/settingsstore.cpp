@@ -282,6 +282,8 @@ void applyRangeChecks(SysParam &p)
     clampOutside(p.inputTimeout, 0, 100000000, 60);
     if (CurrentLanguage < 0 || CurrentLanguage >= kLanguages)
         CurrentLanguage = 0;
+    // The language read is the one in use; nothing is chosen yet.
+    p.languageNext = 0;
     clampOutside(p.ioComPort, 0, 100, 0);
     clampOutside(p.minSpot, 1, 100, 3);
     clampOutside(p.scratch, 0, 100000000, 0);
@@ -344,7 +346,7 @@ QString rowTextOf(const SysParam &record, const Row &row)
         if (position == kScratch)
             value = record.scratch;
         else if (position == kLanguage)
-            value = CurrentLanguage;
+            value = languageAtNextStart(record);
         else if (position == kMachineMode)
             value = record.machineModeNext;
         else
@@ -355,6 +357,13 @@ QString rowTextOf(const SysParam &record, const Row &row)
 }
 
 } // namespace
+
+int languageAtNextStart(const SysParam &record)
+{
+    if (record.languageNext >= 1 && record.languageNext <= kLanguages)
+        return record.languageNext - 1;
+    return CurrentLanguage;
+}
 
 bool paramGroupIndexInRange(int index, int groupCount)
 {

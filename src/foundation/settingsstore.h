@@ -33,6 +33,10 @@ bool loadSysParam(SysParam *record, int *firstSideActive = nullptr);
 bool saveSysParam(const SysParam &record);
 bool saveSysParam(const SysParam *record);
 
+// The language the next start runs in: SysParam::languageNext when it names
+// a language (1 + its number), else the language in use (CurrentLanguage).
+int languageAtNextStart(const SysParam &record);
+
 // Writes SysParam::paramGroupIndex and a line end to "sysadd.txt". Refuses
 // (false, file untouched) an index outside 0..kMaxParamGroupIndex.
 bool saveParamGroupIndex(const SysParam &record);

@@ -44,7 +44,7 @@ static_assert(SYSPARAM_INDEX(reserved314) == 314, "");
 static_assert(SYSPARAM_INDEX(paramGroupIndex) == 346, "");
 static_assert(SYSPARAM_INDEX(productSignalPulse) == 347, "");
 static_assert(SYSPARAM_INDEX(reserved349) == 349, "");
-static_assert(SYSPARAM_INDEX(reserved355) == 355, "");
+static_assert(SYSPARAM_INDEX(languageNext) == 355, "");
 
 SysParam *gSysParam = nullptr;
 SysParam *gSysParamEdit = nullptr;

@@ -160,7 +160,7 @@ public:
     int32_t paramGroupIndex;             // 346 kept in "sysadd.txt"
     int32_t productSignalPulse[2];       // 347 tenths of a second
     int32_t reserved349[6];              // 349
-    int32_t reserved355;                 // 355
+    int32_t languageNext;                // 355 language for the next start + 1, 0 none; saved in the place of CurrentLanguage
 };
 
 // Number of a member within the record, for code that must name values by

@@ -85,6 +85,12 @@ const void *ConnectionTable::longestIdle() const
     return oldest;
 }
 
+const void *ConnectionTable::longestSilentFor(qint64 nowMs, qint64 silentMs) const
+{
+    const void *oldest = longestIdle();
+    return oldest && silentFor(oldest, nowMs) >= silentMs ? oldest : nullptr;
+}
+
 qint64 ConnectionTable::silentFor(const void *id, qint64 nowMs) const
 {
     const auto it = m_entries.find(id);

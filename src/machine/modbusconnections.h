@@ -25,6 +25,12 @@ struct ConnectionLimits
     // room and stays far below the descriptors the process needs for cameras,
     // databases and image files.
     int maxConnections = 64;
+    // At the cap only a connection silent for this long makes room for a
+    // newcomer; while every connection spoke more recently the newcomer is
+    // refused, so a PLC that polls keeps its place. Longer than the polling
+    // period of any client worth keeping (ms to a second or two), short enough
+    // that a reconnecting PLC gets in a few seconds after an idle flood.
+    int silentBeforeMakingRoomMs = 5000;
     // One summary line per minute at most for each repeated event.
     int logIntervalMs = 60 * 1000;
 };
@@ -69,6 +75,9 @@ public:
     // The connection silent longest (by order of activity, so equal
     // timestamps still have one answer); null when empty.
     const void *longestIdle() const;
+    // The connection silent longest when it has been silent for at least
+    // silentMs at nowMs, else null.
+    const void *longestSilentFor(qint64 nowMs, qint64 silentMs) const;
     // Milliseconds since the connection's last activity, -1 when unknown.
     qint64 silentFor(const void *id, qint64 nowMs) const;
 

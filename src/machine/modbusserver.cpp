@@ -46,13 +46,16 @@ ModbusServer::ModbusServer(quint16 port, const QHostAddress &address)
       writeData_(modbus::kRegisterCount, 0),
       idleTimeoutMs_(modbus::ConnectionLimits().idleTimeoutMs),
       maxConnections_(modbus::ConnectionLimits().maxConnections),
+      silentBeforeMakingRoomMs_(modbus::ConnectionLimits().silentBeforeMakingRoomMs),
       logIntervalMs_(modbus::ConnectionLimits().logIntervalMs),
       malformedLog_(QStringLiteral("modbus"), QStringLiteral("malformed headers"),
                     modbus::ConnectionLimits().logIntervalMs),
       idleLog_(QStringLiteral("modbus"), QStringLiteral("idle connections closed"),
                modbus::ConnectionLimits().logIntervalMs),
       capLog_(QStringLiteral("modbus"), QStringLiteral("connections closed at the connection cap"),
-              modbus::ConnectionLimits().logIntervalMs)
+              modbus::ConnectionLimits().logIntervalMs),
+      refusedLog_(QStringLiteral("modbus"), QStringLiteral("connections refused at the connection cap"),
+                  modbus::ConnectionLimits().logIntervalMs)
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     socketThreadPool_->setMaxThreadCount(1);
@@ -90,6 +93,7 @@ void ModbusServer::setLimits(const modbus::ConnectionLimits &limits)
 {
     idleTimeoutMs_.store(qMax(1, limits.idleTimeoutMs));
     maxConnections_.store(qMax(1, limits.maxConnections));
+    silentBeforeMakingRoomMs_.store(qMax(0, limits.silentBeforeMakingRoomMs));
     logIntervalMs_.store(qMax(1, limits.logIntervalMs));
 }
 
@@ -98,6 +102,7 @@ modbus::ConnectionLimits ModbusServer::limits() const
     modbus::ConnectionLimits limits;
     limits.idleTimeoutMs = idleTimeoutMs_.load();
     limits.maxConnections = maxConnections_.load();
+    limits.silentBeforeMakingRoomMs = silentBeforeMakingRoomMs_.load();
     limits.logIntervalMs = logIntervalMs_.load();
     return limits;
 }
@@ -125,7 +130,7 @@ void ModbusServer::sweep(QTimer *timer)
 {
     const qint64 now = clock_.elapsed();
     const int interval = logIntervalMs_.load();
-    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_})
+    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_, &refusedLog_})
         limited->setInterval(interval);
     const int idleMs = idleTimeoutMs_.load();
     for (const void *id : connectionTable_.idle(now, idleMs)) {
@@ -134,7 +139,7 @@ void ModbusServer::sweep(QTimer *timer)
                                      .arg(peerOf(socket), seconds(connectionTable_.silentFor(id, now)))));
         closeConnection(socket);
     }
-    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_})
+    for (modbus::RateLimitedLog *limited : {&malformedLog_, &idleLog_, &capLog_, &refusedLog_})
         log(limited->flush(now));
     timer->setInterval(sweepIntervalMs());
 }
@@ -162,17 +167,33 @@ void ModbusServer::onNewConnection()
         qDebug().noquote() << QString("connect ip: %1, port:%2")
                                   .arg(socket->peerAddress().toString())
                                   .arg(socket->peerPort());
-        // The PLC must always get in: at the cap the connection silent longest
-        // (most likely a dead or idle peer) makes room.
+        // At the cap a connection that has been silent for a while (most
+        // likely a dead or idle peer) makes room; while all of them spoke
+        // recently the newcomer is refused, so the PLC that polls keeps its
+        // place and is never cut off mid-run by a crowd of newcomers.
         const qint64 now = clock_.elapsed();
+        bool refused = false;
         while (connectionTable_.size() >= maxConnections_.load()) {
-            const void *id = connectionTable_.longestIdle();
+            const void *id = connectionTable_.longestSilentFor(now, silentBeforeMakingRoomMs_.load());
+            if (!id) {
+                refused = true;
+                break;
+            }
             QTcpSocket *oldest = static_cast<QTcpSocket *>(const_cast<void *>(id));
             log(capLog_.record(now, QStringLiteral("modbus: %1 connections open, closing the one from %2 "
                                                    "silent for %3 s")
                                         .arg(connectionTable_.size())
                                         .arg(peerOf(oldest), seconds(connectionTable_.silentFor(id, now)))));
             closeConnection(oldest);
+        }
+        if (refused) {
+            log(refusedLog_.record(now, QStringLiteral("modbus: %1 connections open and all active, refusing the "
+                                                       "one from %2")
+                                            .arg(connectionTable_.size())
+                                            .arg(peerOf(socket))));
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
         connectionTable_.add(socket, now);
         ++connections_;

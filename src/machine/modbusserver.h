@@ -4,10 +4,12 @@
 // for unit 1. The network work runs in a thread of its own; the GUI thread only
 // sets and reads registers. 32-bit values take two registers, high word first.
 //
-// Hostile or idle clients cannot lock the PLC out: a connection silent for
-// longer than the idle time-out is closed, at the connection cap the longest
-// silent connection is closed before a new one is served, and the log lines a
-// client can provoke at will are rate-limited (modbus::ConnectionLimits).
+// Hostile or idle clients cannot lock the PLC out, nor crowd it out: a
+// connection silent for longer than the idle time-out is closed; at the
+// connection cap the longest silent connection is closed before a new one is
+// served when it has been silent for a few seconds, else the newcomer is
+// refused; the log lines a client can provoke at will are rate-limited
+// (modbus::ConnectionLimits).
 #include "machine/modbusconnections.h"
 
 #include <QElapsedTimer>
@@ -111,6 +113,7 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<int> idleTimeoutMs_;
     std::atomic<int> maxConnections_;
+    std::atomic<int> silentBeforeMakingRoomMs_;
     std::atomic<int> logIntervalMs_;
     // Server thread only.
     QElapsedTimer clock_;
@@ -118,4 +121,5 @@ private:
     modbus::RateLimitedLog malformedLog_;
     modbus::RateLimitedLog idleLog_;
     modbus::RateLimitedLog capLog_;
+    modbus::RateLimitedLog refusedLog_;
 };

@@ -32,6 +32,8 @@ public:
     EditBox *owner() const { return m_owner; }
     QLabel *suffixLabel() const { return m_suffixLabel; }
     int labelX() const { return m_labelX; }
+    // Pixels per suffix character the label is sized by.
+    int charWidth() const { return m_charWidth; }
 
 public slots:
     void ChangeLabelP(const QString &text);

@@ -44,7 +44,13 @@ public:
     const SliderTrack &track() const { return m_track; }
     // The handle where the next paint draws it.
     QRect handleRect() const;
+    int handleX() const { return handleRect().x(); }
+    int handleY() const { return handleRect().y(); }
+    int handleWidth() const { return handleRect().width(); }
+    int handleHeight() const { return handleRect().height(); }
+    // Where a press on the handle started; -1 when no drag is under way.
     int pressX() const { return m_pressX; }
+    int pressY() const { return m_pressY; }
     Edit *valueEdit() const { return m_valueEdit; }
     ColorButton *plusButton() const { return m_plusButton; }
     ColorButton *minusButton() const { return m_minusButton; }

@@ -61,6 +61,11 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     const int language = (CurrentLanguage >= 0 && CurrentLanguage < 4) ? CurrentLanguage : 0;
     setLocale(QLocale(languages[language], countries[language]));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // A locale change moves the month's days to the new locale's first
+    // weekday but leaves the highlighted cell where it was: the day before
+    // or after the selected date would be shown selected. Setting the first
+    // weekday lays the selection out again, but only when the day differs.
+    setFirstDayOfWeek(firstDayOfWeek() == Qt::Sunday ? Qt::Monday : Qt::Sunday);
     setFirstDayOfWeek(Qt::Sunday);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
 

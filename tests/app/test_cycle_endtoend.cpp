@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -34,6 +36,7 @@ TEST_P(CycleEndToEnd, Scenario)
     const cycledemo::Outcome outcome = cycledemo::runScenario(
         QString::fromStdString(GetParam()), paths, dir.file("run"), [](const QString &line) { std::printf("%s\n", qPrintable(line)); });
     EXPECT_TRUE(outcome.passed()) << qPrintable(outcome.failures.join("\n"));
+    EXPECT_FALSE(QFile::exists(dir.file("sysadd.txt"))) << "the scenario's files stay in its own folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CycleEndToEnd, ::testing::ValuesIn(scenarios()),

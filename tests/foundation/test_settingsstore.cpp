@@ -282,6 +282,35 @@ TEST_F(SettingsStoreTest, EveryStoredValueRoundTrips)
         EXPECT_EQ(q.value(n), p.outputInitial[4]) << n;
 }
 
+// A language chosen in the settings is stored for the next start; the
+// language in use stays until then. Without a valid choice the language in
+// use is stored.
+TEST_F(SettingsStoreTest, TheChosenLanguageIsStoredForTheNextStart)
+{
+    struct Case
+    {
+        int languageNext;
+        int stored;
+    };
+    const Case cases[] = {{0, 2}, {1, 0}, {2, 1}, {4, 3}, {5, 2}, {-1, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.languageNext);
+        SysParam p;
+        ASSERT_TRUE(loadSysParam(p));
+        EXPECT_EQ(p.languageNext, 0) << "nothing chosen after a start";
+        CurrentLanguage = 2;
+        p.languageNext = c.languageNext;
+        ASSERT_TRUE(saveSysParam(p));
+        EXPECT_EQ(CurrentLanguage, 2) << "the language in use stays";
+        EXPECT_EQ(rowText("system2").split(' ').at(12), QString::number(c.stored));
+        SysParam q;
+        ASSERT_TRUE(loadSysParam(q));
+        EXPECT_EQ(CurrentLanguage, c.stored);
+        EXPECT_EQ(q.languageNext, 0);
+    }
+    CurrentLanguage = 0;
+}
+
 TEST_F(SettingsStoreTest, RangeChecksIncludeBothBounds)
 {
     struct Case

@@ -80,7 +80,7 @@ TEST(SysParam, CopiesAreWholeAndComparisonCoversEveryByte)
     EXPECT_FALSE(b == a);
 
     b = a;
-    b.reserved355 = 1;
+    b.languageNext = 1;
     EXPECT_TRUE(b != a);
 
     SysParam c;

@@ -81,3 +81,19 @@ TEST(ModbusConnectionTable, IdleAndLongestSilentFollowTheLastActivity)
     ConnectionTable empty;
     EXPECT_EQ(empty.longestIdle(), nullptr);
 }
+
+TEST(ModbusConnectionTable, OnlyAConnectionSilentLongEnoughMakesRoom)
+{
+    ConnectionTable table;
+    int polling = 0, quiet = 0;
+    table.add(&quiet, 0);
+    table.add(&polling, 0);
+    table.touch(&polling, 4900);
+    EXPECT_EQ(table.longestSilentFor(4999, 5000), nullptr) << "nobody silent 5 s yet";
+    EXPECT_EQ(table.longestSilentFor(5000, 5000), &quiet);
+    EXPECT_EQ(table.longestSilentFor(5000, 0), &quiet);
+    table.touch(&quiet, 5000);
+    EXPECT_EQ(table.longestSilentFor(9899, 5000), nullptr);
+    EXPECT_EQ(table.longestSilentFor(9900, 5000), &polling);
+    EXPECT_EQ(ConnectionTable().longestSilentFor(0, 0), nullptr);
+}

@@ -6,10 +6,12 @@
 #include "foundation/globals.h"
 #include "foundation/texttable.h"
 #include "mainwindow/editor/drawroishared.h"
+#include "detect/roi.h"
 #include "records/imagearchive.h"
 #include "widgets/widgetkit.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -465,6 +467,97 @@ TEST_F(EditorPage, SavingWithTheCavityFollowingTheProductStoresTheFollowedSet)
     EXPECT_EQ(stored.regionCount[1], 1);
     ASSERT_EQ(host.records.size(), 1) << "the cavity copy is not an edit of its own";
     EXPECT_TRUE(host.records[0].startsWith(uiText(73).arg(1).arg("成品")));
+}
+
+// A vertex drag on the cavity's polygon while a save lets the cavity take
+// the product's rectangle: the gesture ends with the save, and the finger's
+// next moves change nothing.
+TEST_F(EditorPage, SavingDuringAPolygonVertexDragEndsTheDrag)
+{
+    settings.syncCavityToProduct = 1;
+    build(1);
+    CammerWidget &v = view(0);
+    page->refreshEditing();
+    addRect(*v.pEditParam, 0, QRect(5, 5, 12, 9));
+    const std::vector<QPoint> triangle = {{4, 4}, {26, 4}, {15, 20}};
+    auto polygon = std::make_unique<RePolygon>(int(triangle.size()), triangle.data());
+    polygon->normalise();
+    v.pEditParam->addRegion(1, std::move(polygon));
+    host.edit = 1;
+    RegionEditor &editor = v.regionEditor();
+    editor.press({15, 10}); // selects the polygon
+    editor.release();
+    ASSERT_EQ(editor.selectedRegion(), 0);
+    editor.press({5, 5});
+    ASSERT_EQ(editor.action(), 3) << "a vertex is grabbed";
+
+    page->SlotSaveData();
+    ASSERT_EQ(v.pEditParam->shapeType[1][0], kShapeRectangle);
+    EXPECT_EQ(editor.action(), 0);
+    editor.move({8, 12});
+    editor.move({2, 20});
+    editor.release();
+    EXPECT_EQ(QRect(*v.pEditParam->region(1, 0)), QRect(5, 5, 12, 9));
+    EXPECT_TRUE(v.pEditParam->equals(*v.pDetectParam)) << "nothing moved after the save";
+}
+
+// A modal message in the middle of a drag ends it with the region's mask
+// following what was dragged; the release after the message moves nothing.
+TEST_F(EditorPage, AModalDialogEndsTheGestureInProgress)
+{
+    build(1);
+    CammerWidget &v = view(0);
+    page->refreshEditing();
+    addRect(*v.pEditParam, 0, QRect(5, 5, 12, 9));
+    RegionEditor &editor = v.regionEditor();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> dialog;
+    };
+    const Case cases[] = {
+        {"message", [] { DialogSeam::warn(QStringLiteral("消息")); }},
+        {"question", [] { DialogSeam::ask(QStringLiteral("问题")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.clearSelection();
+        const QRect before = *v.pEditParam->region(0, 0);
+        editor.press(before.center());
+        ASSERT_EQ(editor.action(), 2);
+        editor.move(before.center() + QPoint(4, 3));
+        c.dialog();
+        EXPECT_EQ(editor.action(), 0);
+        const QRect moved = *v.pEditParam->region(0, 0);
+        EXPECT_EQ(moved, before.translated(4, 3));
+        ASSERT_FALSE(v.editRegionMasks[0].empty());
+        ASSERT_TRUE(v.editRegionMasks[0].size() == v.pEditParam->region(0, 0)->mask().size());
+        const cv::Mat diff = v.editRegionMasks[0] != v.pEditParam->region(0, 0)->mask();
+        EXPECT_EQ(cv::countNonZero(diff), 0) << "the mask follows the moved region";
+        editor.move(before.center() + QPoint(8, 6));
+        editor.release();
+        EXPECT_EQ(QRect(*v.pEditParam->region(0, 0)), moved);
+    }
+}
+
+// A modal window of its own (a keypad, the settings dialog) blocks the view's
+// window as the messages do: the gesture under way ends too.
+TEST_F(EditorPage, AnyModalWindowEndsTheGestureInProgress)
+{
+    build(1);
+    CammerWidget &v = view(0);
+    page->refreshEditing();
+    v.show();
+    addRect(*v.pEditParam, 0, QRect(5, 5, 12, 9));
+    RegionEditor &editor = v.regionEditor();
+    editor.press(QRect(5, 5, 12, 9).center());
+    ASSERT_EQ(editor.action(), 2);
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.action(), 0);
+    modal.hide();
 }
 
 } // namespace

@@ -192,6 +192,26 @@ TEST_F(RegionEditsTest, RefusesTheFiftyFirstRegion)
     EXPECT_EQ(kRegionsPerPosition, int(set.regions(0).size()));
 }
 
+TEST_F(RegionEditsTest, AFreehandStrokeRefusedAtTheLimitDoesNotJoinTheNext)
+{
+    for (int i = 0; i < kRegionsPerPosition; ++i)
+        ASSERT_EQ(i, addRect(0, QRect(10 + i, 10, 20, 20)));
+    editor.setFreehand(true);
+    editor.setTool(kToolPolygon);
+    const std::vector<QPoint> first = {{300, 300}, {340, 300}, {360, 330}, {340, 360}, {300, 360}, {280, 330},
+                                       {290, 310}};
+    EXPECT_EQ(EditOutcome::RegionLimit, gesture(first));
+
+    ASSERT_TRUE(editor.deleteRegion(0));
+    const std::vector<QPoint> second = {{100, 100}, {140, 100}, {160, 130}, {140, 160}, {100, 160}, {80, 130},
+                                        {90, 110}};
+    ASSERT_EQ(EditOutcome::Stored, gesture(second));
+    const auto *poly = static_cast<const RePolygon *>(set.region(0, kRegionsPerPosition - 1));
+    ASSERT_NE(nullptr, poly);
+    EXPECT_EQ(std::vector<QPoint>(second.begin() + 1, second.end()), poly->vertices)
+        << "only the second stroke's points";
+}
+
 TEST_F(RegionEditsTest, KeepsEveryPointThreePixelsInside)
 {
     SCOPED_TRACE("a rectangle drawn past two edges");
@@ -236,6 +256,45 @@ TEST_F(RegionEditsTest, PolygonVertexDragsAndMovesStayInside)
     EXPECT_EQ(before[2] + QPoint(10, 10), poly->vertices[2]);
 }
 
+// Whatever replaced the polygon under a running gesture, the polygon
+// gestures touch only polygons: the rectangle now in its place stays.
+TEST_F(RegionEditsTest, PolygonGesturesCheckTheShapeKind)
+{
+    const std::vector<QPoint> triangle = {{20, 20}, {120, 20}, {70, 120}};
+    struct Case
+    {
+        const char *name;
+        QPoint press;
+        int action;
+    };
+    const Case cases[] = {{"vertex drag", {22, 22}, 3}, {"polygon move", {70, 50}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set.clearRegionList(0);
+        editor.clearSelection();
+        auto polygon = std::make_unique<RePolygon>(int(triangle.size()), triangle.data());
+        polygon->normalise();
+        set.addRegion(0, std::move(polygon));
+        editor.press({70, 50});
+        editor.release();
+        ASSERT_EQ(0, editor.selectedRegion());
+        editor.press(c.press);
+        ASSERT_EQ(c.action, editor.action());
+
+        DetectParam replacement;
+        auto rect = createROI(kShapeRectangle);
+        static_cast<QRect &>(*rect) = QRect(10, 10, 30, 30);
+        replacement.addRegion(0, std::move(rect));
+        set.assign(replacement);
+        set.region(0, 0)->setSelected(true);
+        editor.move(c.press + QPoint(40, 40));
+        editor.move(c.press + QPoint(60, 50));
+        editor.release();
+        EXPECT_EQ(QRect(10, 10, 30, 30), static_cast<QRect>(*set.region(0, 0)));
+        EXPECT_EQ(0, editor.action());
+    }
+}
+
 TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
 {
     editor.setTool(kToolPolygon);
@@ -250,14 +309,14 @@ TEST_F(RegionEditsTest, FirstTapOfANewPolygonIsAlwaysTaken)
     editor.setTool(kToolPolygon);
     editor.press({52, 52});
     editor.release();
-    ASSERT_EQ(1u, editor.polygonPoints().size());
+    ASSERT_EQ(1, editor.drawPointCount());
     // A tap within 10 pixels of the first vertex in x and y is not a new vertex.
     editor.press({58, 45});
     editor.release();
-    EXPECT_EQ(1u, editor.polygonPoints().size());
+    EXPECT_EQ(1, editor.drawPointCount());
     editor.press({62, 52});
     editor.release();
-    EXPECT_EQ(2u, editor.polygonPoints().size());
+    EXPECT_EQ(2, editor.drawPointCount());
     // Between taps the finger's moves change nothing, so nothing is repainted.
     EXPECT_EQ(EditOutcome::Nothing, editor.move({90, 90}));
     EXPECT_EQ(2u, editor.polygonPoints().size());

@@ -67,7 +67,7 @@ TEST_F(TemplatesFlow, BrowsingStepsThroughPresentSlotsAndTakesListRowsByTheirFil
     for (const Step &s : steps) {
         (page.get()->*s.slot)();
         SCOPED_TRACE(s.slotShown);
-        EXPECT_EQ(v.shownTemplate, s.slotShown);
+        EXPECT_EQ(v.editorTemplateIndex, s.slotShown);
         EXPECT_EQ(v.displayFrame, v.templates[0][size_t(s.slotShown)]);
     }
     EXPECT_EQ(status.last(), QString("模板数 3 / 3   %1").arg(gTemplateTime));
@@ -170,6 +170,35 @@ TEST_F(TemplatesFlow, ARecentNgPictureBecomesTheLowestFreeSlotAndItsFile)
     EXPECT_EQ(v.templates[0][0][0], 10);
 }
 
+// Ring slots never captured hold the black start-up picture: adding one
+// would learn a black template.
+TEST_F(TemplatesFlow, ARecentNgSlotNeverCapturedIsRefused)
+{
+    build(1);
+    CammerWidget &v = view(0);
+    host.state.viewMode = ViewEditing;
+    page->SlotChangeSource(2);
+    const int before = v.templateCount[0];
+    struct Case
+    {
+        const char *name;
+        int captured;
+        int shownSlot;
+    };
+    const Case cases[] = {{"before any NG frame", 0, 0}, {"a slot after the captured ones", 2, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        v.rawRingIndex[0] = c.captured;
+        v.editorValue = c.shownSlot;
+        page->SlotAddTemp();
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("1号相机没有可添加为模板的图片！")});
+        EXPECT_EQ(v.templateCount[0], before);
+        EXPECT_TRUE(host.records.isEmpty());
+        EXPECT_FALSE(page->retrainPending[0]);
+    }
+}
+
 TEST_F(TemplatesFlow, ATemplateFileThatCannotBeWrittenIsReported)
 {
     build(1);
@@ -181,6 +210,7 @@ TEST_F(TemplatesFlow, ATemplateFileThatCannotBeWrittenIsReported)
     QFile blocker(TemplateStore::folderPath(0, 0));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    v.rawRingIndex[0] = 1; // one NG frame captured
 
     page->SlotAddTemp();
     EXPECT_EQ(v.templatePresent[0][1], 1) << "in use for this run";
@@ -237,6 +267,7 @@ TEST_F(TemplatesFlow, TheOwnPasswordSwitchAsksThePasswordBoxEveryTime)
     build(1);
     host.state.viewMode = ViewEditing;
     page->SlotChangeSource(2);
+    view(0).rawRingIndex[0] = 1; // one NG frame captured
     host.passwordAccepted = false;
     page->SlotAddTemp();
     EXPECT_EQ(host.passwordBoxes, 1);

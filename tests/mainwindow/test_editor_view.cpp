@@ -81,6 +81,49 @@ TEST_F(EditorViewTest, GesturesDrawStoreOrDropRegions)
     }
 }
 
+// A polygon without area would make the camera NG at every detection: it is
+// refused with the drawing hint. A freehand stroke is dropped; a click polygon
+// stays open for a tap off the line.
+TEST_F(EditorViewTest, PolygonsWithoutAreaAreRefusedWithTheDrawingHint)
+{
+    struct Case
+    {
+        const char *name;
+        bool freehand;
+        Points points;
+    };
+    const Case cases[] = {
+        {"a still freehand stroke", true, Points(8, QPoint(200, 200))},
+        {"a freehand stroke along a line", true, {{100, 100}, {110, 110}, {120, 120}, {130, 130}, {140, 140},
+                                                  {150, 150}, {160, 160}}},
+        {"three taps in a row", false, {{100, 100}, {150, 100}, {200, 100}}},
+        {"three taps on a diagonal", false, {{100, 100}, {150, 150}, {200, 200}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ClearSelection();
+        edits().clearRegionList(0);
+        warnings.clear();
+        view->regionEditor().setFreehand(c.freehand);
+        view->regionEditor().setTool(kToolPolygon);
+        if (c.freehand) {
+            drag(c.points);
+        } else {
+            for (const QPoint &p : c.points)
+                tap(p);
+            view->SavePolygon();
+        }
+        EXPECT_EQ(regionCount(), 0);
+        EXPECT_EQ(warnings, QStringList{uiText(37)});
+        EXPECT_EQ(view->regionEditor().tool(), c.freehand ? kToolNone : kToolPolygon);
+        if (!c.freehand) {
+            tap({150, 220});
+            view->SavePolygon();
+            EXPECT_EQ(regionCount(), 1) << "a tap off the line gives the polygon its area";
+        }
+    }
+}
+
 TEST_F(EditorViewTest, NewRegionsTakeTheFirstFunctionOrThePreviousRegionsParameters)
 {
     settings.enableSpot = 1;

@@ -148,6 +148,44 @@ TEST_F(SettingsTabsTest, SystemPageRoundTrip)
     EXPECT_EQ(work.motionCorrection, -1);
 }
 
+// The language selector shows the language stored for the next start (the
+// one in use until a choice is made), stores a choice with OK and says that
+// it takes effect at the next start; the texts in use do not change.
+TEST_F(SettingsTabsTest, SystemPageLanguageIsShownStoredAndTakesEffectAtTheNextStart)
+{
+    CurrentLanguage = 2;
+    auto dialog = openDialog();
+    ComboBox *combo = dialog->systemPage()->languageCombo();
+    ASSERT_EQ(combo->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(combo->itemData(i).toInt(), i);
+    EXPECT_EQ(combo->currentIndex(), 2);
+
+    combo->setCurrentIndex(1);
+    dialog->acceptDialog();
+    EXPECT_EQ(dialog->lastOutcome(), CommitOutcome::Saved);
+    EXPECT_EQ(host.saves, 1);
+    EXPECT_EQ(cur.languageNext, 1 + 1);
+    EXPECT_EQ(CurrentLanguage, 2) << "the language in use changes at the next start";
+    EXPECT_EQ(dialogs.messages, QStringList{uiText(277)});
+
+    auto again = openDialog();
+    EXPECT_EQ(again->systemPage()->languageCombo()->currentIndex(), 1) << "the stored choice";
+    dialogs.messages.clear();
+    again->acceptDialog();
+    EXPECT_EQ(again->lastOutcome(), CommitOutcome::Unchanged);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Back to the language in use: stored, and nothing changes at the next start.
+    auto back = openDialog();
+    back->systemPage()->languageCombo()->setCurrentIndex(2);
+    back->acceptDialog();
+    EXPECT_EQ(back->lastOutcome(), CommitOutcome::Saved);
+    EXPECT_EQ(cur.languageNext, 2 + 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    CurrentLanguage = 0;
+}
+
 TEST_F(SettingsTabsTest, SystemPageCounterResetAsksFirst)
 {
     auto dialog = openDialog();

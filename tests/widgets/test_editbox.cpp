@@ -81,6 +81,7 @@ TEST_F(EditBoxTest, DivisorTenShowsTenthsAndStepsOfPointOne)
     ASSERT_NE(box->edit()->suffixLabel(), nullptr);
     EXPECT_EQ(box->edit()->suffixLabel()->text(), QStringLiteral("秒"));
     EXPECT_EQ(box->edit()->suffixLabel()->size(), QSize(26, 35));
+    EXPECT_EQ(box->edit()->charWidth(), 16);
     // The label follows the right end of the centred text: (3 x 13.5 + 150 - 26) / 2.
     box->setValue(15);
     EXPECT_EQ(box->edit()->labelX(), (int(3 * 27 * 0.5) + 150 - 26) / 2);

@@ -10,6 +10,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -373,4 +374,41 @@ TEST_F(PeriodPickerTest, NewCalendarsSelectToday)
         modifyTimeWidget editor;
         EXPECT_EQ(editor.calendar()->selectedDate(), QDate::currentDate());
     }
+}
+
+// What the operator sees: the highlighted cell of the month view carries the
+// selected day, in every language, for a new calendar and for a preset.
+TEST_F(PeriodPickerTest, TheHighlightedCellIsTheSelectedDay)
+{
+    const auto highlightedDay = [](CalendarWidget &calendar) {
+        auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        if (!view || !view->selectionModel())
+            return -1;
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        return selected.size() == 1 ? view->model()->data(selected[0], Qt::DisplayRole).toInt() : -2;
+    };
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        CalendarWidget calendar;
+        calendar.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highlightedDay(calendar), QDate::currentDate().day());
+        for (const QDate &preset : {QDate(2027, 2, 3), QDate(2026, 3, 1), QDate(2026, 12, 31)}) {
+            SCOPED_TRACE(preset.toString(Qt::ISODate).toStdString());
+            calendar.selectDate(preset);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(highlightedDay(calendar), preset.day());
+        }
+        modifyTimeWidget editor;
+        editor.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highlightedDay(*editor.calendar()), QDate::currentDate().day());
+        DateTimeWidget picker;
+        picker.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highlightedDay(*picker.fromCalendar()), QDate::currentDate().day());
+        EXPECT_EQ(highlightedDay(*picker.toCalendar()), QDate::currentDate().day());
+    }
+    CurrentLanguage = 0;
 }

@@ -66,6 +66,8 @@ TEST_F(SliderTest, HandleSitsAtTheFillAndButtonsAtTheirPlaces)
     ASSERT_TRUE(showActive(&window));
     EXPECT_EQ(slider->track().trackLength, 598);
     EXPECT_EQ(slider->handleRect(), QRect(613, 3, 10, 54));
+    EXPECT_EQ(QRect(slider->handleX(), slider->handleY(), slider->handleWidth(), slider->handleHeight()),
+              slider->handleRect());
     EXPECT_EQ(slider->plusButton()->geometry(), QRect(930, 10, 70, 41));
     EXPECT_EQ(slider->minusButton()->geometry(), QRect(220, 10, 70, 41));
     EXPECT_EQ(slider->objectName(), QStringLiteral("阈值"));
@@ -83,6 +85,7 @@ TEST_F(SliderTest, DragsMoveByWholeUnitsAndRestartFromTheNewPosition)
 
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(handleX + 5, y));
     EXPECT_EQ(slider->pressX(), handleX + 5);
+    EXPECT_EQ(slider->pressY(), y);
     mouseMove(slider, QPoint(handleX + 55, y)); // 50 px: 0.84 of a unit
     EXPECT_EQ(slider->value(), 5);
     EXPECT_EQ(slider->pressX(), handleX + 5);
@@ -97,6 +100,7 @@ TEST_F(SliderTest, DragsMoveByWholeUnitsAndRestartFromTheNewPosition)
     EXPECT_EQ(slider->value(), 0);
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(400, y));
     EXPECT_EQ(slider->pressX(), -1);
+    EXPECT_EQ(slider->pressY(), -1);
     EXPECT_EQ(changed.count(), 4);
 }
 

@@ -159,6 +159,11 @@ int imagesUnder(const QString &root, const QString &kind)
 // the program reads them.
 bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool aligned = false)
 {
+    // The store keeps "sysadd.txt" in the working directory: it belongs to
+    // the scenario's folder, not to the folder the demo was started from.
+    const QString started = QDir::currentPath();
+    if (!QDir::setCurrent(dir))
+        return false;
     bool ok = true;
     {
         QSqlDatabase param = QSqlDatabase::addDatabase("QSQLITE", SettingsStore::kParamConnection);
@@ -190,6 +195,7 @@ bool writeSettings(const QString &dir, const Scenario &s, int *heldLevel, bool a
     }
     QSqlDatabase::removeDatabase(SettingsStore::kParamConnection);
     QSqlDatabase::removeDatabase(SettingsStore::kSerialConnection);
+    QDir::setCurrent(started);
     return ok;
 }
 

@@ -42,8 +42,15 @@ int main(int argc, char **argv)
     gDetectCount = 2;
     ScreenKit::startTouchScreen(language);
 
+    // Named from the folder the tool was started from, before the fixture
+    // folder becomes the working directory.
+    const QString shotFile =
+        parser.isSet(shotOption) ? QDir::current().absoluteFilePath(parser.value(shotOption)) : QString();
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "recordsscreens: cannot make a working folder\n");
+        return 1;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     ResultFixtures::Options options;
     options.cyclesPerDay = 2000;
@@ -85,7 +92,6 @@ int main(int argc, char **argv)
         shown = statistics;
     }
 
-    const QString shotFile = parser.value(shotOption);
     if (!shotFile.isEmpty())
         ScreenKit::grabScreenAndQuit(shown, shotFile, "recordsscreens", 3000);
     return app.exec();

@@ -115,8 +115,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Named from the folder the tool was started from, before the scratch
+    // folder becomes the working directory.
+    const QString shotFile =
+        parser.isSet(shotOption) ? QDir::current().absoluteFilePath(parser.value(shotOption)) : QString();
     QTemporaryDir work;
-    QDir::setCurrent(work.path());
+    if (!work.isValid() || !QDir::setCurrent(work.path())) {
+        std::fprintf(stderr, "settingsshots: cannot make a working folder\n");
+        return 1;
+    }
     ScreenKit::startTouchScreen(language);
     fillRecords(work.path());
     QDir().mkpath(QStringLiteral("paraGroup/default"));
@@ -205,7 +212,6 @@ int main(int argc, char **argv)
         order->show();
     }
 
-    const QString shotFile = parser.value(shotOption);
     if (!shotFile.isEmpty())
         ScreenKit::grabScreenAndQuit(&background, shotFile, "settingsshots");
     const int result = app.exec();

@@ -270,6 +270,16 @@ int runAll(const QString &dir, const QList<int> &languages)
 
 int main(int argc, char **argv)
 {
+    // Listing needs no screen: answered before the application connects to
+    // a display (without one the platform would abort the program).
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--list") {
+            for (const Scene &scene : WindowShots::scenes())
+                std::printf("%-24s %d camera(s)  %s\n", qPrintable(scene.name), scene.cameras,
+                            qPrintable(scene.description));
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     QString sceneName;
@@ -278,12 +288,7 @@ int main(int argc, char **argv)
     int language = -1;
     for (int i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
-        if (args[i] == QLatin1String("--list")) {
-            for (const Scene &scene : WindowShots::scenes())
-                std::printf("%-24s %d camera(s)  %s\n", qPrintable(scene.name), scene.cameras,
-                            qPrintable(scene.description));
-            return 0;
-        } else if (args[i] == QLatin1String("--scene") && hasValue) {
+        if (args[i] == QLatin1String("--scene") && hasValue) {
             sceneName = args[++i];
         } else if (args[i] == QLatin1String("--out") && hasValue) {
             out = args[++i];

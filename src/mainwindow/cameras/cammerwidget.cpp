@@ -1,5 +1,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 
+#include "foundation/dialogseam.h"
+
 #include "foundation/globals.h"
 #include "foundation/imageconvert.h"
 #include "foundation/sysparam.h"
@@ -45,10 +47,14 @@ CammerWidget::CammerWidget(QWidget *parent, int cameraIndex, std::unique_ptr<Cam
     connect(fpsTimer, &QTimer::timeout, this, &CammerWidget::TimerFPS);
     fpsTimer->start(kFrameCountPeriodMs);
     buildEditPanel();
+    modalListener = DialogSeam::addModalListener([this] { endGestureForDialog(); });
     show();
 }
 
-CammerWidget::~CammerWidget() = default;
+CammerWidget::~CammerWidget()
+{
+    DialogSeam::removeModalListener(modalListener);
+}
 
 void CammerWidget::repaintView()
 {

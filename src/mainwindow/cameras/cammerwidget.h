@@ -57,6 +57,9 @@ public:
     // The defining point the step buttons change (corner, radius, centre, vertex).
     int objectIndex = 0;
 
+    // The template slot the editor shows (the view state's shownTemplate).
+    int32_t &editorTemplateIndex = shownTemplate;
+
     // The gestures over pEditParam; the editor page sets the tool, the
     // freehand flag and the copy request here.
     RegionEditor &regionEditor();
@@ -68,6 +71,9 @@ public:
     // Through the region editor: later regions move down; the ignore points
     // under the region are cleared only when the edit is saved.
     bool DeleteRegion(int region);
+    // The editor copy := the detection set with its masks; a gesture in
+    // progress ends, since it was made on shapes that are gone.
+    void replaceEditCopy();
     // Region masks between the detection and the editor copy.
     void CopyMasksToEditor();
     void CopyMasksFromEditor();
@@ -139,6 +145,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Passes straight to QWidget: a double tap is two taps to the editor.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A modal window of any kind blocks this one: the gesture under way ends.
+    bool event(QEvent *event) override;
 
 private:
     // Editing is on: one camera shown, the templates as picture source.
@@ -160,7 +170,13 @@ private:
 
     void rescaleRecordImage();
 
+    // A modal dialog takes the pointer: the gesture under way ends (the
+    // messages of DialogSeam::addModalListener, any other modal window
+    // through QEvent::WindowBlocked).
+    void endGestureForDialog();
+
     std::unique_ptr<RegionEditor> editor;
+    int modalListener = 0;
     RegionPanel *panel = nullptr;
     QImage recordImage;
     QImage scaledRecord;

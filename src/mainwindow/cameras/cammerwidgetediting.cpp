@@ -24,6 +24,7 @@ namespace {
 constexpr int kPolygonLimitEntry = 35;
 constexpr int kRegionLimitEntry = 36;
 constexpr int kCopyQuestionEntry = 38;
+constexpr int kDrawingHintEntry = 37;
 constexpr int kLanguageJapanese = 3;
 } // namespace
 
@@ -41,6 +42,24 @@ RegionEditor &CammerWidget::regionEditor()
         selectedRegion = editor->selectedRegion();
     }
     return *editor;
+}
+
+void CammerWidget::endGestureForDialog()
+{
+    // The selection stays as it is: the dialog may be about it.
+    if (editor)
+        editor->endGesture();
+}
+
+void CammerWidget::replaceEditCopy()
+{
+    if (!pEditParam || !pDetectParam)
+        return;
+    pEditParam->assign(*pDetectParam);
+    CopyMasksToEditor();
+    if (editor)
+        editor->editSetReplaced();
+    selectedRegion = editor ? editor->selectedRegion() : -1;
 }
 
 void CammerWidget::syncEditor()
@@ -89,6 +108,9 @@ void CammerWidget::applyOutcome(EditOutcome outcome, bool refreshPanel)
         break;
     case EditOutcome::PolygonLimit:
         DialogSeam::warn(uiText(kPolygonLimitEntry), this);
+        break;
+    case EditOutcome::NoArea:
+        DialogSeam::warn(uiText(kDrawingHintEntry), this);
         break;
     case EditOutcome::CopyRequested:
         SlotCopyArea(regionEditor().copyPoint());
@@ -155,6 +177,20 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
         RefreshEditPanel();
         repaintView();
     }
+}
+
+bool CammerWidget::event(QEvent *event)
+{
+    // Qt hands the blocking of a window on to its child widgets; the
+    // release of the gesture goes to the modal window, never to the view.
+    if (event->type() == QEvent::WindowBlocked)
+        endGestureForDialog();
+    return QWidget::event(event);
+}
+
+void CammerWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void CammerWidget::SaveNewROI()

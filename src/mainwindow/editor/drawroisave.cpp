@@ -72,8 +72,7 @@ bool DrawROIWidget::saveCameraEdits(int c)
     view.CopyMasksFromEditor();
     if (RegionCopies::cavityFollowsProduct(p)) {
         view.CopyPara();
-        view.pEditParam->assign(*view.pDetectParam);
-        view.CopyMasksToEditor();
+        view.replaceEditCopy();
         // The stored set must be the one the following positions now share.
         if (!m_host.regionStore().store(*view.pDetectParam))
             reportFailure(QStringLiteral("%1号相机的同步区域参数保存失败！").arg(c + 1));

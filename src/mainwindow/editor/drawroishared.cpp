@@ -70,4 +70,9 @@ const std::vector<uint8_t> *ringFrame(const CameraSlot &view, int detect)
     return &view.rawRing[size_t(detect)][size_t(view.editorValue)];
 }
 
+bool ringSlotCaptured(const CameraSlot &view, int detect)
+{
+    return ringFrame(view, detect) && view.editorValue < view.rawRingIndex[size_t(detect)];
+}
+
 } // namespace DrawRoi

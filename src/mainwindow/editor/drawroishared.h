@@ -28,5 +28,8 @@ void copyTemplateToDisplay(CameraSlot &view, int detect, int slot);
 // The recent NG frame on show (ring slot editorValue of position d);
 // null when the position or the slot is out of range.
 const std::vector<uint8_t> *ringFrame(const CameraSlot &view, int detect);
+// The recent-NG ring slot on show holds a frame of a detection: slots past
+// the frames counted so far still hold the black picture of start-up.
+bool ringSlotCaptured(const CameraSlot &view, int detect);
 
 } // namespace DrawRoi

@@ -229,9 +229,8 @@ void DrawROIWidget::SlotAddTemp()
 
     const int c = view->cameraIndex;
     const std::vector<uint8_t> *picture = &view->correctedFrame;
-    if (gImageSource != kImageSourceLive) {
-        picture = ringFrame(*view, m_host.editedDetect());
-    }
+    if (gImageSource != kImageSourceLive)
+        picture = ringSlotCaptured(*view, m_host.editedDetect()) ? ringFrame(*view, m_host.editedDetect()) : nullptr;
     if (!picture || picture->size() != size_t(view->frameLength())) {
         reportFailure(QStringLiteral("%1号相机没有可添加为模板的图片！").arg(c + 1));
         return;

@@ -251,8 +251,7 @@ void DrawROIWidget::reloadEditorCopies()
         CammerWidget *view = m_host.cameraView(c);
         if (!view || !view->pEditParam || !view->pDetectParam)
             continue;
-        view->pEditParam->assign(*view->pDetectParam);
-        view->CopyMasksToEditor();
+        view->replaceEditCopy();
         // The dropped edits take their deferred ignore-point clears with them.
         view->regionEditor().discardPendingIgnoreClears();
     }

@@ -4,6 +4,10 @@
 #include "foundation/imageconvert.h"
 
 #include <QJsonObject>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 #include <cstdlib>
 
 RegionEditor::RegionEditor(CameraViewState &view, DetectParam &editSet) : view(view), editSet(editSet) {}
@@ -103,6 +107,43 @@ bool RegionEditor::findSelectedRegion()
     return false;
 }
 
+void RegionEditor::endGesture()
+{
+    if (editAction == 2 || editAction == 3) {
+        if (ROIInterface *shape = selectedShape()) {
+            shape->normalise();
+            storeMask(selected);
+        }
+        editAction = 0;
+    } else if (shapeEditActive && (editAction == 1 || editAction == 5)) {
+        newShape.reset();
+        editAction = 0;
+        drawTool = kToolNone;
+    } else if (polygonMode && editAction == 1 && freehand) {
+        drawPoints.clear();
+        editAction = 0;
+        drawTool = kToolNone;
+    }
+    // A click polygon between taps stays in its drawing state.
+    if (!(polygonMode && editAction == 1))
+        polygonMode = false;
+    shapeEditActive = false;
+    buttonDown = false;
+    hitHandle = -1;
+}
+
+void RegionEditor::editSetReplaced()
+{
+    // The old indices and shapes mean nothing in the new set: nothing is
+    // stored from them.
+    if (editAction == 2 || editAction == 3)
+        editAction = 0;
+    endGesture();
+    if (!findSelectedRegion())
+        selected = -1;
+    previousSelected = -1;
+}
+
 EditOutcome RegionEditor::press(QPoint point)
 {
     editAction = 0;
@@ -120,8 +161,12 @@ EditOutcome RegionEditor::press(QPoint point)
         if (drawTool == kToolPolygon) {
             editAction = 1;
             polygonMode = true;
-            if (freehand)
+            if (freehand) {
+                // Every stroke is a polygon of its own: a stroke refused at
+                // the region limit is not continued by the next one.
+                drawPoints.clear();
                 return EditOutcome::Repaint;
+            }
             if (int(drawPoints.size()) >= kMaxPolygonVertices) {
                 drawPoints.resize(kMaxPolygonPoints);
                 return EditOutcome::PolygonLimit;
@@ -189,6 +234,10 @@ EditOutcome RegionEditor::move(QPoint point)
             dragRect = QRect(dragRect.topLeft(), p);
             static_cast<QRect &>(*newShape) = dragRect;
             newShape->normalise();
+        } else if ((editAction == 2 || editAction == 3) && shape && shape->shapeType() == kShapePolygon) {
+            // The gesture began on another shape than the one now selected.
+            endGesture();
+            return EditOutcome::Repaint;
         } else if (editAction == 2 && shape) {
             const QPoint delta = p - lastPoint;
             if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
@@ -207,7 +256,14 @@ EditOutcome RegionEditor::move(QPoint point)
     }
 
     if (polygonMode) {
-        if (editAction == 2 && shape) {
+        RePolygon *polygon = dynamic_cast<RePolygon *>(shape);
+        if ((editAction == 2 || editAction == 3) && !polygon) {
+            // The selected region is no polygon (any more): the gesture that
+            // began on one ends here.
+            endGesture();
+            return EditOutcome::Repaint;
+        }
+        if (editAction == 2) {
             const QPoint delta = p - lastPoint;
             if (std::abs(delta.x()) < kMoveDeadZone && std::abs(delta.y()) < kMoveDeadZone)
                 return EditOutcome::Nothing;
@@ -218,12 +274,11 @@ EditOutcome RegionEditor::move(QPoint point)
             shape->moveBy(delta.x(), delta.y(), view.imageWidth, view.imageHeight);
             shape->normalise();
             lastPoint = p;
-        } else if (editAction == 3 && buttonDown && shape) {
+        } else if (editAction == 3 && buttonDown) {
             currentPoint = p;
             shape->dragHandle(hitHandle, lastPoint, p);
             // The vertex was grabbed up to 20 px away from the finger, so the
             // clamped finger alone does not keep it inside.
-            auto *polygon = static_cast<RePolygon *>(shape);
             if (hitHandle >= 0 && hitHandle < polygon->vertexCount())
                 polygon->vertices[hitHandle] = clamped(polygon->vertices[hitHandle]);
             shape->normalise();
@@ -270,10 +325,13 @@ EditOutcome RegionEditor::release()
         shapeEditActive = false;
         editAction = 0;
     } else if (polygonMode && editAction == 1 && freehand) {
-        if (int(drawPoints.size()) < kMinFreehandPoints)
+        if (int(drawPoints.size()) < kMinFreehandPoints) {
             endDrawing();
-        else
+        } else {
             outcome = savePolygon();
+            if (outcome == EditOutcome::NoArea)
+                endDrawing();
+        }
     }
     buttonDown = false;
     return outcome;
@@ -313,6 +371,10 @@ EditOutcome RegionEditor::savePolygon()
         return EditOutcome::Nothing;
     if (int(drawPoints.size()) > kMaxPolygonPoints)
         drawPoints.resize(kMaxPolygonPoints);
+    // Its mask would be empty or a bare line, and the detection would fail
+    // on it at every cycle.
+    if (!enclosesArea(drawPoints))
+        return EditOutcome::NoArea;
     const int n = regionTotal();
     setNewRegionParams(n);
     auto polygon = std::make_unique<RePolygon>(int(drawPoints.size()), drawPoints.data());
@@ -327,6 +389,37 @@ EditOutcome RegionEditor::savePolygon()
     }
     endDrawing();
     return EditOutcome::Stored;
+}
+
+bool RegionEditor::enclosesArea(const std::vector<QPoint> &points)
+{
+    if (points.size() < 3)
+        return false;
+    int minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (const QPoint &p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    if (maxX - minX < 2 || maxY - minY < 2)
+        return false;
+    // A pixel filled but not on the outline: the signed (shoelace) area
+    // would call a stroke that crosses itself empty, its mask is not.
+    std::vector<cv::Point> shifted;
+    shifted.reserve(points.size());
+    for (const QPoint &p : points)
+        shifted.emplace_back(p.x() - minX, p.y() - minY);
+    const cv::Size size(maxX - minX + 1, maxY - minY + 1);
+    cv::Mat filled = cv::Mat::zeros(size, CV_8UC1);
+    cv::Mat outline = cv::Mat::zeros(size, CV_8UC1);
+    const cv::Point *pts = shifted.data();
+    const int n = int(shifted.size());
+    cv::fillPoly(filled, &pts, &n, 1, cv::Scalar(255), cv::LINE_8);
+    cv::polylines(outline, &pts, &n, 1, true, cv::Scalar(255), 1, cv::LINE_8);
+    cv::Mat inside;
+    cv::subtract(filled, outline, inside);
+    return cv::countNonZero(inside) > 0;
 }
 
 EditOutcome RegionEditor::copySelectedTo(QPoint point)

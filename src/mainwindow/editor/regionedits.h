@@ -30,6 +30,7 @@ enum class EditOutcome {
     RegionLimit,   // the position holds 50 regions: show entry 36
     PolygonLimit,  // the click polygon reached its vertex limit: show entry 35
     CopyRequested, // ask entry 38, then call copySelectedTo with copyPoint()
+    NoArea,        // the polygon encloses no area: show the drawing hint, entry 37
 };
 
 class RegionEditor
@@ -68,8 +69,12 @@ public:
     // Stores the rectangle or circle drawn (the release does; also after a
     // refusal at the limit once a region was deleted).
     EditOutcome saveNewShape();
-    // Stores the polygon being drawn (also the editor's polygon button).
+    // Stores the polygon being drawn (also the editor's polygon button). A
+    // polygon without area (all points on one spot or one line) is refused:
+    // a freehand stroke is dropped, a click polygon stays open for more taps.
     EditOutcome savePolygon();
+    // The filled polygon has at least one pixel that is not on its outline.
+    static bool enclosesArea(const std::vector<QPoint> &points);
     // Copies the selected region (or the last deselected, or the last one)
     // centred on point; call after the operator agreed.
     EditOutcome copySelectedTo(QPoint point);
@@ -91,6 +96,14 @@ public:
     bool nextRegion();
     void clearSelection();
     bool findSelectedRegion();
+    // Ends the finger's gesture as a release would when its release will
+    // never come (a modal dialog took the pointer): a drag keeps what it
+    // moved and its mask is recomputed; a rectangle, circle or freehand
+    // stroke being drawn is dropped. A click polygon keeps its taps.
+    void endGesture();
+    // The edited set was replaced under the editor (a save, a reload): the
+    // gesture ends and the selection is looked up again in the new set.
+    void editSetReplaced();
     // The pointer shape over p while no gesture runs: a resize cursor over a
     // handle of the selected rectangle or circle, size-all over a region,
     // else the arrow.
@@ -100,6 +113,7 @@ public:
     int action() const { return editAction; }
     const ROIInterface *shapeInProgress() const { return newShape.get(); }
     const std::vector<QPoint> &polygonPoints() const { return drawPoints; }
+    int drawPointCount() const { return int(drawPoints.size()); }
 
     // Bounding rectangles of deleted regions to clear from the ignore
     // pictures when the edit is saved; forgotten when the edit is dropped.

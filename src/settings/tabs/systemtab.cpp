@@ -1,6 +1,7 @@
 #include "settings/tabs/systemtab.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/settingsstore.h"
 #include "foundation/texttable.h"
 #include "settings/settingsmodel.h"
 #include "settings/systemparamdialog.h"
@@ -115,9 +116,8 @@ void SystemParamWidget::LoadParam()
     setCheckBoxState(m_switches[SyncCavity], p.syncCavityToProduct);
     setCheckBoxState(m_switches[PasswordEnabled], p.passwordEnabled);
     setCheckBoxState(m_switches[TemplateAutoUpdate], p.templateAutoUpdate);
-    // The selector shows the language in use; the language is kept with the
-    // settings and a choice here takes no effect.
-    m_languageCombo->setCurrentIndex(qBound(0, CurrentLanguage, 3));
+    // The language the next start runs in: the stored choice, or the one in use.
+    m_languageCombo->setCurrentIndex(qBound(0, languageAtNextStart(p), 3));
 }
 
 void SystemParamWidget::StoreParam()
@@ -136,6 +136,11 @@ void SystemParamWidget::StoreParam()
     p.syncCavityToProduct = isCheckBoxChecked(m_switches[SyncCavity]) ? 1 : 0;
     p.passwordEnabled = isCheckBoxChecked(m_switches[PasswordEnabled]) ? 1 : 0;
     p.templateAutoUpdate = isCheckBoxChecked(m_switches[TemplateAutoUpdate]) ? 1 : 0;
+    // The texts in use stay until the next start. Keeping the language in
+    // use without a choice made leaves the record unchanged.
+    const int chosen = m_languageCombo->currentData().toInt();
+    if (p.languageNext != 0 || chosen != CurrentLanguage)
+        p.languageNext = chosen + 1;
 }
 
 void SystemParamWidget::ResetCounters()

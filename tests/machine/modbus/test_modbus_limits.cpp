@@ -1,6 +1,7 @@
 // The Modbus server under idle and hostile clients, on loopback with real
-// sockets: idle connections are closed, at the connection cap the longest
-// silent one makes room, and a flood of malformed headers logs a few lines.
+// sockets: idle connections are closed, at the connection cap a connection
+// silent for some seconds makes room while active ones keep their place (the
+// newcomer is refused), and a flood of malformed headers logs a few lines.
 // Small limits are set by the tests; waits are bounded, nothing is timed.
 #include "machine/modbusserver.h"
 #include "eventually.h"
@@ -93,9 +94,11 @@ TEST_F(ModbusLimitsTest, DefaultsSuitAPlcIntegrator)
     const modbus::ConnectionLimits defaults;
     EXPECT_EQ(defaults.idleTimeoutMs, 600000);
     EXPECT_EQ(defaults.maxConnections, 64);
+    EXPECT_EQ(defaults.silentBeforeMakingRoomMs, 5000);
     start(defaults);
     EXPECT_EQ(server->limits().idleTimeoutMs, 600000);
     EXPECT_EQ(server->limits().maxConnections, 64);
+    EXPECT_EQ(server->limits().silentBeforeMakingRoomMs, 5000);
 }
 
 TEST_F(ModbusLimitsTest, ASilentConnectionIsClosedWhileAPollingOneStays)
@@ -120,11 +123,12 @@ TEST_F(ModbusLimitsTest, ASilentConnectionIsClosedWhileAPollingOneStays)
     EXPECT_TRUE(waitFor([&] { return server->connectionCount() == 1; }));
 }
 
-TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
+TEST_F(ModbusLimitsTest, AtTheCapOnlyALongSilentConnectionMakesRoom)
 {
     LogCapture log(LogCapture::Format::Plain);
     modbus::ConnectionLimits limits;
     limits.maxConnections = 3;
+    limits.silentBeforeMakingRoomMs = 60000; // nobody here is that quiet
     start(limits);
     auto a = connectRaw();
     auto b = connectRaw();
@@ -133,11 +137,25 @@ TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
     ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 3; }));
     ASSERT_TRUE(served(a.get())); // a spoke last: b has been silent longest
 
+    // All three spoke recently: the newcomer is refused, the others stay.
+    auto refused = connectRaw();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(closedByServer(refused.get()));
+    EXPECT_TRUE(served(a.get()));
+    EXPECT_TRUE(served(b.get()));
+    EXPECT_TRUE(served(c.get()));
+    EXPECT_EQ(log.count(QStringLiteral("all active, refusing the one from")), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    // Once silence long enough makes a connection idle, the one silent
+    // longest makes room: a, b and c spoke in that order.
+    limits.silentBeforeMakingRoomMs = 0;
+    server->setLimits(limits);
     auto d = connectRaw();
     ASSERT_TRUE(d);
-    EXPECT_TRUE(closedByServer(b.get()));
+    EXPECT_TRUE(closedByServer(a.get()));
     EXPECT_TRUE(served(d.get()));
-    EXPECT_TRUE(served(a.get()));
+    EXPECT_TRUE(served(b.get()));
     EXPECT_TRUE(served(c.get()));
 
     // A hundred idle clients more: the cap holds and a new client is served.
@@ -151,6 +169,43 @@ TEST_F(ModbusLimitsTest, AtTheCapTheLongestSilentConnectionMakesRoom)
     EXPECT_TRUE(served(plc.get()));
     EXPECT_TRUE(waitFor([&] { return server->connectionCount() <= 3; })) << server->connectionCount();
     EXPECT_EQ(log.count(QStringLiteral("connections open, closing the one from")), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ModbusLimitsTest, PollingClientsKeepTheirPlaceThroughNewcomersAndAnIdleFlood)
+{
+    LogCapture log(LogCapture::Format::Plain);
+    const modbus::ConnectionLimits defaults; // 64 connections
+    start(defaults);
+    const int clients = 100;
+    std::vector<std::unique_ptr<QTcpSocket>> pollers;
+    std::vector<bool> admitted;
+    quint16 transaction = 0;
+    for (int i = 0; i < clients; ++i) {
+        pollers.push_back(connectRaw());
+        ASSERT_TRUE(pollers.back());
+        admitted.push_back(served(pollers.back().get(), ++transaction));
+    }
+    for (int i = 0; i < clients; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(admitted[size_t(i)], i < defaults.maxConnections) << "the first come keep their place";
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 100; ++i) {
+        flood.push_back(connectRaw());
+        ASSERT_TRUE(flood.back());
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < defaults.maxConnections; ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " client " << i);
+            ASSERT_TRUE(served(pollers[size_t(i)].get(), ++transaction));
+        }
+    }
+    for (auto &socket : flood)
+        EXPECT_TRUE(closedByServer(socket.get()));
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() == defaults.maxConnections; }))
+        << server->connectionCount();
+    EXPECT_EQ(log.count(QStringLiteral("closing the one from")), 0)
         << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
