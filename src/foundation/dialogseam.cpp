@@ -57,10 +57,12 @@ void showWarning(const QString &text, QWidget *parent)
 
 void showMessage(const QString &text, QWidget *parent)
 {
-    if (informHandler())
-        informHandler()(text, parent);
-    else
+    if (!informHandler()) {
         showWarning(text, parent);
+        return;
+    }
+    notifyModal();
+    informHandler()(text, parent);
 }
 } // namespace
 

@@ -4,7 +4,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,5 +101,32 @@ TEST(DialogSeam, InformGoesToItsOwnHandlerOrElseToTheWarningOne)
     DialogSeam::inform("with OK");
     EXPECT_EQ(informed, QStringList{"with OK"});
     EXPECT_EQ(seam.warned.size(), 1u);
+    DialogSeam::setInformHandler(previousInform);
+}
+
+// A gesture cut off by a modal dialog never sees its release: every kind of
+// modal message tells the listeners before it is shown, also the message
+// with OK that has a handler of its own.
+TEST(DialogSeam, EveryModalDialogTellsTheListenersFirst)
+{
+    SeamRecorder seam;
+    QStringList informed;
+    const auto previousInform =
+        DialogSeam::setInformHandler([&](const QString &text, QWidget *) { informed << text; });
+    int notified = 0;
+    const int id = DialogSeam::addModalListener([&] { ++notified; });
+    const std::vector<std::pair<const char *, std::function<void()>>> cases = {
+        {"warn", [] { DialogSeam::warn("w"); }},
+        {"inform", [] { DialogSeam::inform("i"); }},
+        {"ask", [] { DialogSeam::ask("a?"); }},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.first);
+        notified = 0;
+        entry.second();
+        EXPECT_EQ(notified, 1);
+    }
+    EXPECT_EQ(informed, QStringList{"i"});
+    DialogSeam::removeModalListener(id);
     DialogSeam::setInformHandler(previousInform);
 }
