@@ -23,12 +23,6 @@ void ThermalRequestQueue::post(Job job)
     wake.notify_all();
 }
 
-void ThermalRequestQueue::dropPending()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    pending.clear();
-}
-
 int ThermalRequestQueue::outstanding() const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -4,7 +4,7 @@
 // of their own, so that a camera that stops answering never holds the GUI
 // thread. Jobs run in the order posted.
 //
-// Thread-safety: post, dropPending and the destructor are called from one
+// Thread-safety: post and the destructor are called from one
 // thread (the GUI thread); jobs run on the queue's thread.
 #include <atomic>
 #include <condition_variable>
@@ -25,8 +25,6 @@ public:
     ThermalRequestQueue &operator=(const ThermalRequestQueue &) = delete;
 
     void post(Job job);
-    // Forgets the jobs not started yet.
-    void dropPending();
     // Jobs posted and not finished (the one in progress included).
     int outstanding() const;
     // For a job of several requests: the queue is ending, send no more.

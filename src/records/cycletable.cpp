@@ -51,8 +51,6 @@ void finishTotals(HistogramCounts &counts, int cycles, int ngCycles)
     counts.totalNGRate = cycles > 0 ? ngCycles * 100.0 / cycles : 0.0;
 }
 
-// Runs body on every row of every file of every window, each file on a
-// connection made and removed here. The current day's file is read under
 } // namespace
 
 HistogramCounts emptyCounts(const ResultQuery &query)

@@ -42,18 +42,24 @@ QStringList listingLines(const QString &text)
 
 namespace VersionListing {
 
-ListingContent read(const QString &body)
+bool parseDocument(const QString &body, QDomDocument &document, QString &error)
 {
     QString text = body;
     text.remove(QStringLiteral("<hr>"));
-    QDomDocument document;
     QString message;
     int line = 0, column = 0;
-    if (!document.setContent(text, false, &message, &line, &column)) {
-        ListingContent content;
-        content.parseError = QStringLiteral("Error: Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message);
+    if (document.setContent(text, false, &message, &line, &column))
+        return true;
+    error = QStringLiteral("Error: Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message);
+    return false;
+}
+
+ListingContent read(const QString &body)
+{
+    QDomDocument document;
+    ListingContent content;
+    if (!parseDocument(body, document, content.parseError))
         return content;
-    }
     return readElement(document.documentElement());
 }
 
@@ -242,13 +248,10 @@ void VersionLibrary::fetchListing(const QString &url, int depth)
 
 bool VersionLibrary::parseListing(const QString &text)
 {
-    QString body = text;
-    body.remove(QStringLiteral("<hr>"));
     QDomDocument document;
-    QString message;
-    int line = 0, column = 0;
-    if (!document.setContent(body, false, &message, &line, &column)) {
-        qInfo().noquote() << QStringLiteral("Error: Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message);
+    QString error;
+    if (!VersionListing::parseDocument(text, document, error)) {
+        qInfo().noquote() << error;
         return false;
     }
     walkListing(document.documentElement());

@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class QDomDocument;
 class QDomElement;
 class QNetworkAccessManager;
 
@@ -45,8 +46,11 @@ struct ListingContent
 };
 
 namespace VersionListing {
-// Parses a listing body ("<hr>" already removed or not) and reads its
-// "body" children the way the walk does.
+// A listing body ("<hr>" already removed or not) into document; false, with
+// the parse error's line in error, when it is no XML.
+bool parseDocument(const QString &body, QDomDocument &document, QString &error);
+// Parses a listing body (parseDocument) and reads its "body" children the
+// way the walk does.
 ListingContent read(const QString &body);
 // Reads the "body" children of a parsed listing's document element.
 ListingContent readElement(const QDomElement &root);
