@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <cstdint>
+
 namespace {
 constexpr const char *kCurrentFile = "./ResStatistics.db";
 constexpr const char *kDateFormat = "yyyy-MM-dd";
@@ -51,7 +53,12 @@ bool parseFlatArray(const QChar *s, int n, QList<int32_t> &values)
             value = value * 10 + (s[i++].unicode() - '0');
         if (i == start || (s[i] != QLatin1Char(',') && i != n - 1))
             return false;
-        values.append(static_cast<int32_t>(negative ? -value : value));
+        value = negative ? -value : value;
+        // A number no int32 holds is left to the full reader, which reads
+        // it as the slow path always did: wrapped, 4294967326 would read 30.
+        if (value < INT32_MIN || value > INT32_MAX)
+            return false;
+        values.append(static_cast<int32_t>(value));
         // "[1,]" is no array of numbers.
         if (s[i] == QLatin1Char(',') && ++i == n - 1)
             return false;

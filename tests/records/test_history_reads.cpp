@@ -313,12 +313,13 @@ TEST(HistoryParsing, FastParsersAgreeWithQt)
         SCOPED_TRACE(text);
         EXPECT_EQ(parseResultTime(text), QDateTime::fromString(text, kFormat));
     }
-    for (const char *text : {"[]", "[0,1,1]", "[-3,12,2147483647]", "[1, 0]", "[1.5,2]", "{}", "", "[1,,2]", "[1"}) {
+    for (const char *text : {"[]", "[0,1,1]", "[-3,12,2147483647]", "[-2147483648]", "[2147483648]", "[9999999999]",
+                             "[-2147483649]", "[1, 0]", "[1.5,2]", "{}", "", "[1,,2]", "[1"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(parseIntArray(text), roiResultFromJson(QByteArray(text)));
     }
     for (const char *text : {"[]", "[[0,121,0,800],[1,121,0,1600]]", "[[9,40],[],[-1]]", "[[1, 2]]", "[[1],]",
-                             "[[1][2]]", "[[1,[2]]]", "[1,2]", "[[1.5]]", "{}", "", "[[1]"}) {
+                             "[[1][2]]", "[[1,[2]]]", "[1,2]", "[[1.5]]", "[[9,4294967326]]", "{}", "", "[[1]"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(parseIntArrays(text), roiDetailFromJson(QByteArray(text)));
     }
