@@ -1,5 +1,6 @@
 #include "settings/paramgroups.h"
 
+#include "foundation/quitonsignal.h"
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "platform/syscmd/syscmd.h"
