@@ -91,8 +91,9 @@ TEST_F(AlignedRun, CoarseToFineGivesThePlainVerdicts)
         EXPECT_EQ(fast.cameraOk, c.cameraOk);
         EXPECT_EQ(fast.cameraOk, plain.cameraOk);
         EXPECT_EQ(fast.regionOk, plain.regionOk);
-        if (c.dirty)
+        if (c.dirty) {
             EXPECT_EQ(fast.regionOk[2], 0) << "the region with the part";
+        }
     }
 }
 
