@@ -285,6 +285,7 @@ bool IOThread::hold(int timeoutMs)
     const int ticket = ++m_holdRequests;
     m_holdAsked = true;
     m_holdPending.store(true);
+    m_requestMade.wakeAll();
     QDeadlineTimer deadline(timeoutMs);
     while (m_holdsServed < ticket) {
         if (!m_holdServed.wait(&m_holdMutex, deadline))
@@ -308,6 +309,7 @@ bool IOThread::writeCommitted(long long commit, int timeoutMs)
         return false;
     const int ticket = ++m_holdRequests;
     m_holdPending.store(true);
+    m_requestMade.wakeAll();
     QDeadlineTimer deadline(timeoutMs);
     while (m_holdsServed < ticket && m_writtenCommit.load() < commit) {
         if (!m_holdServed.wait(&m_holdMutex, deadline))
@@ -473,7 +475,12 @@ void IOThread::run()
         readAndScan(desired, holding, commit);
         send(passCommand(&m_passCounter), 0);
         m_passes.fetch_add(1);
-        msleep(kPassSleepMs);
+        {
+            // A waiting write request is served at once, not a pass later.
+            QMutexLocker lock(&m_holdMutex);
+            if (!m_holdPending.load())
+                m_requestMade.wait(&m_holdMutex, kPassSleepMs);
+        }
     }
     // Whoever ends the loop, the board keeps the hold word, not the word of
     // the last cycle.

@@ -180,6 +180,7 @@ private:
     std::atomic<bool> m_holdPending{false}; // a write request (hold or committed word) waits
     QMutex m_holdMutex; // guards the members below
     QWaitCondition m_holdServed;
+    QWaitCondition m_requestMade; // ends the pass's sleep early for a write request
     int m_holdRequests = 0; // write requests, hold or committed word
     bool m_holdAsked = false; // one of the waiting requests is a hold
     int m_holdsServed = 0;
