@@ -137,11 +137,17 @@ void BM_PaintOneView(benchmark::State &state)
 }
 BENCHMARK(BM_PaintOneView)->Unit(benchmark::kMillisecond);
 
-void paintScreen(benchmark::State &state)
+std::vector<std::unique_ptr<PaintedCamera>> eightCameras()
 {
     std::vector<std::unique_ptr<PaintedCamera>> cameras;
     for (int c = 0; c < 8; ++c)
         cameras.push_back(std::make_unique<PaintedCamera>());
+    return cameras;
+}
+
+void paintScreen(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<PaintedCamera>> cameras = eightCameras();
     QImage target(kGridViewWidth, kGridViewHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         for (auto &camera : cameras)
@@ -161,9 +167,7 @@ BENCHMARK(BM_PaintScreenAllThreads)->MeasureProcessCPUTime()->Unit(benchmark::kM
 
 void BM_PaintScreenScaledOnGuiThread(benchmark::State &state)
 {
-    std::vector<std::unique_ptr<PaintedCamera>> cameras;
-    for (int c = 0; c < 8; ++c)
-        cameras.push_back(std::make_unique<PaintedCamera>());
+    std::vector<std::unique_ptr<PaintedCamera>> cameras = eightCameras();
     QImage target(kGridViewWidth, kGridViewHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         for (auto &camera : cameras)

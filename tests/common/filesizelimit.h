@@ -4,6 +4,10 @@
 // write past the limit fails with EFBIG, as a write on a full disk fails
 // with ENOSPC. The child leaves through _exit: no destructor of the
 // parent's objects runs twice.
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -36,4 +40,13 @@ inline int runWithFileSizeLimit(rlim_t bytes, const std::function<int()> &body)
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the child tells its parent: lines in a file outside the folders the
+// work changes (small, so the limit does not cut them).
+inline bool writeLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0;
 }

@@ -111,6 +111,19 @@ struct StatisticsFixture : testing::Test
         closeOpenPickers();
     }
     QString label(const char *name) const { return dialog->findChild<QLabel *>(name)->text(); }
+    // One good run of camera 1, position 2, stored as the cycle stores it,
+    // secondsFromNow from the fixture's clock.
+    void storeLiveRun(int secondsFromNow = -5)
+    {
+        ResultRecord record;
+        record.cameraIndex = 0;
+        record.detectIndex = 1;
+        record.roundstart = record.detectstart = clock.addSecs(secondsFromNow);
+        record.roi_detail = {{0, 121, 300, 800}};
+        record.roi_result = {0};
+        data.setCurrentRecord(record);
+        data.appendLiveSeries();
+    }
 };
 
 TEST_F(StatisticsFixture, OpensLiveOnTodayWithAllFilters)
@@ -143,21 +156,12 @@ TEST_F(StatisticsFixture, OpensLiveOnTodayWithAllFilters)
     dialog->cameraCombo()->setCurrentIndex(0);
     dialog->regionCombo()->setCurrentIndex(0);
     const int before = label("totalCount").toInt();
-    ResultRecord record;
-    record.cameraIndex = 0;
-    record.detectIndex = 1;
-    record.roundstart = record.detectstart = clock.addSecs(-5);
-    record.roi_detail = {{0, 121, 300, 800}};
-    record.roi_result = {0};
-    data.setCurrentRecord(record);
-    data.appendLiveSeries();
+    storeLiveRun();
     dialog->refreshLive();
     EXPECT_EQ(label("totalCount").toInt(), before + 1);
     // Not in history mode.
     data.history().resultMode = 1;
-    record.roundstart = record.detectstart = clock.addSecs(-2);
-    data.setCurrentRecord(record);
-    data.appendLiveSeries();
+    storeLiveRun(-2);
     dialog->refreshLive();
     EXPECT_EQ(label("totalCount").toInt(), before + 1);
 }
@@ -253,14 +257,7 @@ TEST_F(StatisticsFixture, ARunStoredWhileTheDialogIsOpenShowsUpWithoutWaiting)
     dialog->resetToToday();
     dialog->show();
     const int before = label("totalCount").toInt();
-    ResultRecord record;
-    record.cameraIndex = 0;
-    record.detectIndex = 1;
-    record.roundstart = record.detectstart = clock.addSecs(-5);
-    record.roi_detail = {{0, 121, 300, 800}};
-    record.roi_result = {0};
-    data.setCurrentRecord(record);
-    data.appendLiveSeries();
+    storeLiveRun();
     EXPECT_TRUE(eventuallyWithEvents([&] { return label("totalCount").toInt() == before + 1; }, 2000));
     dialog->hide();
 }
