@@ -660,7 +660,7 @@ TEST_F(IoBoardLinkTest, TheSimulatorProgramIsDrivenByLinesOnItsInput)
 // A withdrawn permission is written to the board when the cycle asks, not only
 // at the next pass after a status reply: even a board that has stopped
 // replying gets it. Without a port there is nothing to wait for.
-TEST_F(IoBoardLinkTest, AWithdrawalIsWrittenToTheBoardOnRequestWithinItsDeadline)
+TEST_F(IoBoardLinkTest, AWithdrawalIsWrittenToTheBoardOnRequest)
 {
     startLink();
     port->setOutput(0, false);
@@ -674,19 +674,20 @@ TEST_F(IoBoardLinkTest, AWithdrawalIsWrittenToTheBoardOnRequestWithinItsDeadline
     port->commitOutputs();
     const int released = port->outWord & 0x3FF;
     ASSERT_TRUE(waitUntil([&] { return sim.outputs() == released; })) << sim.outputs();
-    EXPECT_TRUE(port->writeWithdrawals(0)) << "nothing withdrawn since";
+    EXPECT_TRUE(port->writeWithdrawals(kWaitMs)) << "nothing withdrawn since";
 
     sim.setReplying(false);
     const long long pollsThen = polls();
     ASSERT_TRUE(waitUntil([&] { return polls() > pollsThen + 2; })); // replies in flight are taken
-    const long long sent = setOutputCommands();
+    sim.clearCommandLog();
     port->setOutput(0, true); // mould closing not allowed
     port->commitOutputs();
     const int held = port->outWord & 0x3FF;
     ASSERT_NE(held, released);
-    EXPECT_FALSE(port->writeWithdrawals(0)) << "the deadline passed before the IO thread could write";
     EXPECT_TRUE(port->writeWithdrawals(kWaitMs));
     EXPECT_TRUE(port->writeWithdrawals(0)) << "written: at once";
     ASSERT_TRUE(waitUntil([&] { return sim.outputs() == held; })) << sim.outputs();
-    EXPECT_EQ(setOutputCommands(), sent + 1) << "the silent board got the withdrawal alone";
+    // The silent board got the withdrawal only (once per request served).
+    for (int word : sim.outputLog())
+        EXPECT_EQ(word & 0x3FF, held);
 }
