@@ -31,6 +31,10 @@ void CycleController::stopDetect()
     m_outputs.loadIdleOutputs();
     if (sp().noClampWhenStopped == 1)
         out(0, true);
+    // Stopped, the rest levels may allow closing and ejection; a fault
+    // (no camera, a camera that did not open, the board silent) still holds.
+    if (outputsUntrusted())
+        holdOutputs();
     commit();
     setStopDetect();
 }
