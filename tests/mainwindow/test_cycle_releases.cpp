@@ -262,4 +262,22 @@ TEST_F(CycleReleases, StoppingDetectionKeepsAFaultsHold)
     }
 }
 
+TEST_F(CycleReleases, AStopEndsAPendingReDetection)
+{
+    settings.productCheck = 0;
+    settings.detectEnable[0] = 0;
+    state.curDetect = 1;
+    settings.reDetectCount = 1;
+    settings.noClampWhenStopped = 1; // the stop holds the clamp
+    camera(0).script = {false, true};
+    setInput(0, true);
+    ASSERT_EQ(state.reDetectPending, 1);
+    controller->stopDetect();
+    line.advance(500);
+    EXPECT_EQ(state.runState, int(RunStopped));
+    EXPECT_EQ(camera(0).runs, 1) << "the re-detection ran after the stop";
+    EXPECT_EQ(state.reDetectPending, 0);
+    EXPECT_TRUE(port.clamp()) << "a re-run after the stop released the clamp the stop holds";
+}
+
 } // namespace

@@ -51,6 +51,9 @@ void CycleController::setStopDetect()
             s.remaining[k] = 0;
         }
     }
+    // A re-run still due would judge and release on a stopped machine.
+    s.reDetectPending = 0;
+    m_reDetectPosition = -1;
     s.runState = RunStopped;
 }
 
