@@ -136,8 +136,12 @@ void ControlPort::commitOutputs()
     const int32_t hold = holdWord(outWord, settings());
     {
         QMutexLocker lock(ioMutex());
+        // Lines that were off their hold level and are on it now.
+        if (~(outWord ^ hold) & (gOutputWord ^ hold) & 0x3FF)
+            m_withdrawalCommit = gOutputCommit + 1;
         gOutputWord = outWord;
         gHoldOutputWord = hold;
+        ++gOutputCommit;
     }
     m_publishedHold = hold;
     if (outWord != m_announcedWord) {
@@ -254,6 +258,13 @@ bool ControlPort::holdOutputs(int timeoutMs)
         qWarning("IO outputs not held for the stop: the hold word could not be written to the board");
     m_holdFailureLogged = !written;
     return written;
+}
+
+bool ControlPort::writeWithdrawals(int timeoutMs)
+{
+    if (!ioThread)
+        return false;
+    return ioThread->writeCommitted(m_withdrawalCommit, timeoutMs);
 }
 
 void ControlPort::releaseHold()

@@ -65,6 +65,14 @@ public:
     // whose command did not run, so the program goes on.
     void releaseHold();
     static constexpr int kHoldWaitMs = 1000;
+    // The committed word only reaches the board at the IO thread's next pass.
+    // Before a check that could release runs, the lines the last commits
+    // moved to their hold level (a withdrawn permission) must be at the
+    // board: waits at most timeoutMs until the IO thread has written them.
+    // True when they are written (at once when nothing is pending); false at
+    // once without a running IO thread or an open port.
+    bool writeWithdrawals(int timeoutMs = kWithdrawalWaitMs);
+    static constexpr int kWithdrawalWaitMs = 50;
 
     // Board level (0 or 1) of input i at the last inputEdge call for it.
     // Starts at 0, the level the link reports before the board has answered,
@@ -92,6 +100,7 @@ signals:
 private:
     int32_t m_announcedWord = 0;
     int32_t m_publishedHold = -1; // gHoldOutputWord as last published
+    long long m_withdrawalCommit = 0; // the last commit that moved a line to its hold level
     bool m_holdWritten = false;
     bool m_holdFailureLogged = false;
 };

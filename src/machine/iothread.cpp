@@ -19,6 +19,7 @@ QSerialPort *gIoPort = nullptr;
 int32_t gOutputWord = -1;
 int32_t gInputWord = 0;
 int32_t gHoldOutputWord = -1;
+long long gOutputCommit = 0;
 
 namespace {
 
@@ -212,7 +213,7 @@ bool IOThread::lineDropped()
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
-void IOThread::readAndScan(int32_t desired, bool desiredIsHold)
+void IOThread::readAndScan(int32_t desired, bool desiredIsHold, long long commit)
 {
     if (!gIoPort->waitForReadyRead(0) && gIoPort->error() == QSerialPort::TimeoutError)
         gIoPort->clearError();
@@ -242,8 +243,11 @@ void IOThread::readAndScan(int32_t desired, bool desiredIsHold)
     });
     if (statusReplies > 0) {
         m_statusReplies.fetch_add(statusReplies);
-        if (send(ioframe::CommandSetOutputs, desired))
+        if (send(ioframe::CommandSetOutputs, desired)) {
             m_lastSentHold = desiredIsHold;
+            if (gIoPort->bytesToWrite() == 0)
+                noteWritten(commit);
+        }
     }
 }
 
@@ -279,7 +283,9 @@ bool IOThread::hold(int timeoutMs)
     if (!isRunning() || m_loopEnded)
         return false;
     const int ticket = ++m_holdRequests;
+    m_holdAsked = true;
     m_holdPending.store(true);
+    m_requestMade.wakeAll();
     QDeadlineTimer deadline(timeoutMs);
     while (m_holdsServed < ticket) {
         if (!m_holdServed.wait(&m_holdMutex, deadline))
@@ -293,32 +299,85 @@ void IOThread::releaseHold()
     m_holdLatched.store(false);
 }
 
+bool IOThread::writeCommitted(long long commit, int timeoutMs)
+{
+    if (m_writtenCommit.load() >= commit)
+        return true;
+    QMutexLocker lock(&m_holdMutex);
+    // Without a port nothing can be written, nor can the board release.
+    if (!isRunning() || m_loopEnded || !m_portOpen.load())
+        return false;
+    const int ticket = ++m_holdRequests;
+    m_holdPending.store(true);
+    m_requestMade.wakeAll();
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_holdsServed < ticket && m_writtenCommit.load() < commit) {
+        if (!m_holdServed.wait(&m_holdMutex, deadline))
+            break;
+    }
+    return m_writtenCommit.load() >= commit;
+}
+
+void IOThread::noteWritten(long long commit)
+{
+    long long seen = m_writtenCommit.load();
+    while (seen < commit && !m_writtenCommit.compare_exchange_weak(seen, commit)) {
+    }
+}
+
 bool IOThread::writeHoldWord()
 {
     if (!gIoPort || !gIoPort->isOpen())
         return false;
     int32_t hold;
+    long long commit;
     {
         QMutexLocker lock(ioMutex());
         hold = gHoldOutputWord;
+        commit = gOutputCommit;
     }
     const bool written = writeOutputsAndWait(hold, kHoldWriteMs);
     if (written) {
         m_commandsSent.fetch_add(1);
         m_lastSentHold = true;
+        // The hold word withdraws whatever the committed word withdraws.
+        noteWritten(commit);
     }
     return written;
 }
 
-void IOThread::serveHoldRequest()
+bool IOThread::writeCommittedWord()
+{
+    if (!gIoPort || !gIoPort->isOpen())
+        return false;
+    int32_t word;
+    long long commit;
+    {
+        QMutexLocker lock(ioMutex());
+        word = gOutputWord;
+        commit = gOutputCommit;
+    }
+    const bool written = writeOutputsAndWait(word, kHoldWriteMs);
+    if (written) {
+        m_commandsSent.fetch_add(1);
+        m_lastSentHold = false;
+        noteWritten(commit);
+    }
+    return written;
+}
+
+void IOThread::serveWriteRequest()
 {
     int ticket;
+    bool hold;
     {
         QMutexLocker lock(&m_holdMutex);
         ticket = m_holdRequests;
+        hold = m_holdAsked || m_holdLatched.load();
+        m_holdAsked = false;
         m_holdPending.store(false);
     }
-    const bool written = writeHoldWord();
+    const bool written = hold ? writeHoldWord() : writeCommittedWord();
     QMutexLocker lock(&m_holdMutex);
     m_holdsServed = ticket;
     m_holdWritten = written;
@@ -345,7 +404,7 @@ void IOThread::run()
         // Before the watchdog: a stop must reach the board even while the
         // heartbeat is stale.
         if (m_holdPending.load())
-            serveHoldRequest();
+            serveWriteRequest();
         if (heartbeatStale()) {
             if (!m_holding) {
                 m_holding = true;
@@ -398,21 +457,30 @@ void IOThread::run()
                     m_reassembly.clear();
             }
             if (!gIoPort || !gIoPort->isOpen()) {
+                m_portOpen.store(false);
                 sleepInterruptible(kClosedSleepMs);
                 continue;
             }
         }
 
+        m_portOpen.store(true);
         const bool holding = m_holdLatched.load();
         int32_t desired;
+        long long commit;
         {
             QMutexLocker lock(ioMutex());
             desired = holding ? gHoldOutputWord : gOutputWord;
+            commit = gOutputCommit;
         }
-        readAndScan(desired, holding);
+        readAndScan(desired, holding, commit);
         send(passCommand(&m_passCounter), 0);
         m_passes.fetch_add(1);
-        msleep(kPassSleepMs);
+        {
+            // A waiting write request is served at once, not a pass later.
+            QMutexLocker lock(&m_holdMutex);
+            if (!m_holdPending.load())
+                m_requestMade.wait(&m_holdMutex, kPassSleepMs);
+        }
     }
     // Whoever ends the loop, the board keeps the hold word, not the word of
     // the last cycle.
@@ -427,5 +495,6 @@ void IOThread::run()
         m_loopEnded = true;
         m_holdServed.wakeAll();
     }
+    m_portOpen.store(false);
     handBackPort();
 }

@@ -38,6 +38,9 @@ extern int32_t gInputWord;
 // GUI thread gives no sign of life and after the program stopped. Published
 // with gOutputWord, under gIoMutex.
 extern int32_t gHoldOutputWord;
+// Number of the commit gOutputWord comes from; ControlPort advances it with
+// every commit. Under gIoMutex.
+extern long long gOutputCommit;
 
 // gIoMutex, or a process-local stand-in while main has not created it yet.
 QMutex *ioMutex();
@@ -122,6 +125,14 @@ public:
     bool hold(int timeoutMs);
     // GUI thread: the next passes send gOutputWord again.
     void releaseHold();
+    // GUI thread: waits at most timeoutMs until a set-outputs frame carrying
+    // commit number `commit` (gOutputCommit) or a newer one, or the hold word,
+    // has been written to the port, asking the loop to write the committed
+    // word at once. True when it has; false at once when the thread does not
+    // run or its port is not open.
+    bool writeCommitted(long long commit, int timeoutMs);
+    // Newest commit number written to the port (or covered by the hold word).
+    long long writtenCommit() const { return m_writtenCommit.load(); }
     // Milliseconds the IO thread waits for the hold frame to leave the port.
     static constexpr int kHoldWriteMs = 500;
 
@@ -136,13 +147,15 @@ protected:
 private:
     bool heartbeatStale() const;
     bool lineDropped();
-    void readAndScan(int32_t desired, bool desiredIsHold);
+    void readAndScan(int32_t desired, bool desiredIsHold, long long commit);
     void sleepInterruptible(int ms);
     void handBackPort();
     bool send(int command, int value); // whether the frame was handed to the port
     void holdOutputs();
-    void serveHoldRequest();
+    void serveWriteRequest();
     bool writeHoldWord();
+    bool writeCommittedWord();
+    void noteWritten(long long commit);
 
     QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
     uint8_t m_readBuffer[ioframe::kBufferSize];
@@ -160,11 +173,16 @@ private:
     bool m_holding = false; // IO thread only: the hold frame went out, silent since
     bool m_lastSentHold = false; // IO thread only: the last set-outputs frame carried the hold word
 
+    std::atomic<long long> m_writtenCommit{0};
+    std::atomic<bool> m_portOpen{false};
+
     std::atomic<bool> m_holdLatched{false};
-    std::atomic<bool> m_holdPending{false};
-    QMutex m_holdMutex; // guards the four below
+    std::atomic<bool> m_holdPending{false}; // a write request (hold or committed word) waits
+    QMutex m_holdMutex; // guards the members below
     QWaitCondition m_holdServed;
-    int m_holdRequests = 0;
+    QWaitCondition m_requestMade; // ends the pass's sleep early for a write request
+    int m_holdRequests = 0; // write requests, hold or committed word
+    bool m_holdAsked = false; // one of the waiting requests is a hold
     int m_holdsServed = 0;
     bool m_holdWritten = false;
     bool m_loopEnded = false;

@@ -455,7 +455,7 @@ protected:
             t.countdown[i] = countdown[i].get();
             t.productSignal[i] = productSignal[i].get();
         }
-        controller = std::make_unique<CycleController>(state, port, t, line, list, host);
+        controller = std::make_unique<CycleController>(state, outputs ? *outputs : port, t, line, list, host);
         CycleController *c = controller.get();
         run.onTimeout = [c] { c->tick(); };
         show.onTimeout = [c] { c->timerShow(); };
@@ -498,6 +498,8 @@ protected:
     CycleState state;
     FakeTimeline line;
     FakePort port;
+    // When set (before build), the cycle talks to these outputs instead of port.
+    CycleOutputs *outputs = nullptr;
     FakeHost host;
     FakeTimer run{line, true}, show{line, false}, inCheckTimer{line, false}, ngPulse{line, true};
     FakeTimer outNg{line, false}, notAllowClose{line, false}, notAllowThimble{line, false}, lcd{line, false};

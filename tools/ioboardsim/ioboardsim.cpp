@@ -162,6 +162,13 @@ void IoBoardSim::clearCommandLog()
 {
     std::lock_guard<std::mutex> lock(m_statsMutex);
     m_log.clear();
+    m_outputLog.clear();
+}
+
+std::vector<int> IoBoardSim::outputLog() const
+{
+    std::lock_guard<std::mutex> lock(m_statsMutex);
+    return m_outputLog;
 }
 
 bool IoBoardSim::hostLineSettingsOk(std::string *why) const
@@ -234,6 +241,11 @@ void IoBoardSim::handleCommand(const uint8_t *bytes)
         if (m_log.size() >= kLogLimit)
             m_log.erase(m_log.begin(), m_log.begin() + kLogLimit / 2);
         m_log.push_back(command.command);
+        if (command.command == ioframe::CommandSetOutputs) {
+            if (m_outputLog.size() >= kLogLimit)
+                m_outputLog.erase(m_outputLog.begin(), m_outputLog.begin() + kLogLimit / 2);
+            m_outputLog.push_back(command.value);
+        }
     }
     if (command.command == ioframe::CommandSetOutputs)
         m_outputValue.store(command.value);

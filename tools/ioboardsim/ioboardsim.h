@@ -74,6 +74,9 @@ public:
     // The commands received, in order (the last 65536).
     std::vector<uint8_t> commandLog() const;
     void clearCommandLog();
+    // The values of the set-outputs commands received, in order (the last
+    // 65536); cleared with the command log.
+    std::vector<int> outputLog() const;
 
     // Whether the host has set the line to 115200 baud, 8 data bits, no
     // parity, 1 stop bit, no flow control; why not in *why.
@@ -104,4 +107,5 @@ private:
     mutable std::mutex m_statsMutex;
     Stats m_stats;
     std::vector<uint8_t> m_log;
+    std::vector<int> m_outputLog;
 };

@@ -26,6 +26,8 @@ public:
     // nothing is sent anywhere, so there is nothing to judge.
     bool linkUp() override;
     void clearDoorOpened() override;
+    // No wait while the board is silent: it cannot release anyway.
+    bool writeWithdrawals() override;
 
 private:
     ControlPort &m_port;

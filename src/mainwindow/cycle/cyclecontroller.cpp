@@ -482,6 +482,9 @@ bool CycleController::startDelays(int pos)
             s.delaySum += p.trigInDelay[k];
         if (s.delaySum <= 0) {
             s.remaining[k] = 0;
+            // The cycle start withdrew the last cycle's permissions in this
+            // tick; the board must hold before this check may release it.
+            m_outputs.writeWithdrawals();
             timerUpStep(k);
             if (s.runState == RunStopped)
                 return true;

@@ -33,6 +33,11 @@ public:
     virtual bool linkUp() = 0;
     // The safety-door memory of the link (gDoorOpened) := 0.
     virtual void clearDoorOpened() = 0;
+    // Before a check that could release runs in the tick that committed a
+    // withdrawn permission: waits a short, bounded time until that
+    // withdrawal is written to the board, which otherwise takes only the
+    // word committed last. False when it could not be (no board to wait for).
+    virtual bool writeWithdrawals() { return true; }
 };
 
 // One timer of the cycle. Its expiry calls the controller's matching entry

@@ -656,3 +656,38 @@ TEST_F(IoBoardLinkTest, TheSimulatorProgramIsDrivenByLinesOnItsInput)
 }
 
 #include "test_ioboard_link.moc"
+
+// A withdrawn permission is written to the board when the cycle asks, not only
+// at the next pass after a status reply: even a board that has stopped
+// replying gets it. Without a port there is nothing to wait for.
+TEST_F(IoBoardLinkTest, AWithdrawalIsWrittenToTheBoardOnRequest)
+{
+    startLink();
+    port->setOutput(0, false);
+    port->commitOutputs();
+    port->setOutput(0, true);
+    port->commitOutputs();
+    EXPECT_FALSE(port->writeWithdrawals(60000)) << "no port: no wait";
+
+    startSim();
+    port->setOutput(0, false);
+    port->commitOutputs();
+    const int released = port->outWord & 0x3FF;
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == released; })) << sim.outputs();
+    EXPECT_TRUE(port->writeWithdrawals(kWaitMs)) << "nothing withdrawn since";
+
+    sim.setReplying(false);
+    const long long pollsThen = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() > pollsThen + 2; })); // replies in flight are taken
+    sim.clearCommandLog();
+    port->setOutput(0, true); // mould closing not allowed
+    port->commitOutputs();
+    const int held = port->outWord & 0x3FF;
+    ASSERT_NE(held, released);
+    EXPECT_TRUE(port->writeWithdrawals(kWaitMs));
+    EXPECT_TRUE(port->writeWithdrawals(0)) << "written: at once";
+    ASSERT_TRUE(waitUntil([&] { return sim.outputs() == held; })) << sim.outputs();
+    // The silent board got the withdrawal only (once per request served).
+    for (int word : sim.outputLog())
+        EXPECT_EQ(word & 0x3FF, held);
+}
