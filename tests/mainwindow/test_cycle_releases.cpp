@@ -280,4 +280,25 @@ TEST_F(CycleReleases, AStopEndsAPendingReDetection)
     EXPECT_TRUE(port.clamp()) << "a re-run after the stop released the clamp the stop holds";
 }
 
+// The board answers but the withdrawal of the cycle start did not reach it
+// in time: a zero-delay check waits for the next countdown step instead of
+// releasing a board that never saw the hold.
+TEST_F(CycleReleases, AZeroDelayCheckWaitsWhenTheWithdrawalDidNotReachTheBoard)
+{
+    settings.productCheck = 0;
+    settings.detectEnable[0] = 0;
+    state.curDetect = 1;
+    settings.trigInDelay[0] = 0;
+    settings.trigInDelay[1] = 0;
+    port.withdrawalsWritten = false;
+    setInput(0, true);
+    EXPECT_EQ(port.withdrawalWrites, 1);
+    EXPECT_EQ(camera(0).runs, 0) << "judged in the tick whose hold the board never saw";
+    EXPECT_TRUE(port.clamp());
+    port.withdrawalsWritten = true;
+    line.advance(300);
+    EXPECT_EQ(camera(0).runs, 1) << "the check runs at the next countdown step";
+    EXPECT_FALSE(port.clamp()) << "a good check then releases as before";
+}
+
 } // namespace
