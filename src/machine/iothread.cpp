@@ -328,28 +328,7 @@ void IOThread::noteWritten(long long commit)
     }
 }
 
-bool IOThread::writeHoldWord()
-{
-    if (!gIoPort || !gIoPort->isOpen())
-        return false;
-    int32_t hold;
-    long long commit;
-    {
-        QMutexLocker lock(ioMutex());
-        hold = gHoldOutputWord;
-        commit = gOutputCommit;
-    }
-    const bool written = writeOutputsAndWait(hold, kHoldWriteMs);
-    if (written) {
-        m_commandsSent.fetch_add(1);
-        m_lastSentHold = true;
-        // The hold word withdraws whatever the committed word withdraws.
-        noteWritten(commit);
-    }
-    return written;
-}
-
-bool IOThread::writeCommittedWord()
+bool IOThread::writeWord(bool holdWord)
 {
     if (!gIoPort || !gIoPort->isOpen())
         return false;
@@ -357,13 +336,14 @@ bool IOThread::writeCommittedWord()
     long long commit;
     {
         QMutexLocker lock(ioMutex());
-        word = gOutputWord;
+        word = holdWord ? gHoldOutputWord : gOutputWord;
         commit = gOutputCommit;
     }
     const bool written = writeOutputsAndWait(word, kHoldWriteMs);
     if (written) {
         m_commandsSent.fetch_add(1);
-        m_lastSentHold = false;
+        m_lastSentHold = holdWord;
+        // The hold word withdraws whatever the committed word withdraws.
         noteWritten(commit);
     }
     return written;
@@ -380,7 +360,7 @@ void IOThread::serveWriteRequest()
         m_holdAsked = false;
         m_holdPending.store(false);
     }
-    const bool written = hold ? writeHoldWord() : writeCommittedWord();
+    const bool written = writeWord(hold);
     QMutexLocker lock(&m_holdMutex);
     m_holdsServed = ticket;
     m_holdWritten = written;
@@ -488,7 +468,7 @@ void IOThread::run()
     // Whoever ends the loop, the board keeps the hold word, not the word of
     // the last cycle.
     m_holdLatched.store(true);
-    if (!m_lastSentHold && !writeHoldWord() && gIoPort && gIoPort->isOpen())
+    if (!m_lastSentHold && !writeWord(true) && gIoPort && gIoPort->isOpen())
         qWarning("IO thread ends: the hold word could not be written to the board");
     {
         QMutexLocker lock(&m_holdMutex);

@@ -153,8 +153,9 @@ private:
     bool send(int command, int value); // whether the frame was handed to the port
     void holdOutputs();
     void serveWriteRequest();
-    bool writeHoldWord();
-    bool writeCommittedWord();
+    // Writes gHoldOutputWord (holdWord) or gOutputWord now and waits for it
+    // to leave the port; true when it did.
+    bool writeWord(bool holdWord);
     void noteWritten(long long commit);
 
     QThread *m_portHome = nullptr; // where gIoPort goes back to when the loop ends
