@@ -280,7 +280,10 @@ bool IOThread::hold(int timeoutMs)
 {
     m_holdLatched.store(true);
     QMutexLocker lock(&m_holdMutex);
-    if (!isRunning() || m_loopEnded)
+    // A loop that has ended left the hold word at the board on its way out.
+    if (m_loopEnded)
+        return m_holdWritten;
+    if (!isRunning())
         return false;
     const int ticket = ++m_holdRequests;
     m_holdAsked = true;

@@ -145,6 +145,11 @@ public:
     void heartbeat() override { ++heartbeats; }
     bool linkUp() override { return link; }
     void clearDoorOpened() override { ++doorClears; }
+    bool writeWithdrawals() override
+    {
+        ++withdrawalWrites;
+        return withdrawalsWritten;
+    }
 
     bool clamp() const { return committed[0]; }
     // The committed level of output o at time t (ms).
@@ -173,6 +178,8 @@ public:
     bool inputs[8] = {};
     bool previous[8] = {};
     bool link = true;
+    bool withdrawalsWritten = true; // what the board link answers a write request
+    int withdrawalWrites = 0;
     int commits = 0;
     int heartbeats = 0;
     int doorClears = 0;

@@ -226,4 +226,79 @@ TEST_F(CycleReleases, AnOutputChangeInsideATickRunsTheTickAgainAfterOneMilliseco
     EXPECT_EQ(run.interval, CycleController::kTickMs) << "a tick that changes nothing re-arms as usual";
 }
 
+TEST_F(CycleReleases, StoppingDetectionKeepsAFaultsHold)
+{
+    struct Case
+    {
+        const char *name;
+        bool simulated;
+        int missing;
+        bool linkUp;
+        bool ejectorHeld;
+    };
+    const Case cases[] = {
+        {"simulated camera", true, 0, true, true},
+        {"a camera that did not open", false, 1, true, true},
+        {"board silent", false, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        settings.noClampWhenStopped = 0; // rest levels allow closing once stopped
+        camera(0).isSimulated = c.simulated;
+        controller->setMissingCameras(c.missing);
+        port.link = c.linkUp;
+        controller->tick();
+        controller->startDetect();
+        ASSERT_TRUE(port.clamp());
+        controller->stopDetect();
+        EXPECT_EQ(state.runState, int(RunStopped));
+        EXPECT_TRUE(port.clamp()) << "the stop released the clamp the fault holds";
+        if (c.ejectorHeld) {
+            EXPECT_TRUE(port.committed[1]) << "the stop released the ejector the fault holds";
+        }
+        line.advance(500);
+        EXPECT_TRUE(port.clamp());
+    }
+}
+
+TEST_F(CycleReleases, AStopEndsAPendingReDetection)
+{
+    settings.productCheck = 0;
+    settings.detectEnable[0] = 0;
+    state.curDetect = 1;
+    settings.reDetectCount = 1;
+    settings.noClampWhenStopped = 1; // the stop holds the clamp
+    camera(0).script = {false, true};
+    setInput(0, true);
+    ASSERT_EQ(state.reDetectPending, 1);
+    controller->stopDetect();
+    line.advance(500);
+    EXPECT_EQ(state.runState, int(RunStopped));
+    EXPECT_EQ(camera(0).runs, 1) << "the re-detection ran after the stop";
+    EXPECT_EQ(state.reDetectPending, 0);
+    EXPECT_TRUE(port.clamp()) << "a re-run after the stop released the clamp the stop holds";
+}
+
+// The board answers but the withdrawal of the cycle start did not reach it
+// in time: a zero-delay check waits for the next countdown step instead of
+// releasing a board that never saw the hold.
+TEST_F(CycleReleases, AZeroDelayCheckWaitsWhenTheWithdrawalDidNotReachTheBoard)
+{
+    settings.productCheck = 0;
+    settings.detectEnable[0] = 0;
+    state.curDetect = 1;
+    settings.trigInDelay[0] = 0;
+    settings.trigInDelay[1] = 0;
+    port.withdrawalsWritten = false;
+    setInput(0, true);
+    EXPECT_EQ(port.withdrawalWrites, 1);
+    EXPECT_EQ(camera(0).runs, 0) << "judged in the tick whose hold the board never saw";
+    EXPECT_TRUE(port.clamp());
+    port.withdrawalsWritten = true;
+    line.advance(300);
+    EXPECT_EQ(camera(0).runs, 1) << "the check runs at the next countdown step";
+    EXPECT_FALSE(port.clamp()) << "a good check then releases as before";
+}
+
 } // namespace

@@ -35,7 +35,8 @@ bool ControlPortOutputs::inputEdge(int input) { return m_port.inputEdge(input); 
 bool ControlPortOutputs::inputActive(int input) const { return m_port.testBit(false, input); }
 void ControlPortOutputs::heartbeat() { m_port.heartbeat(); }
 void ControlPortOutputs::clearDoorOpened() { gDoorOpened = 0; }
-bool ControlPortOutputs::writeWithdrawals() { return linkUp() && m_port.writeWithdrawals(); }
+// A silent board cannot take the release either: nothing to wait for.
+bool ControlPortOutputs::writeWithdrawals() { return !linkUp() || m_port.writeWithdrawals(); }
 
 bool ControlPortOutputs::linkUp()
 {

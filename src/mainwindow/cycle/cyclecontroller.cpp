@@ -480,16 +480,20 @@ bool CycleController::startDelays(int pos)
             s.delaySum = p.trigInDelay[k];
         else
             s.delaySum += p.trigInDelay[k];
-        if (s.delaySum <= 0) {
+        // The cycle start withdrew the last cycle's permissions in this tick;
+        // the board must hold before this check may release it. When the
+        // board answers but the hold did not reach it in time, the check
+        // waits for the next countdown step.
+        const bool atOnce = s.delaySum <= 0 && m_outputs.writeWithdrawals();
+        if (s.delaySum <= 0 && !atOnce)
+            qWarning("cycle: the board did not confirm the hold in time; the check waits one step");
+        if (atOnce) {
             s.remaining[k] = 0;
-            // The cycle start withdrew the last cycle's permissions in this
-            // tick; the board must hold before this check may release it.
-            m_outputs.writeWithdrawals();
             timerUpStep(k);
             if (s.runState == RunStopped)
                 return true;
         } else {
-            s.remaining[k] = float(s.delaySum) / 10.0f;
+            s.remaining[k] = qMax(float(s.delaySum), 1.0f) / 10.0f;
             m_timers.countdown[k]->start(kTickMs);
             s.detectPhase = PhaseCounting;
         }

@@ -36,7 +36,9 @@ public:
     // Before a check that could release runs in the tick that committed a
     // withdrawn permission: waits a short, bounded time until that
     // withdrawal is written to the board, which otherwise takes only the
-    // word committed last. False when it could not be (no board to wait for).
+    // word committed last. False only when the board answers and the
+    // withdrawal did not reach it in time; a board that does not answer
+    // cannot take a release either.
     virtual bool writeWithdrawals() { return true; }
 };
 

@@ -31,6 +31,10 @@ void CycleController::stopDetect()
     m_outputs.loadIdleOutputs();
     if (sp().noClampWhenStopped == 1)
         out(0, true);
+    // Stopped, the rest levels may allow closing and ejection; a fault
+    // (no camera, a camera that did not open, the board silent) still holds.
+    if (outputsUntrusted())
+        holdOutputs();
     commit();
     setStopDetect();
 }
@@ -47,6 +51,9 @@ void CycleController::setStopDetect()
             s.remaining[k] = 0;
         }
     }
+    // A re-run still due would judge and release on a stopped machine.
+    s.reDetectPending = 0;
+    m_reDetectPosition = -1;
     s.runState = RunStopped;
 }
 
