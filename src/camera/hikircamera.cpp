@@ -495,13 +495,17 @@ void HikIRCamera::setMeasureConfig(const QVariant &config, int mode)
     put16(rules.data() + 4, 1);
     NET_DVR_STD_CONFIG read = getRequest(condition.data(), uint32_t(condition.size()), rules.data(), kRuleBytes,
                                          &statusBuffer);
-    if (NET_DVR_GetSTDConfig(loginId, NET_DVR_GET_THERMOMETRY_PRESETINFO, &read))
-        qInfo() << "thermometry rules read";
-    else
-        qInfo() << "thermometry rules not read, error code:" << NET_DVR_GetLastError();
+    const bool rulesRead = NET_DVR_GetSTDConfig(loginId, NET_DVR_GET_THERMOMETRY_PRESETINFO, &read) != 0;
     clearMeasurements();
     for (auto &row : regionOffset)
         row.fill(0);
+    if (!rulesRead) {
+        // Written back, the empty buffer would wipe the camera's other
+        // rules: nothing goes out and the regions have no reading.
+        qInfo() << "thermometry rules not read, error code:" << NET_DVR_GetLastError();
+        return;
+    }
+    qInfo() << "thermometry rules read";
 
     const float w = float(frameWidth);
     const float h = float(frameHeight);

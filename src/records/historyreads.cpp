@@ -56,14 +56,18 @@ bool walkDayFiles(const ResultQuery &query, const QDate &today, const QString &c
                     if (SqlHelper::exec(rows, statement.sql, statement.values, kWho)) {
                         int counter = 0;
                         while (rows.next()) {
-                            if (++counter % kStopCheckRows == 0 && stop && stop())
+                            if (++counter % kStopCheckRows == 0 && stop && stop()) {
+                                complete = false;
                                 break;
+                            }
                             body(rows);
                         }
                     }
                     rows.finish();
                 }
                 db.close();
+                if (!complete)
+                    break;
             }
             if (!complete)
                 break;

@@ -69,6 +69,10 @@ QSqlDatabase storeConnection()
     return db;
 }
 
+// Saves of the ended day's counts before its file moves, each waiting up
+// to the busy timeout for another writer.
+constexpr int kDayEndSaveTries = 10;
+
 } // namespace
 
 StatisticsData::StatisticsData(const Options &options) : m_options(options)
@@ -298,9 +302,13 @@ bool StatisticsData::archiveDay(const QString &date)
 bool StatisticsData::moveDay(const QString &date, const std::function<void()> &beforeReaders)
 {
     const QString file = QString::fromLatin1(ResultFiles::kResultFile);
-    // Counts a busy file refused belong to the day that ends.
-    if (m_countsPending)
+    // Counts a busy file refused belong to the day that ends: they go into
+    // its file before it is archived. A file that stays busy does not keep
+    // the move back (a broken one must still go aside); then they are lost.
+    for (int tries = 0; m_countsPending && tries < kDayEndSaveTries; ++tries)
         saveCounts();
+    if (m_countsPending)
+        qCritical().noquote() << "hourly counter store: the last counts of" << date << "could not be saved";
     closeConnection();
     TemperatureChartData *data = results();
     if (!data->releaseFile(m_options.releaseTimeoutMs)) {
@@ -350,6 +358,12 @@ bool StatisticsData::moveDay(const QString &date, const std::function<void()> &b
         return false;
     }
     m_failedMoves = 0;
+    // The new day counts from zero; the ended day's counts are in its archive.
+    for (auto &cameraRows : m_rows)
+        for (CountRow &row : cameraRows)
+            row = CountRow();
+    m_countsPending = false;
+    m_retryTimer->stop();
     // Rows of the new day stored while the move was put off stay live.
     data->keepLiveDay(now().date());
     if (m_options.movePauseMs > 0)

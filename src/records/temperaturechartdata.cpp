@@ -129,8 +129,15 @@ void TemperatureChartData::openDatabases()
     QThreadPool::globalInstance()->start([this] {
         readToday();
         m_writesAllowed.store(true, std::memory_order_release);
-        // Rows that waited for the read go out now, not with the next run.
-        QMetaObject::invokeMethod(this, [this] { flushQueue(); }, Qt::QueuedConnection);
+        // Rows that waited for the read go out now, not with the next run;
+        // a live view opened meanwhile shows the whole day without a new run.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                flushQueue();
+                emit liveResultsChanged();
+            },
+            Qt::QueuedConnection);
         std::lock_guard<std::mutex> lock(m_firstReadMutex);
         m_firstReadFinished = true;
         m_firstReadEnded.notify_all();

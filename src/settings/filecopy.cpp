@@ -6,8 +6,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 
 #include <cstdio>
 
@@ -32,6 +34,8 @@ QString cleanAbsolute(const QString &path)
 }
 
 constexpr qint64 kChunkBytes = 1 << 20;
+// The name a database log file waits under until its database is copied.
+const QString kWaiting = QStringLiteral(".waiting");
 
 // The listed file a database side file belongs to; empty when it is none.
 QString databaseOfSideFile(const QString &relative, const QStringList &files)
@@ -158,9 +162,10 @@ namespace {
 
 // A file of a folder the program keeps writing: a database through the
 // online backup, anything else as read.
-LiveCopy copyLiveFile(const QString &source, const QString &target, bool *database, QString *why)
+LiveCopy copyLiveFile(const QString &source, const QString &target, bool *database, bool *asItIs, QString *why)
 {
     *database = false;
+    *asItIs = false;
     if (!DatabaseBackup::isDatabaseFile(source))
         return copyFileAsRead(source, target, why);
     switch (DatabaseBackup::copy(source, target, why)) {
@@ -172,6 +177,7 @@ LiveCopy copyLiveFile(const QString &source, const QString &target, bool *databa
     case DatabaseBackup::Result::NotReadable:
         // A damaged database is what support wants to see: as it is.
         qWarning().noquote() << "copy:" << (why ? *why : QString()) << "- copied as it is";
+        *asItIs = true;
         return copyFileAsRead(source, target, why);
     case DatabaseBackup::Result::Failed:
         break;
@@ -234,14 +240,19 @@ Report copyTree(const QString &from, const QString &to, const QStringList &exclu
             report.failures << QStringLiteral("cannot make %1").arg(destination.filePath(relative));
         }
     }
+    // The log files of a database the online backup reads for them; kept
+    // for a database that must be copied as it is.
+    QHash<QString, QStringList> sideFiles;
     if (mode == Mode::Live) {
         QStringList kept;
         for (const QString &relative : qAsConst(files)) {
             const QString database = databaseOfSideFile(relative, files);
-            if (!database.isEmpty() && DatabaseBackup::isDatabaseFile(source.filePath(database)))
+            if (!database.isEmpty() && DatabaseBackup::isDatabaseFile(source.filePath(database))) {
                 total -= QFileInfo(source.filePath(relative)).size();
-            else
+                sideFiles[database] << relative;
+            } else {
                 kept << relative;
+            }
         }
         files = kept;
     }
@@ -251,20 +262,56 @@ Report copyTree(const QString &from, const QString &to, const QStringList &exclu
         const QString sourceFile = source.filePath(relative);
         if (mode == Mode::Live) {
             const QString targetFile = destination.filePath(relative);
+            // The logs go first, as they are: opening a damaged database
+            // may discard them, and then they would be lost to the copy.
+            // They wait under another name, so the backup never takes them
+            // for the logs of its copy.
+            QList<QPair<QString, LiveCopy>> sides;
+            QStringList sideWhys;
+            for (const QString &side : sideFiles.value(relative)) {
+                QString sideWhy;
+                sides.append({side, copyFileAsRead(source.filePath(side), destination.filePath(side) + kWaiting,
+                                                   &sideWhy)});
+                sideWhys << sideWhy;
+            }
             bool database = false;
-            const LiveCopy copied = copyLiveFile(sourceFile, targetFile, &database, &why);
+            bool asItIs = false;
+            const LiveCopy copied = copyLiveFile(sourceFile, targetFile, &database, &asItIs, &why);
             const qint64 size = QFileInfo(sourceFile).size();
             done += size;
-            if (copied == LiveCopy::Copied) {
-                ++report.filesCopied;
-                report.databasesCopied += database ? 1 : 0;
-                report.bytesCopied += QFileInfo(targetFile).size();
-                report.copied << relative;
-            } else if (copied == LiveCopy::Vanished) {
-                report.vanished << relative;
-            } else {
-                report.ok = false;
-                report.failures << why;
+            const auto account = [&](const QString &file, LiveCopy result, const QString &reason) {
+                if (result == LiveCopy::Copied) {
+                    ++report.filesCopied;
+                    report.bytesCopied += QFileInfo(destination.filePath(file)).size();
+                    report.copied << file;
+                } else if (result == LiveCopy::Vanished) {
+                    report.vanished << file;
+                } else {
+                    report.ok = false;
+                    report.failures << reason;
+                }
+            };
+            account(relative, copied, why);
+            report.databasesCopied += copied == LiveCopy::Copied && database ? 1 : 0;
+            // A damaged database is only whole with its logs beside it; the
+            // copy of a readable one holds their rows and is one file.
+            for (int i = 0; i < sides.size(); ++i) {
+                const QString sideTarget = destination.filePath(sides[i].first);
+                if (!asItIs || sides[i].second != LiveCopy::Copied) {
+                    QFile::remove(sideTarget + kWaiting);
+                    if (asItIs)
+                        account(sides[i].first, sides[i].second, sideWhys[i]);
+                    continue;
+                }
+                QFile::remove(sideTarget);
+                if (!QFile::rename(sideTarget + kWaiting, sideTarget)) {
+                    sides[i].second = LiveCopy::Failed;
+                    sideWhys[i] = QStringLiteral("cannot rename %1").arg(sideTarget + kWaiting);
+                }
+                const qint64 sideSize = QFileInfo(sideTarget).size();
+                total += sideSize;
+                done += sideSize;
+                account(sides[i].first, sides[i].second, sideWhys[i]);
             }
             if (progress)
                 progress(done, total);

@@ -329,6 +329,35 @@ TEST_F(HikIRTest, RulesKeepWhatTheCameraSentAndTakeTheSettingsDistance)
     EXPECT_TRUE(std::all_of(untouched, untouched + 204, [](uint8_t b) { return b == 0x5A; }));
 }
 
+TEST_F(HikIRTest, RulesThatCannotBeReadAreNotOverwrittenAndTheRegionsHaveNoReading)
+{
+    auto device = plugDevice("DS-1", "192.168.5.64");
+    device->addHotSpot({50, 40, 3, 71.6});
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    const QVariant regions = regionsVariant({temperatureRegion(1, 3, QRect(40, 30, 21, 21), 2)});
+    camera->setMeasureConfig(regions, 0);
+    auto read = [&] {
+        QVariant result;
+        camera->getTemperature(temperatureRequest(1, 3), result, 0);
+        return result;
+    };
+    ASSERT_EQ(read().toInt(), 71);
+    const std::vector<uint8_t> rules = device->rules();
+    const auto writes = [&] {
+        const std::vector<std::string> commands = device->commands();
+        return std::count(commands.begin(), commands.end(),
+                          "SetSTDConfig " + std::to_string(NET_DVR_SET_THERMOMETRY_PRESETINFO));
+    };
+    const auto writesBefore = writes();
+
+    device->failRuleReads(true);
+    camera->setMeasureConfig(regions, 0);
+    EXPECT_EQ(writes(), writesBefore);
+    EXPECT_EQ(device->rules(), rules) << "the camera keeps its rules";
+    EXPECT_FALSE(read().isValid());
+}
+
 TEST_F(HikIRTest, ConnectionStateFollowsDecodedFrames)
 {
     auto device = plugDevice("DS-1", "192.168.5.64");

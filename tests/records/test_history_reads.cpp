@@ -361,6 +361,44 @@ TEST(HistoryRead, ReadsEachDayFileInItsWindowAndTheLastRowWins)
         EXPECT_FALSE(name.contains("history")) << qPrintable(name);
 }
 
+TEST(HistoryRead, AReadStoppedAmidTheRowsOfItsLastFileIsIncomplete)
+{
+    ScopedWorkDir dir;
+    QDir().mkpath("ResStatistics");
+    const int rowsPerDay = 600; // more than one stop check apart
+    QList<ResultRow> rows;
+    for (int i = 0; i < rowsPerDay; ++i)
+        rows.append(row(QDateTime(QDate(2026, 3, 9), QTime(9, 0)).addSecs(i).toString(kFormat), 0, 0, "[1]",
+                        "[[9,40]]"));
+    writeRows(archive(QDate(2026, 3, 9)), rows);
+    ResultQuery query;
+    query.from = at("2026-03-09 08:00:00.000");
+    query.to = at("2026-03-09 20:00:00.000");
+    using Read = std::function<bool(int *, const HistoryReads::StopCheck &)>;
+    const std::pair<const char *, Read> reads[] = {
+        {"results",
+         [&](int *files, const HistoryReads::StopCheck &stop) {
+             CycleTable cycles;
+             const bool complete = HistoryReads::readResultHistory(query, kToday, cycles, files, stop);
+             EXPECT_LT(cycles.entryCount(), rowsPerDay);
+             return complete;
+         }},
+        {"temperatures",
+         [&](int *files, const HistoryReads::StopCheck &stop) {
+             SeriesMap series;
+             return HistoryReads::readTemperatureHistory(query, kToday, series, files, stop);
+         }},
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.first);
+        // The check before the day passes; the one amid its rows stops.
+        int checks = 0;
+        int files = 0;
+        EXPECT_FALSE(read.second(&files, [&] { return ++checks > 1; }));
+        EXPECT_EQ(files, 1);
+    }
+}
+
 TEST(HistoryRead, TemperatureRowsByRegion)
 {
     ScopedWorkDir dir;

@@ -21,7 +21,9 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -208,10 +210,11 @@ TEST_F(ProductionDay, AfterMidnightTheFileMovesUnderTheEndedDayAndANewOneTakesTh
     EXPECT_EQ(store->dayName, "2026-12-12");
     EXPECT_TRUE(results->liveResultsCopy().isEmpty());
     EXPECT_TRUE(results->liveSeriesCopy().isEmpty());
-    // The old file keeps the day; the new one has both tables and the count
-    // that caused the check, on top of the counts kept in memory.
+    // The old file keeps the day; the new one has both tables and only the
+    // count that caused the check: the new day starts at zero.
     EXPECT_EQ(storedCounts("C0_D0", archived), qMakePair(counts({{9, 1}}), counts({})));
-    EXPECT_EQ(storedCounts("C0_D0"), qMakePair(counts({{9, 1}}), counts({{0, 1}})));
+    EXPECT_EQ(storedCounts("C0_D0"), qMakePair(counts({}), counts({{0, 1}})));
+    EXPECT_EQ(store->row(0, 0).value1[9], 0);
     EXPECT_EQ(storedCounts("C5_D5"), qMakePair(counts({}), counts({})));
     // The day's row, still waiting for the idle loop, went into the day's file.
     EXPECT_EQ(resultRows(archived), 1);
@@ -577,6 +580,42 @@ TEST_F(ProductionDay, ABusyFileHoldsACountOnlyBrieflyAndTakesItLater)
     // No further detection needed: the counts go in with the retry.
     EXPECT_TRUE(eventuallyWithEvents(
         [&] { return storedCounts("C0_D0") == qMakePair(counts({{9, 2}}), counts({{9, 1}})); }, 5000));
+}
+
+TEST_F(ProductionDay, CountsABusyFileRefusedAtMidnightGoIntoTheEndedDaysArchive)
+{
+    auto store = build();
+    std::atomic<bool> midnight{false};
+    std::atomic<bool> locked{false};
+    // Another program holds the write lock over midnight and lets go a little
+    // after the day change began.
+    std::thread writer([&] {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "testMidnightWriter");
+            other.setDatabaseName("ResStatistics.db");
+            QSqlQuery lock(other);
+            locked = other.open() && lock.exec("BEGIN IMMEDIATE");
+            for (int i = 0; i < 500 && !midnight; ++i)
+                QThread::msleep(10);
+            QThread::msleep(150);
+            lock.exec("ROLLBACK");
+            lock.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("testMidnightWriter");
+    });
+    for (int i = 0; i < 500 && !locked; ++i)
+        QThread::msleep(2);
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(store->addResult(23, true, 0, 0));
+    EXPECT_TRUE(store->countsPending());
+    clock = at(12, 0, 0, 5);
+    midnight = true;
+    EXPECT_TRUE(store->checkDayChange());
+    writer.join();
+    EXPECT_EQ(storedCounts("C0_D0", "ResStatistics/2026-12-11.db"), qMakePair(counts({{23, 1}}), counts({})));
+    EXPECT_FALSE(store->countsPending());
+    EXPECT_EQ(storedCounts("C0_D0"), qMakePair(counts({}), counts({})));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "records/historyreads.h"
+#include "records/resultdatabase.h"
 #include "records/statisticsdialog.h"
 #include "records/statisticshistogram.h"
 #include "records/temperaturechartdata.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QThread>
+#include <QWriteLocker>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,6 +262,27 @@ TEST_F(StatisticsFixture, ARunStoredWhileTheDialogIsOpenShowsUpWithoutWaiting)
     storeLiveRun();
     EXPECT_TRUE(eventuallyWithEvents([&] { return label("totalCount").toInt() == before + 1; }, 2000));
     dialog->hide();
+}
+
+TEST_F(StatisticsFixture, ADialogOpenedBeforeTheFirstReadEndsShowsTheDayAfterIt)
+{
+    dialog->resetToToday();
+    const int whole = label("totalCount").toInt();
+    ASSERT_GT(whole, 0);
+    TemperatureChartData late{[this] { return clock; }};
+    StatisticsWidget early(nullptr, &late, 4);
+    {
+        // The day change holds the file: the first read waits for it.
+        QWriteLocker held(&resultFileLock());
+        late.openDatabases();
+        early.resetToToday();
+        early.show();
+        EXPECT_EQ(early.findChild<QLabel *>("totalCount")->text().toInt(), 0);
+    }
+    ASSERT_TRUE(late.waitForFirstRead(10000));
+    EXPECT_TRUE(eventuallyWithEvents(
+        [&] { return early.findChild<QLabel *>("totalCount")->text().toInt() == whole; }, 5000));
+    early.hide();
 }
 
 // The first part of the heaviest day (8 cameras, 2 positions, 20 regions):

@@ -104,9 +104,12 @@ TEST_F(MaintenanceTest, ExportWhileFilesChangeBacksUpDatabasesAndSkipsVanishedFi
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dir.write(QStringLiteral("alarmimage/vanishing%1.jpg").arg(i), "pruned while exporting"));
     ASSERT_TRUE(dir.write("LOG/log.txt", "line\n"));
-    // A damaged database goes onto the stick as it is.
+    // A damaged database goes onto the stick as it is, with its log files.
     const QByteArray damaged = QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\x7f');
     ASSERT_TRUE(dir.write("damaged.db", damaged));
+    const QStringList damagedSides = {"damaged.db-wal", "damaged.db-shm", "damaged.db-journal"};
+    for (const QString &side : damagedSides)
+        ASSERT_TRUE(dir.write(side, side.toUtf8()));
 
     SysCmd::ScopedFakeRunner fake;
     LogCapture capture;
@@ -133,6 +136,8 @@ TEST_F(MaintenanceTest, ExportWhileFilesChangeBacksUpDatabasesAndSkipsVanishedFi
     EXPECT_EQ(copied.size(), result.filesCopied) << copied.join(" ").toStdString();
     EXPECT_TRUE(readFile(copy + "/LOG/log.txt").startsWith("line\n"));
     EXPECT_EQ(readFile(copy + "/damaged.db"), damaged);
+    for (const QString &side : damagedSides)
+        EXPECT_EQ(readFile(copy + "/" + side), side.toUtf8()) << side.toStdString();
     EXPECT_EQ(result.databasesCopied, 1);
     // At most the first file copied was an image; the others vanished.
     EXPECT_GE(result.skipped.size(), 2);

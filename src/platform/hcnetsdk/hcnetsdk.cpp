@@ -90,6 +90,7 @@ public:
     void failLogins(int count) override { m_failLogins = count; }
     void refuseRealPlay(bool refuse) override { m_refuseRealPlay = refuse; }
     void failTemperatureReads(bool fail) override { m_failTemperature = fail; }
+    void failRuleReads(bool fail) override { m_failRuleReads = fail; }
 
     std::vector<uint8_t> rules() const override
     {
@@ -128,6 +129,7 @@ public:
         return n > 0;
     }
     bool refusesRealPlay() const { return m_refuseRealPlay; }
+    bool failsRuleReads() const { return m_failRuleReads; }
     bool sending() const { return m_sending; }
     void countFrame() { ++m_framesSent; }
     void storeDvrConfig(uint32_t command, const void *buffer, uint32_t size)
@@ -244,6 +246,7 @@ private:
     std::atomic<int> m_failLogins{0};
     std::atomic<bool> m_refuseRealPlay{false};
     std::atomic<bool> m_failTemperature{false};
+    std::atomic<bool> m_failRuleReads{false};
     std::atomic<uint64_t> m_framesSent{0};
 };
 
@@ -538,6 +541,8 @@ int NET_DVR_GetSTDConfig(int32_t userId, uint32_t command, NET_DVR_STD_CONFIG *c
         return 1;
     }
     if (command == NET_DVR_GET_THERMOMETRY_PRESETINFO && config->dwOutSize >= kRuleBytes) {
+        if (device->failsRuleReads())
+            return fail(NET_DVR_NOSUPPORT);
         device->loadRules(config->lpOutBuffer, config->dwOutSize);
         return 1;
     }

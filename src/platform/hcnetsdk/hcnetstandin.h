@@ -56,6 +56,8 @@ public:
     virtual void failLogins(int count) = 0;
     virtual void refuseRealPlay(bool refuse) = 0;
     virtual void failTemperatureReads(bool fail) = 0;
+    // On: the thermometry rules cannot be read (they can still be written).
+    virtual void failRuleReads(bool fail) = 0;
 
     // What the driver stored: the thermometry rules of the thermal channel
     // (8168 bytes), the thermometry parameters (136 bytes), and the last
