@@ -15,7 +15,7 @@
 #include "mainwindow/dock/dottomdockwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "mainwindow/mainglobals.h"
-#include "mainwindow/settingshostadapter.h"
+#include "mainwindow/hosts/mainwindowsettingshost.h"
 #include "mainwindow/startup.h"
 #include "records/temperaturechartdata.h"
 #include "records/historyreads.h"
@@ -26,6 +26,8 @@
 #include "records/modbuslink.h"
 #include "records/operationlog.h"
 #include "records/productionday.h"
+#include "settings/advancedactions.h"
+#include "settings/maintenanceflows.h"
 #include "settings/paramgroups.h"
 #include "settings/systemparamdialog.h"
 #include "widgets/edit.h"
@@ -40,7 +42,7 @@ MoJuWizard::MoJuWizard(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MoJuWizard"));
-    setScreenOffWriter([this](int value) { screenOff = value; });
+    setScreenOffWriter([this](int value) { m_cycleState.screenOff = value; });
     setWidgetHost(this);
     m_startupComplete = Startup::run(*this);
 }
@@ -55,6 +57,12 @@ void MoJuWizard::releaseParts()
     // Nothing may call into a window that is going: the back-light writer,
     // the widget host, the IO link's signals and the views' host pointer.
     setScreenOffWriter(nullptr);
+    // The advanced page's actions borrow the window and its cameras.
+    if (m_maintenanceFlows) {
+        if (&advancedActions() == static_cast<AdvancedActions *>(m_maintenanceFlows.get()))
+            setAdvancedActions(nullptr);
+        m_maintenanceFlows.reset();
+    }
     // The cycle borrows the timers, the IO link and the views: it goes first.
     releaseCycle();
     releaseEditor();
@@ -62,25 +70,23 @@ void MoJuWizard::releaseParts()
         setWidgetHost(nullptr);
     if (m_controlPort)
         m_controlPort->disconnect(this);
-    if (modbusServer)
-        modbusServer->disconnect(this);
+    if (m_modbusServer)
+        m_modbusServer->disconnect(this);
     if (m_saveImageThread)
         m_saveImageThread->stop();
     if (gSaveImageThread == m_saveImageThread.get())
         gSaveImageThread = nullptr;
-    delete cameraBox;
-    cameraBox = nullptr;
-    std::fill(std::begin(cameraViews), std::end(cameraViews), nullptr);
+    delete m_cameraBox;
+    m_cameraBox = nullptr;
+    std::fill(std::begin(m_cameraViews), std::end(m_cameraViews), nullptr);
     ImageHandover::release();
     m_modbusLink.reset();
-    modbusServer.reset();
+    m_modbusServer.reset();
     m_controlPort.reset();
     m_operationLog.reset();
     m_statisticsData.reset();
-    paramQuery.reset();
-    serialQuery.reset();
     // The files stay consistent on disk; a later window opens them afresh.
-    for (QSqlDatabase *db : {&dbT, &dbIn, &dbRecord})
+    for (QSqlDatabase *db : {&m_dbT, &m_dbIn, &m_dbRecord})
         db->close();
     if (gMainWindow == this)
         gMainWindow = nullptr;
@@ -93,7 +99,7 @@ QSize MoJuWizard::screenSize() const
 
 CammerWidget *MoJuWizard::cameraView(int camera) const
 {
-    return camera >= 0 && camera < kMaxCameras ? cameraViews[camera] : nullptr;
+    return camera >= 0 && camera < kMaxCameras ? m_cameraViews[camera] : nullptr;
 }
 
 // ---- DetectHost and the camera views' host
@@ -126,17 +132,6 @@ void MoJuWizard::handOverResult(const ResultRecord &record)
     results->setCurrentRecord(record);
     results->appendLiveSeries();
     results->insertResult();
-}
-
-ViewZoom MoJuWizard::viewZoom() const
-{
-    ViewZoom zoom;
-    zoom.offsetX = offsetX;
-    zoom.offsetY = offsetY;
-    zoom.factorX = zoomX;
-    zoom.factorY = zoomY;
-    zoom.mode = zoomMode;
-    return zoom;
 }
 
 // ---- records
@@ -173,7 +168,6 @@ void MoJuWizard::SlotCheckDate()
     if (!m_operationLog)
         return;
     m_operationLog->SlotCheckDate();
-    recordDate = m_operationLog->recordDate();
 }
 
 void MoJuWizard::SlotModbusDataChange(QList<int> chg_WriteData_index)
@@ -188,21 +182,21 @@ QString MoJuWizard::switchParamGroup(int index)
         return QStringLiteral("no group switch in this window");
     // A refused or failed switch has changed nothing: the cycle goes on.
     return ParamGroups::switchOutcomeText(
-        m_groupSwitcher->switchToGroup(*gSysParam, index, viewMode == ViewNgAlarm, gCameraCount, gDetectCount));
+        m_groupSwitcher->switchToGroup(*gSysParam, index, m_cycleState.viewMode == ViewNgAlarm, gCameraCount, gDetectCount));
 }
 
 // ---- cameras
 
 bool MoJuWizard::clearCameraSerials()
 {
-    const QList<QByteArray> serials = cameraBox ? cameraBox->serialTexts() : QList<QByteArray>();
+    const QList<QByteArray> serials = m_cameraBox ? m_cameraBox->serialTexts() : QList<QByteArray>();
     // Clearing files no camera, so no camera order is needed.
     return saveCameraSerials(true, serials, nullptr, [this](const QString &text) { InsertRecord(text); });
 }
 
 void MoJuWizard::RestartCameras()
 {
-    for (CammerWidget *view : cameraViews) {
+    for (CammerWidget *view : m_cameraViews) {
         if (view)
             view->RestartGrabbing();
     }
@@ -210,7 +204,7 @@ void MoJuWizard::RestartCameras()
 
 void MoJuWizard::CloseCameras()
 {
-    for (CammerWidget *view : cameraViews) {
+    for (CammerWidget *view : m_cameraViews) {
         if (view)
             view->CloseCamera();
     }
@@ -250,38 +244,37 @@ bool MoJuWizard::CheckAdminLevel()
 
 void MoJuWizard::SetViewMode(int mode)
 {
-    viewMode = mode;
-    const int shown = shownCamera == gCameraCount ? -1 : shownCamera;
-    if (cameraBox) {
-        for (int c = 0; c < cameraBox->cameraCount(); ++c) {
-            cameraBox->dataWidget(c)->applyViewMode(mode);
-            cameraBox->dataWidget(c)->applyLayout(shown);
+    m_cycleState.viewMode = mode;
+    const int shown = m_cycleState.shownCamera == gCameraCount ? -1 : m_cycleState.shownCamera;
+    if (m_cameraBox) {
+        for (int c = 0; c < m_cameraBox->cameraCount(); ++c) {
+            m_cameraBox->dataWidget(c)->applyViewMode(mode);
+            m_cameraBox->dataWidget(c)->applyLayout(shown);
         }
     }
     const bool editingOrAlarm = mode == ViewNgAlarm || mode == ViewEditing;
-    if (dock)
-        dock->setVisible(!editingOrAlarm);
-    if (sideMenu)
-        sideMenu->showPage(editingOrAlarm ? mode : 0);
+    if (m_dock)
+        m_dock->setVisible(!editingOrAlarm);
+    if (m_sideMenu)
+        m_sideMenu->showPage(editingOrAlarm ? mode : 0);
 }
 
 void MoJuWizard::ChangeCammer()
 {
-    offsetX = offsetY = 0;
-    zoomX = zoomY = 1.0;
-    if (cameraBox)
-        cameraBox->slotChangeCameraLayout(shownCamera == gCameraCount ? -1 : shownCamera);
+    m_zoom.offsetX = m_zoom.offsetY = 0;
+    m_zoom.factorX = m_zoom.factorY = 1.0;
+    if (m_cameraBox)
+        m_cameraBox->slotChangeCameraLayout(m_cycleState.shownCamera == gCameraCount ? -1 : m_cycleState.shownCamera);
 }
 
 void MoJuWizard::SlotSystemPara()
 {
     if (AccessLevel == 2)
         AccessLevel = (gSysParam && gSysParam->passwordEnabled) ? 1 : 0;
-    if (CheckOperatorLevel() == 0 || viewMode == ViewNgAlarm || !gSysParam || !gSysParamEdit)
+    if (CheckOperatorLevel() == 0 || m_cycleState.viewMode == ViewNgAlarm || !gSysParam || !gSysParamEdit)
         return;
     *gSysParamEdit = *gSysParam;
     MainWindowSettingsHost host(*this);
-    installMaintenanceFlows(*this);
     SystemParamDialog dialog(host);
     dialog.exec();
 }
@@ -313,27 +306,27 @@ void MoJuWizard::SlotTemperatureChart()
 
 void MoJuWizard::restartDrawHint()
 {
-    if (drawHintTimer)
-        drawHintTimer->start(3000);
+    if (m_timers.drawHintTimer)
+        m_timers.drawHintTimer->start(3000);
 }
 
 void MoJuWizard::SlotDrawHint()
 {
-    if (drawHintTimer)
-        drawHintTimer->stop();
+    if (m_timers.drawHintTimer)
+        m_timers.drawHintTimer->stop();
     update();
 }
 
 void MoJuWizard::TimerLogout()
 {
-    if (logoutTimer)
-        logoutTimer->stop();
+    if (m_timers.logoutTimer)
+        m_timers.logoutTimer->stop();
     AccessLevel = 0;
 }
 
 void MoJuWizard::TimerLCD()
 {
-    if (lcdTimer)
-        lcdTimer->stop();
+    if (m_timers.lcdTimer)
+        m_timers.lcdTimer->stop();
     setBacklight(false);
 }

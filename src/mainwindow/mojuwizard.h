@@ -1,22 +1,20 @@
 #pragma once
 // The main window: a frame that builds the running system (startup.h runs the
-// steps in order), owns its parts and wires them together. The operation
-// log, the counters, the Modbus registers, the camera views and the IO link
-// live in their own classes; the slots here keep the names the rest of the
-// system calls and forward to them. The machine-cycle slots (Run, TimerUp,
-// CheckNG ...) are small stand-ins until the cycle is built: the timers and
-// connections that drive them exist already.
+// steps in order), owns its parts and wires them together. The machine cycle
+// (CycleController), the operation log, the counters, the Modbus registers,
+// the camera views and the IO link live in their own classes; the window's
+// side of each seam lives in mainwindow/hosts/. The slots here keep the names
+// the rest of the system calls and forward to those parts.
 #include "detect/detecthost.h"
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/operator/operatoractions.h"
+#include "mainwindow/windowtimers.h"
 #include "widgets/widgethost.h"
 
-#include <QDir>
 #include <QList>
 #include <QRgb>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -29,6 +27,7 @@ class DottomDockWidget;
 class DrawROIWidget;
 class EditorHost;
 class ImagePickForm;
+class MaintenanceFlows;
 class MenuBtnWidget;
 class QBoxLayout;
 class CycleCamera;
@@ -42,7 +41,6 @@ class ModbusLink;
 class ModbusServer;
 class OperationLog;
 class ParamGroupSwitcher;
-class QTimer;
 class SaveFialImageThread;
 class StatisticsData;
 class SettingsPreparation;
@@ -50,11 +48,10 @@ class SettingsPreparation;
 constexpr int kMaxCameras = 8;
 constexpr int kMaxPositions = 8;
 
-// RunState, ViewMode, DetectPhase and ImageSaveState: mainwindow/cycle/cyclestate.h.
-
 class MoJuWizard : public QWidget, public DetectHost, public CameraViewHost, public WidgetHost
 {
     Q_OBJECT
+    // The start-up steps build the parts into the private members.
     friend struct StartupAccess;
 
 public:
@@ -69,16 +66,17 @@ public:
     // ---- DetectHost and CameraViewHost
     void InsertRecord(const QString &text) override;
     DetectHost *detectHost() override { return this; }
-    ViewZoom viewZoom() const override;
+    ViewZoom viewZoom() const override { return m_zoom; }
     int editedPosition() const override { return editDetect; }
+    void setEditedPosition(int position) { editDetect = position; }
     void restartDrawHint() override;
     void AppendModbusValue(int value) override;
-    int currentDetect() const override { return curDetect; }
+    int currentDetect() const override { return m_cycleState.curDetect; }
     ResultRecord currentRecord() override;
     void handOverResult(const ResultRecord &record) override;
 
     // ---- WidgetHost
-    CycleState *screenCycleState() const override { return const_cast<CycleState *>(&cycleState); }
+    CycleState *screenCycleState() const override { return const_cast<CycleState *>(&m_cycleState); }
     float runningCountdown() const override;
     // Shows the image-source browser below title, or hides it when shown.
     void toggleImagePicker(QWidget *title) override;
@@ -97,24 +95,14 @@ public:
     void PublishModbusValues();
 
     // ---- camera screen (mojuwizardscreen.cpp)
-    // The side menu into row (beside the camera grid) and the dock into
-    // column (below it), connected to the window's slots.
-    void buildScreenParts(QBoxLayout *row, QBoxLayout *column);
     // The title bars of the visible panels and the dock's clock, every 100 ms.
     void refreshScreen();
-    MenuBtnWidget *sideMenu = nullptr;
-    DottomDockWidget *dock = nullptr;
-    // The region editor page (owned by the side menu) and the image-source
-    // browser (a window of its own, owned here), both built with the side menu.
-    DrawROIWidget *roiEditor = nullptr;
-    ImagePickForm *imagePicker = nullptr;
     // The editor page is the side menu's current page.
     bool editorVisible() const;
     // A mouse press anywhere (MApplication::notify): restarts the logout and
     // back-light timers; true when the press only woke a dark screen and
     // must reach no widget.
     bool onApplicationPress(QObject *target, QEvent *event);
-    OperatorActions::TouchWatch touchWatch;
 
     // ---- operator
     int CheckOperatorLevel();
@@ -127,17 +115,37 @@ public:
     // returns how it went, for the request's log line.
     QString switchParamGroup(int index);
 
-    // The parts, for the other subsystems and tests.
+    // ---- the parts, for the hosts, the other subsystems and tests
+    // The cycle's state, shared by the window, the views and the cycle.
+    CycleState &cycleState() { return m_cycleState; }
+    const CycleState &cycleState() const { return m_cycleState; }
+    // The machine cycle (null before start-up has built it).
+    CycleController *cycle() const { return m_cycle.get(); }
+    const WindowTimers &timers() const { return m_timers; }
+    CameraWgtBox *cameraBox() const { return m_cameraBox; }
     CammerWidget *cameraView(int camera) const;
-    ModbusServer *modbus() const { return modbusServer.get(); }
+    MenuBtnWidget *sideMenu() const { return m_sideMenu; }
+    DottomDockWidget *dock() const { return m_dock; }
+    // The region editor page (owned by the side menu) and the image-source
+    // browser (a window of its own, owned here), both built with the side menu.
+    DrawROIWidget *roiEditor() const { return m_roiEditor; }
+    ImagePickForm *imagePicker() const { return m_imagePicker; }
+    ModbusServer *modbus() const { return m_modbusServer.get(); }
     ModbusLink *modbusLink() const { return m_modbusLink.get(); }
     OperationLog *operationLog() const { return m_operationLog.get(); }
+    ParamGroupSwitcher *groupSwitcher() const { return m_groupSwitcher.get(); }
+    // The grey palette of 8-bit pictures.
+    const QVector<QRgb> &greyTable() const { return m_greyTable; }
+    // The connections of PARAM.db, SN.db and RECORD.db.
+    const QSqlDatabase &dbIn() const { return m_dbIn; }
+    const QSqlDatabase &dbT() const { return m_dbT; }
+    const QSqlDatabase &dbRecord() const { return m_dbRecord; }
     // Ticks of Run so far and input-word changes it has seen.
     long long runTicks() const { return m_runTicks; }
     long long inputChangesSeen() const { return m_inputChangesSeen; }
 
 public slots:
-    // ---- cycle (stand-ins until the cycle is built)
+    // ---- cycle (mojuwizardcycle.cpp: forward to the CycleController)
     void Run();
     void TimerCheckInput0();
     void TimerCheckInput1();
@@ -180,90 +188,6 @@ public slots:
     void TimerLCD();
     void ShowCameraReport();
 
-public:
-    // ---- child objects
-    CameraWgtBox *cameraBox = nullptr;
-    CammerWidget *cameraViews[kMaxCameras] = {};
-    std::unique_ptr<ModbusServer> modbusServer;
-
-    // The cycle's state; the members below of the same names refer into it,
-    // so the window, the views and the cycle controller share one state.
-    CycleState cycleState;
-    // The machine cycle (null before start-up has built it).
-    CycleController *cycle() const { return m_cycle.get(); }
-
-    // ---- view and folders
-    int &shownCamera = cycleState.shownCamera;
-    bool &timeoutShown = cycleState.timeoutShown;
-    // [camera][position][0 NG, 1 OK]
-    QDir alarmDirs[kMaxCameras][kMaxPositions][2];
-    QDir statisticsDir;
-    QDir recordDir;
-    QString recordDate;
-
-    // ---- timers (children of the window)
-    QTimer *runTimer = nullptr;
-    QTimer *showTimer = nullptr;
-    QTimer *inCheckTimer = nullptr;
-    QTimer *drawHintTimer = nullptr;
-    QTimer *checkInputTimers[kMaxPositions] = {};
-    QTimer *countdownTimers[kMaxPositions] = {};
-    float (&remaining)[kMaxPositions] = cycleState.remaining;
-    QTimer *ngPulseTimer = nullptr;
-    QTimer *productSignalTimers[kMaxPositions] = {};
-    QTimer *outNgTimer = nullptr;
-    QTimer *notAllowCloseTimer = nullptr;
-    QTimer *notAllowThimbleTimer = nullptr;
-    QTimer *logoutTimer = nullptr;
-    QTimer *checkDateTimer = nullptr;
-    QTimer *lcdTimer = nullptr;
-
-    // ---- cycle state
-    int &screenOff = cycleState.screenOff;
-    int &manualDetect = cycleState.manualDetect;
-    int (&armedMask)[2] = cycleState.armedMask;
-    int (&imageState)[kMaxCameras][kMaxPositions] = cycleState.imageState;
-    QVector<QRgb> greyTable;
-    int &curDetect = cycleState.curDetect;
-    int &shownDetect = cycleState.shownDetect;
-    int editDetect = 0;
-    int &runState = cycleState.runState;
-    int &viewMode = cycleState.viewMode;
-    int &detectPhase = cycleState.detectPhase;
-    int AccessLevel = 0;
-    // The active side of machine modes 1 and 2: 1 runs positions 0 and 1,
-    // 0 runs positions 2 and 3.
-    int &firstSideActive = cycleState.side;
-    int &forcedDetect = cycleState.forcedDetect;
-    int &doorTriggered = cycleState.doorTriggered;
-    bool &saveRawFrames = cycleState.saveRawFrames;
-    bool (&roiOutputLatch)[kRoiOutputSlots] = cycleState.roiOutputLatch;
-    int (&reDetectBudget)[2] = cycleState.reDetectBudget;
-    int &reDetectPending = cycleState.reDetectPending;
-    QSqlDatabase dbRecord;
-    QSqlDatabase dbIn;
-    std::unique_ptr<QSqlQuery> paramQuery;
-    QSqlDatabase dbT;
-    std::unique_ptr<QSqlQuery> serialQuery;
-    int &cycleTime = cycleState.cycleTime;
-    int &lastCycleStart = cycleState.lastCycleStart;
-    bool (&ngThisCycle)[kMaxCameras] = cycleState.ngThisCycle;
-    int &forcedInput = cycleState.forcedInput;
-    bool &manualRun = cycleState.manualRun;
-    bool (&inputLatch)[kMaxPositions] = cycleState.inputLatch;
-    bool &anyCameraNg = cycleState.anyCameraNg;
-    bool &camerasOkShown = cycleState.camerasOkShown;
-
-    // ---- zoom state of the camera views
-    double offsetX = 0;
-    double offsetY = 0;
-    double zoomX = 1.0;
-    double zoomY = 1.0;
-    int zoomMode = 0;
-    int pixelX = 0;
-    int pixelY = 0;
-    int pixelValue = 0;
-
 protected:
     // Hides the keyboards on a press on the window itself.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -272,21 +196,52 @@ protected:
 private:
     void checkInput(int input);
     void releaseParts();
+    // Every timer of the window, connected to what it drives
+    // (windowtimers.cpp); start-up, before anything may start one.
+    void makeTimers();
     // The cycle controller over the window's timers, IO link and views
     // (start-up, once the timers and views exist); released before them.
     void buildCycle();
     void releaseCycle();
+    // The side menu into row (beside the camera grid) and the dock into
+    // column (below it), connected to the window's slots.
+    void buildScreenParts(QBoxLayout *row, QBoxLayout *column);
     // The region editor page, the browser and their connections (side menu
     // building, mojuwizardeditor.cpp).
     DrawROIWidget *buildEditor();
     void releaseEditor();
 
     bool m_startupComplete = false;
+    // Who is logged in: 0 nobody, 1 the user password, 2 the service code.
+    int AccessLevel = 0;
+    // The detection position the region editor works on.
+    int editDetect = 0;
+    CycleState m_cycleState;
+    WindowTimers m_timers;
+    ViewZoom m_zoom;
+    QVector<QRgb> m_greyTable;
+    OperatorActions::TouchWatch m_touchWatch;
+
+    // Children of the window (the grid, the side menu and the dock) and the
+    // browser, a window of its own owned here.
+    CameraWgtBox *m_cameraBox = nullptr;
+    CammerWidget *m_cameraViews[kMaxCameras] = {};
+    MenuBtnWidget *m_sideMenu = nullptr;
+    DottomDockWidget *m_dock = nullptr;
+    DrawROIWidget *m_roiEditor = nullptr;
+    ImagePickForm *m_imagePicker = nullptr;
+
+    QSqlDatabase m_dbRecord;
+    QSqlDatabase m_dbIn;
+    QSqlDatabase m_dbT;
+    std::unique_ptr<ModbusServer> m_modbusServer;
     std::unique_ptr<ControlPort> m_controlPort;
     std::unique_ptr<OperationLog> m_operationLog;
     std::unique_ptr<ModbusLink> m_modbusLink;
     std::unique_ptr<ParamGroupSwitcher> m_groupSwitcher;
     std::unique_ptr<SettingsPreparation> m_settingsResources;
+    // The advanced settings page's group and maintenance actions.
+    std::unique_ptr<MaintenanceFlows> m_maintenanceFlows;
     std::unique_ptr<SaveFialImageThread> m_saveImageThread;
     // The lasting hourly counter store (gStatisticsData).
     std::unique_ptr<StatisticsData> m_statisticsData;

@@ -48,10 +48,10 @@ TEST_F(WindowFixture, OnTheSimulatedCameraACycleRunsButTheBoardStaysHeld)
     ASSERT_TRUE(waitFor([&] { return gCycleCount == cyclesBefore + 1; }, 20000)) << "detection runs";
     EXPECT_FALSE(waitFor([&] { return (board.outputs() & clampBit) != heldLevel; }, 1500))
         << "the stored pictures of no camera released the clamp at the board";
-    EXPECT_EQ(w.runState, int(RunDetecting));
-    EXPECT_NE(w.viewMode, int(ViewNgAlarm));
+    EXPECT_EQ(w.cycleState().runState, int(RunDetecting));
+    EXPECT_NE(w.cycleState().viewMode, int(ViewNgAlarm));
     EXPECT_FALSE(w.cycle()->ioLinkDown());
-    EXPECT_TRUE(w.cycleState.outputsHeld);
+    EXPECT_TRUE(w.cycleState().outputsHeld);
     EXPECT_EQ(w.cycle()->notice(), CycleNotice::NoCamera);
     ASSERT_NE(gInitBox, nullptr);
     EXPECT_TRUE(gInitBox->isVisible());
@@ -95,7 +95,7 @@ TEST_F(WindowFixture, ASavedCameraThatIsNotThereHoldsAsALostCamera)
     EXPECT_EQ(warnings.count(camerasNotOpenedText({"SERIAL-0002"})), 1);
     w.Run();
     EXPECT_EQ(w.cycle()->notice(), CycleNotice::CameraLost);
-    EXPECT_TRUE(w.cycleState.outputsHeld);
+    EXPECT_TRUE(w.cycleState().outputsHeld);
 }
 
 TEST_F(WindowFixture, TheStopPasswordIsAskedWithPasswordProtectionOff)
@@ -110,7 +110,7 @@ TEST_F(WindowFixture, TheStopPasswordIsAskedWithPasswordProtectionOff)
     const auto previous = OperatorActions::setPasswordPrompt([&] { ++prompts; });
     w.SlotStartStop();
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(w.runState, int(RunDetecting)) << "a refused password stops nothing";
+    EXPECT_EQ(w.cycleState().runState, int(RunDetecting)) << "a refused password stops nothing";
     EXPECT_EQ(questions.size(), questionsBefore);
     OperatorActions::setPasswordPrompt([&] {
         ++prompts;
@@ -118,7 +118,7 @@ TEST_F(WindowFixture, TheStopPasswordIsAskedWithPasswordProtectionOff)
     });
     w.SlotStartStop();
     EXPECT_EQ(prompts, 2);
-    EXPECT_EQ(w.runState, int(RunStopped));
+    EXPECT_EQ(w.cycleState().runState, int(RunStopped));
     OperatorActions::setPasswordPrompt(previous);
 }
 
@@ -126,14 +126,14 @@ TEST_F(WindowFixture, AnOutputChangeCommittedInATickRunsItAgainAfterOneMilliseco
 {
     copyFactoryFiles(true);
     MoJuWizard &w = buildWindow();
-    w.runTimer->stop();
+    w.timers().runTimer->stop();
     const bool alarm = gControlPort->testBit(true, 2) != (gSysParam->outputInitial[2] != 0);
     gControlPort->setOutput(2, !alarm);
     w.Run(); // the tick commits the changed word
-    EXPECT_EQ(w.runTimer->interval(), CycleController::kTickMs);
+    EXPECT_EQ(w.timers().runTimer->interval(), CycleController::kTickMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_TRUE(w.runTimer->isActive());
-    EXPECT_EQ(w.runTimer->interval(), CycleController::kDeferredTickMs) << "the 1 ms re-run was overwritten";
+    EXPECT_TRUE(w.timers().runTimer->isActive());
+    EXPECT_EQ(w.timers().runTimer->interval(), CycleController::kDeferredTickMs) << "the 1 ms re-run was overwritten";
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/editor/regioncopies.h"
 #include "mainwindow/mojuwizard.h"
-#include "mainwindow/settingshostadapter.h"
+#include "mainwindow/hosts/mainwindowsettingshost.h"
 #include "windowfixture.h"
 #include "workdir.h"
 

@@ -60,7 +60,7 @@ protected:
     static void editRegions(MoJuWizard &w, std::initializer_list<int> cameras, int detect)
     {
         w.SlotAdjustArea();
-        ASSERT_EQ(w.viewMode, int(ViewEditing));
+        ASSERT_EQ(w.cycleState().viewMode, int(ViewEditing));
         ASSERT_TRUE(w.editorVisible());
         for (int c : cameras) {
             auto shape = createROI(kShapeRectangle);
@@ -95,10 +95,10 @@ TEST_F(SaveFlow, OneQuestionForTwoCamerasTheirLinesInOrderAndRegionsThatARestart
     editRegions(w, {1, 0}, 1);
     answer = 1;
     questions.clear();
-    w.roiEditor->SlotReturn();
+    w.roiEditor()->SlotReturn();
 
     EXPECT_EQ(questions, QStringList{kSaveQuestion});
-    EXPECT_EQ(w.viewMode, int(ViewNormal));
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewNormal));
     EXPECT_EQ(gImageSource, kImageSourceNormal);
     EXPECT_FALSE(w.editorVisible());
     const QStringList remarks = recordRemarks();
@@ -131,11 +131,11 @@ TEST_F(SaveFlow, ADeclinedSaveStoresAndLogsNothingButThePendingLearningRuns)
     editRegions(w, {0}, 0);
     const int linesBefore = recordRemarks().size();
     // A template added from a stored picture waits for the next save.
-    w.roiEditor->retrainPending[1] = true;
+    w.roiEditor()->retrainPending[1] = true;
     w.cameraView(1)->pDetectAlgorithm->posMask[0].release();
     answer = 0;
     questions.clear();
-    w.roiEditor->SlotSaveData();
+    w.roiEditor()->SlotSaveData();
 
     EXPECT_EQ(questions, QStringList{kSaveQuestion});
     EXPECT_EQ(recordRemarks().size(), linesBefore);
@@ -143,10 +143,10 @@ TEST_F(SaveFlow, ADeclinedSaveStoresAndLogsNothingButThePendingLearningRuns)
     EXPECT_EQ(w.cameraView(0)->pEditParam->regionCount[0], 1) << "the edit stays in the editor copy";
     EXPECT_EQ(regionsInTable(0, 0), 0);
     EXPECT_FALSE(w.cameraView(1)->pDetectAlgorithm->posMask[0].empty()) << "camera 2 learned again";
-    EXPECT_FALSE(w.roiEditor->retrainPending[1]);
+    EXPECT_FALSE(w.roiEditor()->retrainPending[1]);
 
     // Entering again drops the unsaved edit.
-    w.roiEditor->SlotReturn();
+    w.roiEditor()->SlotReturn();
     w.SlotAdjustArea();
     EXPECT_EQ(w.cameraView(0)->pEditParam->regionCount[0], 0);
 }
@@ -158,7 +158,7 @@ TEST_F(SaveFlow, ARegionTableThatCannotBeWrittenIsReportedAndLogsNoLine)
     QSqlQuery drop(QSqlDatabase::database("dbIn"));
     ASSERT_TRUE(drop.exec("DROP TABLE cammer1"));
     answer = 1;
-    w.roiEditor->SlotSaveData();
+    w.roiEditor()->SlotSaveData();
 
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("2号相机")) << warnings[0].toStdString();
@@ -173,30 +173,30 @@ TEST_F(SaveFlow, EnteringEditingFromTheSideMenuNeedsTheLoginWhenPasswordsAreOn)
 {
     MoJuWizard &w = buildTwoCameras();
     gSysParam->passwordEnabled = 1;
-    w.AccessLevel = 0;
+    w.setAccessLevel(0);
     int prompts = 0;
     int grantedLevel = 0;
     const auto previous = OperatorActions::setPasswordPrompt([&] {
         ++prompts;
-        w.AccessLevel = grantedLevel;
+        w.setAccessLevel(grantedLevel);
     });
-    auto *regionButton = w.sideMenu->mainPage()->findChild<QToolButton *>("pBtnSetROI");
+    auto *regionButton = w.sideMenu()->mainPage()->findChild<QToolButton *>("pBtnSetROI");
     ASSERT_NE(regionButton, nullptr);
 
     regionButton->click();
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(w.viewMode, int(ViewNormal));
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewNormal));
     EXPECT_FALSE(w.editorVisible());
     EXPECT_EQ(gImageSource, kImageSourceNormal);
 
     grantedLevel = 1;
     regionButton->click();
     EXPECT_EQ(prompts, 2);
-    EXPECT_EQ(w.viewMode, int(ViewEditing));
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewEditing));
     EXPECT_TRUE(w.editorVisible());
     EXPECT_EQ(gImageSource, kImageSourceTemplates);
-    EXPECT_EQ(w.imagePicker->sourcePanel()->currentSource(), 0);
-    EXPECT_FALSE(w.imagePicker->isVisible());
+    EXPECT_EQ(w.imagePicker()->sourcePanel()->currentSource(), 0);
+    EXPECT_FALSE(w.imagePicker()->isVisible());
     OperatorActions::setPasswordPrompt(previous);
 }
 
@@ -214,11 +214,11 @@ TEST_F(SaveFlow, ABrowserRowShowsTheTemplateItsFileNames)
     }
     MoJuWizard &w = buildTwoCameras();
     ASSERT_GE(gMaxTemplates, 3);
-    w.shownCamera = 0;
+    w.cycleState().shownCamera = 0;
     w.SlotAdjustArea();
     CammerWidget &view = *w.cameraView(0);
-    ASSERT_EQ(view.templateCount[size_t(w.editDetect)], 2);
-    emit w.imagePicker->listPanel()->rowClicked(1);
+    ASSERT_EQ(view.templateCount[size_t(w.editedPosition())], 2);
+    emit w.imagePicker()->listPanel()->rowClicked(1);
     EXPECT_EQ(view.shownTemplate, 2);
     EXPECT_EQ(view.displayFrame[0], 30);
 }
@@ -230,8 +230,8 @@ TEST_F(SaveFlow, AnAlarmShowsTheLivePictureAndItsReleaseLeavesThePage)
     MoJuWizard &w = buildTwoCameras();
     gSysParam->okNgPulse = 0;
     gSysParam->productNgEjectorPulse = 0;
-    w.curDetect = 1;
-    w.reDetectBudget[1] = 0;
+    w.cycleState().curDetect = 1;
+    w.cycleState().reDetectBudget[1] = 0;
     w.cameraView(1)->cameraOk = 0;
     // Shown, so that the titles have room for their lines.
     w.show();
@@ -239,31 +239,31 @@ TEST_F(SaveFlow, AnAlarmShowsTheLivePictureAndItsReleaseLeavesThePage)
     w.CheckNG(false);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(w.viewMode, int(ViewNgAlarm));
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewNgAlarm));
     EXPECT_TRUE(w.editorVisible());
     EXPECT_EQ(gImageSource, kImageSourceLive);
-    EXPECT_EQ(w.roiEditor->sourceCombo()->currentIndex(), 1);
-    EXPECT_TRUE(w.roiEditor->button("pCButtonAddTemp")->isVisibleTo(w.roiEditor));
-    EXPECT_TRUE(w.roiEditor->button("pCButtonReCheck")->isVisibleTo(w.roiEditor));
-    EXPECT_EQ(w.imagePicker->sourcePanel()->currentSource(), 1);
+    EXPECT_EQ(w.roiEditor()->sourceCombo()->currentIndex(), 1);
+    EXPECT_TRUE(w.roiEditor()->button("pCButtonAddTemp")->isVisibleTo(w.roiEditor()));
+    EXPECT_TRUE(w.roiEditor()->button("pCButtonReCheck")->isVisibleTo(w.roiEditor()));
+    EXPECT_EQ(w.imagePicker()->sourcePanel()->currentSource(), 1);
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_TRUE(w.cameraBox->dataWidget(c)->showRoiTitle()->imageInfoLabel()->text().contains("实时画面"))
+        EXPECT_TRUE(w.cameraBox()->dataWidget(c)->showRoiTitle()->imageInfoLabel()->text().contains("实时画面"))
             << "all cameras shown: every panel carries the page's status line";
     }
 
     // A press on the editing title's camera label toggles the browser below it.
-    QWidget *title = w.cameraBox->dataWidget(1)->showRoiTitle();
+    QWidget *title = w.cameraBox()->dataWidget(1)->showRoiTitle();
     w.toggleImagePicker(title);
-    EXPECT_TRUE(w.imagePicker->isVisible());
-    EXPECT_EQ(w.imagePicker->pos(), QPoint(0, title->height()));
-    EXPECT_EQ(w.imagePicker->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(w.imagePicker()->isVisible());
+    EXPECT_EQ(w.imagePicker()->pos(), QPoint(0, title->height()));
+    EXPECT_EQ(w.imagePicker()->windowModality(), Qt::WindowModal);
     w.toggleImagePicker(title);
-    EXPECT_FALSE(w.imagePicker->isVisible());
+    EXPECT_FALSE(w.imagePicker()->isVisible());
 
     w.cameraView(1)->cameraOk = 1;
     w.CheckNG(true);
-    EXPECT_EQ(w.viewMode, int(ViewResult)) << "the good result is on display";
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewResult)) << "the good result is on display";
     EXPECT_FALSE(w.editorVisible());
 }
 
@@ -275,7 +275,7 @@ TEST_F(SaveFlow, ResamplingRemovesTheTemplateFilesAndLogsIt)
         ASSERT_TRUE(TemplateStore::saveTemplate(*w.cameraView(c), 0, 0));
     answer = 1;
     w.SlotReTrain();
-    EXPECT_EQ(w.runState, int(RunSampling));
+    EXPECT_EQ(w.cycleState().runState, int(RunSampling));
     for (int c = 0; c < 2; ++c)
         EXPECT_FALSE(QFile::exists(TemplateStore::templatePath(c, 0, 0))) << c;
     EXPECT_TRUE(recordRemarks().contains(uiText(71)));
@@ -285,15 +285,15 @@ TEST_F(SaveFlow, ResamplingRemovesTheTemplateFilesAndLogsIt)
     for (int c = 0; c < 2; ++c)
         for (int d = 0; d < 2; ++d)
             w.RunAlgorithm(c, d);
-    EXPECT_EQ(w.viewMode, int(ViewEditing));
+    EXPECT_EQ(w.cycleState().viewMode, int(ViewEditing));
     EXPECT_TRUE(w.editorVisible());
     EXPECT_EQ(gImageSource, kImageSourceTemplates);
-    EXPECT_TRUE(w.cycleState.regionEditing);
+    EXPECT_TRUE(w.cycleState().regionEditing);
     for (int c = 0; c < 2; ++c)
         EXPECT_TRUE(QFile::exists(TemplateStore::templatePath(c, 0, 0))) << c;
-    w.roiEditor->SlotReturn();
-    EXPECT_FALSE(w.cycleState.regionEditing);
-    EXPECT_EQ(w.runState, int(RunDetecting));
+    w.roiEditor()->SlotReturn();
+    EXPECT_FALSE(w.cycleState().regionEditing);
+    EXPECT_EQ(w.cycleState().runState, int(RunDetecting));
     EXPECT_FALSE(w.editorVisible());
 }
 

@@ -365,28 +365,28 @@ TEST_F(WindowFixture, TheReCheckSkipsTheReleasedCamera)
         mvsim::bus().plug(camsim::DeviceModel{serial, "MV-CA013-20GM", "Hikrobot", 64, 48, false});
     MoJuWizard &w = buildWindow();
     ASSERT_EQ(gCameraCount, 2);
-    ASSERT_NE(w.roiEditor, nullptr);
+    ASSERT_NE(w.roiEditor(), nullptr);
     gSysParam->passwordEnabled = 0;
     gSysParam->doorClearsAlarm = 0;
     gSysParam->detectEnable[1] = 1;
     answer = 1;
 
-    w.curDetect = 1;
-    w.viewMode = ViewNgAlarm;
-    w.anyCameraNg = true;
-    w.shownCamera = 0;
+    w.cycleState().curDetect = 1;
+    w.cycleState().viewMode = ViewNgAlarm;
+    w.cycleState().anyCameraNg = true;
+    w.cycleState().shownCamera = 0;
     gImageSource = kImageSourceLive;
     for (int c = 0; c < 2; ++c) {
-        w.imageState[c][1] = ImageNgHeld;
+        w.cycleState().imageState[c][1] = ImageNgHeld;
         w.cameraView(c)->cameraOk = 0;
         w.cameraView(c)->detectDone[1] = false;
     }
     // Every camera that runs leaves its raw frame: the runs are visible on disk.
-    w.saveRawFrames = true;
+    w.cycleState().saveRawFrames = true;
     auto rawFrames = [](int camera) {
         return QDir(QString("./originalimage/cammer%1%2").arg(camera + 1).arg(2)).entryList(QDir::Files).size();
     };
-    w.roiEditor->SlotNoCheckCur();
+    w.roiEditor()->SlotNoCheckCur();
     EXPECT_EQ(questions.last(), uiText(105).arg(1));
     EXPECT_TRUE(w.cameraView(0)->detectDone[1]);
     EXPECT_EQ(rawFrames(0), 0) << "released: not run again";

@@ -63,7 +63,7 @@ TEST_P(AnsweredStart, WithoutCamerasItRunsOnTheSimulatedCamera)
     EXPECT_EQ(gCameraCount, 2);
     ASSERT_NE(w.cameraView(0), nullptr);
     EXPECT_TRUE(w.cameraView(0)->isSimulated);
-    EXPECT_EQ(w.shownCamera, 2) << "two cameras: all shown";
+    EXPECT_EQ(w.cycleState().shownCamera, 2) << "two cameras: all shown";
     EXPECT_EQ(questions, QStringList{uiText(134)});
     EXPECT_FALSE(ranReboot(*commands));
     EXPECT_EQ(savedSerials(), answer == 1 ? kNoSerials : kTwoSavedSerials);
@@ -91,9 +91,9 @@ TEST_P(AnsweredStart, ACameraCountChangeRestartsOnlyWhenTheOperatorAgrees)
         EXPECT_FALSE(w.startupComplete());
         EXPECT_TRUE(ranReboot(*commands));
         EXPECT_EQ(stepsRun.last(), "camera serial question");
-        EXPECT_FALSE(w.dbIn.isOpen());
-        EXPECT_FALSE(w.dbT.isOpen());
-        EXPECT_FALSE(w.dbRecord.isOpen());
+        EXPECT_FALSE(w.dbIn().isOpen());
+        EXPECT_FALSE(w.dbT().isOpen());
+        EXPECT_FALSE(w.dbRecord().isOpen());
         EXPECT_EQ(w.modbus(), nullptr);
         EXPECT_EQ(savedSerials(), kNoSerials);
         EXPECT_FALSE(recordRemarks().contains(uiText(150).arg(1)));
@@ -102,7 +102,7 @@ TEST_P(AnsweredStart, ACameraCountChangeRestartsOnlyWhenTheOperatorAgrees)
         EXPECT_FALSE(ranReboot(*commands));
         EXPECT_EQ(stepsRun.size(), int(Startup::steps().size()));
         EXPECT_EQ(savedSerials(), kTwoSavedSerials);
-        EXPECT_EQ(w.shownCamera, 0) << "one camera: shown alone";
+        EXPECT_EQ(w.cycleState().shownCamera, 0) << "one camera: shown alone";
         EXPECT_TRUE(recordRemarks().contains(uiText(150).arg(1)));
     }
 }
@@ -114,8 +114,8 @@ TEST_F(WindowFixture, MissingParameterFilesAreReplacedAndSnDbIsUsableAfterItsCop
     copyFactoryFiles(false);
     MoJuWizard &w = buildWindow();
     EXPECT_EQ(warnings, (QStringList{QString::fromUtf8(Startup::kParamFileMissingText), uiText(160)}));
-    EXPECT_TRUE(w.dbIn.isOpen());
-    ASSERT_TRUE(w.dbT.isOpen()) << "SN.db must be opened again on its factory copy";
+    EXPECT_TRUE(w.dbIn().isOpen());
+    ASSERT_TRUE(w.dbT().isOpen()) << "SN.db must be opened again on its factory copy";
     // A serial save after the copy reaches the file.
     writeSerials(kTwoSavedSerials);
     EXPECT_TRUE(w.clearCameraSerials());
@@ -133,14 +133,14 @@ TEST_F(WindowFixture, FoldersTimersAndRegistersOfARunningStart)
         EXPECT_TRUE(QDir(dir.file(folder)).exists());
     }
     EXPECT_FALSE(QDir(dir.file("alarmimage/camera3")).exists());
-    EXPECT_TRUE(w.runTimer->isSingleShot());
-    EXPECT_TRUE(w.runTimer->isActive());
-    EXPECT_TRUE(w.checkDateTimer->isActive());
-    EXPECT_EQ(w.checkDateTimer->interval(), 60000);
-    EXPECT_EQ(w.runState, RunDetecting);
-    EXPECT_EQ(w.manualDetect, gDetectCount);
-    EXPECT_EQ(w.greyTable.size(), 256);
-    EXPECT_EQ(w.greyTable[200], qRgb(200, 200, 200));
+    EXPECT_TRUE(w.timers().runTimer->isSingleShot());
+    EXPECT_TRUE(w.timers().runTimer->isActive());
+    EXPECT_TRUE(w.timers().checkDateTimer->isActive());
+    EXPECT_EQ(w.timers().checkDateTimer->interval(), 60000);
+    EXPECT_EQ(w.cycleState().runState, RunDetecting);
+    EXPECT_EQ(w.cycleState().manualDetect, gDetectCount);
+    EXPECT_EQ(w.greyTable().size(), 256);
+    EXPECT_EQ(w.greyTable()[200], qRgb(200, 200, 200));
 
     ASSERT_NE(w.modbus(), nullptr);
     ASSERT_TRUE(w.modbus()->isListening());
@@ -193,8 +193,8 @@ TEST_F(WindowFixture, AnInputToggledAtTheBoardReachesRun)
     ASSERT_TRUE(board.start(1, dir.path().toStdString())) << board.errorText();
     MoJuWizard &w = buildWindow();
     // Only the IO link may call Run from now on.
-    w.runTimer->stop();
-    QObject::disconnect(w.runTimer, nullptr, &w, nullptr);
+    w.timers().runTimer->stop();
+    QObject::disconnect(w.timers().runTimer, nullptr, &w, nullptr);
     gControlPort->startIoThread();
 
     ASSERT_TRUE(waitFor([&] { return board.outputs() >= 0 && (board.outputs() & 1); }))
@@ -214,13 +214,13 @@ TEST_F(WindowFixture, TheCameraGridFillsTheWindowAndShowsEveryView)
     MoJuWizard &w = buildWindow();
     w.show();
     QCoreApplication::processEvents();
-    ASSERT_NE(w.cameraBox, nullptr);
-    EXPECT_FALSE(w.cameraBox->isWindow()) << "the grid floated as a window of its own";
+    ASSERT_NE(w.cameraBox(), nullptr);
+    EXPECT_FALSE(w.cameraBox()->isWindow()) << "the grid floated as a window of its own";
     // The side menu stands beside the grid and the dock below it.
-    ASSERT_NE(w.sideMenu, nullptr);
-    ASSERT_NE(w.dock, nullptr);
-    EXPECT_EQ(w.cameraBox->width() + w.sideMenu->width(), w.width());
-    EXPECT_EQ(w.cameraBox->height() + w.dock->height(), w.height());
+    ASSERT_NE(w.sideMenu(), nullptr);
+    ASSERT_NE(w.dock(), nullptr);
+    EXPECT_EQ(w.cameraBox()->width() + w.sideMenu()->width(), w.width());
+    EXPECT_EQ(w.cameraBox()->height() + w.dock()->height(), w.height());
     for (int c = 0; c < gCameraCount; ++c) {
         SCOPED_TRACE(c);
         EXPECT_TRUE(w.cameraView(c)->isVisible());

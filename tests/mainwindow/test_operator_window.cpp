@@ -40,18 +40,18 @@ TEST_F(WindowFixture, QuietTimeDarkensAndTheWakingTouchIsConsumed)
     gSysParam->screenOffTime = 60;
     gSysParam->autoLogoutTime = 30;
     w.TimerLCD();
-    EXPECT_EQ(w.screenOff, 1);
+    EXPECT_EQ(w.cycleState().screenOff, 1);
     EXPECT_EQ(backlightWrites(commands, "1\n"), 1);
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    EXPECT_TRUE(w.onApplicationPress(w.dock->startStopButton(), &press)) << "the waking touch reaches no widget";
-    EXPECT_EQ(w.screenOff, 0);
+    EXPECT_TRUE(w.onApplicationPress(w.dock()->startStopButton(), &press)) << "the waking touch reaches no widget";
+    EXPECT_EQ(w.cycleState().screenOff, 0);
     EXPECT_EQ(backlightWrites(commands, "0\n"), 1);
-    EXPECT_TRUE(w.lcdTimer->isActive());
-    EXPECT_EQ(w.lcdTimer->interval(), 60000);
-    EXPECT_EQ(w.logoutTimer->interval(), 30000);
+    EXPECT_TRUE(w.timers().lcdTimer->isActive());
+    EXPECT_EQ(w.timers().lcdTimer->interval(), 60000);
+    EXPECT_EQ(w.timers().logoutTimer->interval(), 30000);
     // The screen is lit: the next touch is delivered.
-    EXPECT_FALSE(w.onApplicationPress(w.dock->startStopButton(), &press));
+    EXPECT_FALSE(w.onApplicationPress(w.dock()->startStopButton(), &press));
     destroyWindow();
 }
 
@@ -62,7 +62,7 @@ TEST_F(WindowFixture, PasswordPromptDecidesTheLevelAndLogoutClearsIt)
     int prompts = 0;
     const auto previous = OperatorActions::setPasswordPrompt([&] { ++prompts; });
     gSysParam->passwordEnabled = 1;
-    w.AccessLevel = 0;
+    w.setAccessLevel(0);
     EXPECT_EQ(w.CheckOperatorLevel(), 0);
     EXPECT_EQ(prompts, 1);
     OperatorActions::setPasswordPrompt([&] { ++prompts; w.setAccessLevel(1); });
@@ -70,10 +70,10 @@ TEST_F(WindowFixture, PasswordPromptDecidesTheLevelAndLogoutClearsIt)
     EXPECT_EQ(w.CheckOperatorLevel(), 1);
     EXPECT_EQ(prompts, 2);
     w.TimerLogout();
-    EXPECT_EQ(w.AccessLevel, 0);
+    EXPECT_EQ(w.accessLevel(), 0);
     gSysParam->passwordEnabled = 0;
     EXPECT_EQ(w.CheckOperatorLevel(), 2);
-    EXPECT_EQ(w.AccessLevel, 0);
+    EXPECT_EQ(w.accessLevel(), 0);
     EXPECT_EQ(prompts, 2);
     OperatorActions::setPasswordPrompt(previous);
     destroyWindow();
@@ -88,12 +88,12 @@ TEST_F(WindowFixture, ViewModesHideTheDockAndTurnTheSideMenu)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         w.SetViewMode(c.mode);
-        EXPECT_EQ(w.dock->isVisible(), c.dock);
-        EXPECT_EQ(w.sideMenu->stack()->currentIndex(), c.page);
+        EXPECT_EQ(w.dock()->isVisible(), c.dock);
+        EXPECT_EQ(w.sideMenu()->stack()->currentIndex(), c.page);
     }
-    w.shownCamera = 0;
+    w.cycleState().shownCamera = 0;
     w.ChangeCammer();
-    EXPECT_EQ(w.cameraBox->shownCamera(), 0);
+    EXPECT_EQ(w.cameraBox()->shownCamera(), 0);
     destroyWindow();
 }
 
@@ -122,10 +122,10 @@ TEST_F(WindowFixture, ManualCaptureButtonsPassTheGatesBeforeTheCycle)
         warnings.clear();
         w.SetViewMode(c.viewMode);
         gSysParam->productCheck = c.productCheck;
-        w.manualDetect = gDetectCount;
+        w.cycleState().manualDetect = gDetectCount;
         w.cameraView(0)->detectDone.fill(true);
         // The side menu's own button, as the operator presses it.
-        auto *button = w.sideMenu->mainPage()->findChild<QAbstractButton *>(
+        auto *button = w.sideMenu()->mainPage()->findChild<QAbstractButton *>(
             c.position == 1 ? QStringLiteral("pBtnCavityManual") : QStringLiteral("pBtnProductManual"));
         ASSERT_NE(button, nullptr);
         if (c.viewMode == ViewNormal)
@@ -133,7 +133,7 @@ TEST_F(WindowFixture, ManualCaptureButtonsPassTheGatesBeforeTheCycle)
         else
             w.SlotManualTrig(c.position); // the button is off screen with the editor page
         EXPECT_EQ(warnings, c.warned ? QStringList{QStringLiteral("警告：成品检测没有启用！")} : QStringList{});
-        EXPECT_EQ(w.manualDetect, c.requested ? c.position : gDetectCount);
+        EXPECT_EQ(w.cycleState().manualDetect, c.requested ? c.position : gDetectCount);
         EXPECT_EQ(w.cameraView(0)->detectDone[0], !c.requested) << "a capture releases no camera it does not run";
     }
     w.SetViewMode(ViewNormal);
@@ -145,17 +145,17 @@ TEST_F(WindowFixture, ATappedCameraStaysAloneThroughTheViewModes)
     copyFactoryFiles(true);
     MoJuWizard &w = buildWindow();
     w.show();
-    ASSERT_GE(w.cameraBox->cameraCount(), 2) << "the simulated camera's devices";
-    const int last = w.cameraBox->cameraCount() - 1;
-    w.cameraBox->slotChangeCameraLayout(last); // as a tap on its picture
-    EXPECT_EQ(w.shownCamera, last);
+    ASSERT_GE(w.cameraBox()->cameraCount(), 2) << "the simulated camera's devices";
+    const int last = w.cameraBox()->cameraCount() - 1;
+    w.cameraBox()->slotChangeCameraLayout(last); // as a tap on its picture
+    EXPECT_EQ(w.cycleState().shownCamera, last);
     for (int mode : {ViewResult, ViewNormal}) {
         SCOPED_TRACE(mode);
         w.SetViewMode(mode);
         for (int c = 0; c <= last; ++c)
-            EXPECT_EQ(w.cameraBox->dataWidget(c)->isVisible(), c == last) << c;
+            EXPECT_EQ(w.cameraBox()->dataWidget(c)->isVisible(), c == last) << c;
     }
-    w.cameraBox->slotChangeCameraLayout(-1); // "所有相机"
-    EXPECT_EQ(w.shownCamera, gCameraCount);
+    w.cameraBox()->slotChangeCameraLayout(-1); // "所有相机"
+    EXPECT_EQ(w.cycleState().shownCamera, gCameraCount);
     destroyWindow();
 }

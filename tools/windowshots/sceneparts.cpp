@@ -119,7 +119,7 @@ QImage logoPicture()
 void showResults(SceneContext &scene, const std::vector<bool> &ngCameras)
 {
     MoJuWizard &w = scene.window;
-    const int position = w.curDetect;
+    const int position = w.cycleState().curDetect;
     for (int c = 0; c < kMaxCameras; ++c) {
         CammerWidget *view = w.cameraView(c);
         if (!view)
@@ -129,8 +129,8 @@ void showResults(SceneContext &scene, const std::vector<bool> &ngCameras)
         gTotalCount[c] = 1200 + 37 * c;
         gNgCount[c] = ng ? 3 + c : 0;
     }
-    w.detectPhase = PhaseDone;
-    w.cycleTime = 123;
+    w.cycleState().detectPhase = PhaseDone;
+    w.cycleState().cycleTime = 123;
     w.ShowCameraReport();
     w.SetViewMode(ViewResult);
     w.refreshScreen();
@@ -140,16 +140,16 @@ void raiseAlarm(SceneContext &scene, const std::vector<bool> &ngCameras)
 {
     showResults(scene, ngCameras);
     MoJuWizard &w = scene.window;
-    w.anyCameraNg = true;
+    w.cycleState().anyCameraNg = true;
     // As the cycle raises it: the browser and the editor page on the live
     // picture, then the alarm view.
-    w.viewMode = ViewNgAlarm;
-    if (w.imagePicker) {
-        w.imagePicker->clickSource(kImageSourceLive);
-        w.imagePicker->clickCamera(w.shownCamera);
+    w.cycleState().viewMode = ViewNgAlarm;
+    if (w.imagePicker()) {
+        w.imagePicker()->clickSource(kImageSourceLive);
+        w.imagePicker()->clickCamera(w.cycleState().shownCamera);
     }
-    if (w.roiEditor)
-        w.roiEditor->refreshEditing();
+    if (w.roiEditor())
+        w.roiEditor()->refreshEditing();
     w.SetViewMode(ViewNgAlarm);
     scene.beforeGrab = [&w] {
         for (int c = 0; c < kMaxCameras; ++c) {

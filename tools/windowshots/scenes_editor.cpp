@@ -155,16 +155,16 @@ void storeNgRecords(SceneContext &scene, int count)
 void enterEditing(SceneContext &scene, bool drawingTools)
 {
     MoJuWizard &w = scene.window;
-    w.AccessLevel = 2;
-    if (QToolButton *entry = w.sideMenu->mainPage()->findChild<QToolButton *>(QStringLiteral("pBtnSetROI")))
+    w.setAccessLevel(2);
+    if (QToolButton *entry = w.sideMenu()->mainPage()->findChild<QToolButton *>(QStringLiteral("pBtnSetROI")))
         entry->click();
     if (drawingTools)
-        w.roiEditor->button(QStringLiteral("pCButtonEditArea"))->click();
+        w.roiEditor()->button(QStringLiteral("pCButtonEditArea"))->click();
 }
 
 void pressButton(SceneContext &scene, const char *objectName)
 {
-    scene.window.roiEditor->button(QString::fromLatin1(objectName))->click();
+    scene.window.roiEditor()->button(QString::fromLatin1(objectName))->click();
 }
 
 using SceneParts::runFor;
@@ -241,13 +241,13 @@ WINDOWSHOTS_SCENE("editor-browser", 2, "the image-source browser over camera 1's
     storeNgRecords(scene, 6);
     MoJuWizard &w = scene.window;
     // Camera 1 alone: its panel's title opens the browser.
-    w.shownCamera = 0;
+    w.cycleState().shownCamera = 0;
     w.ChangeCammer();
     enterEditing(scene, false);
-    w.toggleImagePicker(w.cameraBox->dataWidget(0)->showRoiTitle());
-    w.imagePicker->clickSource(4);
-    w.imagePicker->clickDetect(0);
-    QListView *list = w.imagePicker->listPanel()->view();
+    w.toggleImagePicker(w.cameraBox()->dataWidget(0)->showRoiTitle());
+    w.imagePicker()->clickSource(4);
+    w.imagePicker()->clickDetect(0);
+    QListView *list = w.imagePicker()->listPanel()->view();
     const QRect row = list->visualRect(list->model()->index(1, 0));
     if (!row.isEmpty()) {
         sendMouse(*list->viewport(), QEvent::MouseButtonPress, row.center());
@@ -278,7 +278,7 @@ WINDOWSHOTS_SCENE("editor-alarm", 1, "the NG alarm after a manual capture: live 
     picture.save(QStringLiteral("pictures/camera0.png"));
     runFor(1500);
     if (QToolButton *capture =
-            w.sideMenu->mainPage()->findChild<QToolButton *>(QStringLiteral("pBtnProductManual")))
+            w.sideMenu()->mainPage()->findChild<QToolButton *>(QStringLiteral("pBtnProductManual")))
         capture->click();
     runFor(1500);
     // The failed pixels blink; the grab takes them in their red phase.

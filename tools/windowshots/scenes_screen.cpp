@@ -46,7 +46,7 @@ WINDOWSHOTS_SCENE("screen-alarm", 4, "the NG alarm on four cameras: failed pixel
 WINDOWSHOTS_SCENE("screen-dock", 1, "the bottom dock: lamps, clock and cycle time, the two buttons")
 {
     SceneParts::showResults(scene, {false});
-    scene.crop = scene.window.dock->geometry();
+    scene.crop = scene.window.dock()->geometry();
 }
 
 WINDOWSHOTS_SCENE("screen-no-camera", 0, "no camera: the simulated camera judged, its standing notice, mould closing held")

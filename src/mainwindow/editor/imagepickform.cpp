@@ -66,8 +66,8 @@ ImagePickContext ImagePickContext::ofWindow(const MoJuWizard &window)
     context.cameraCount = gCameraCount;
     context.machineMode = gSysParam ? gSysParam->machineMode : 0;
     context.windowHeight = window.height();
-    context.shownCamera = [&window] { return window.shownCamera; };
-    context.editedPosition = [&window] { return window.editDetect; };
+    context.shownCamera = [&window] { return window.cycleState().shownCamera; };
+    context.editedPosition = [&window] { return window.editedPosition(); };
     return context;
 }
 

@@ -37,7 +37,3 @@ public:
 private:
     MoJuWizard &m_window;
 };
-
-// Makes the advanced page's group and maintenance buttons act for the
-// window (MaintenanceFlows, installed with setAdvancedActions); once per run.
-void installMaintenanceFlows(MoJuWizard &window);

@@ -1,4 +1,4 @@
-#include "mainwindow/settingshostadapter.h"
+#include "mainwindow/hosts/mainwindowsettingshost.h"
 
 #include "detect/detectalgorithm.h"
 #include "detect/detectparam.h"
@@ -6,7 +6,6 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
-#include "settings/maintenanceflows.h"
 
 #include <QDebug>
 
@@ -15,7 +14,7 @@ CammerWidget *viewOf(const MoJuWizard &window, int camera)
 {
     if (camera < 0 || camera >= gCameraCount || camera >= kMaxCameras)
         return nullptr;
-    return window.cameraViews[camera];
+    return window.cameraView(camera);
 }
 } // namespace
 
@@ -108,7 +107,7 @@ void MainWindowSettingsHost::repaintCamera(int camera)
 
 void MainWindowSettingsHost::setFirstSideActive(int active)
 {
-    m_window.firstSideActive = active;
+    m_window.cycleState().side = active;
 }
 
 bool MainWindowSettingsHost::isThermalCamera(int camera) const
@@ -119,12 +118,12 @@ bool MainWindowSettingsHost::isThermalCamera(int camera) const
 
 int MainWindowSettingsHost::shownCamera() const
 {
-    return m_window.shownCamera;
+    return m_window.cycleState().shownCamera;
 }
 
 void MainWindowSettingsHost::showCamera(int camera)
 {
-    m_window.shownCamera = camera;
+    m_window.cycleState().shownCamera = camera;
     m_window.ChangeCammer();
 }
 
@@ -143,12 +142,12 @@ void MainWindowSettingsHost::autoAdjustCamera(int camera)
 
 bool MainWindowSettingsHost::saveRawFrames() const
 {
-    return m_window.saveRawFrames;
+    return m_window.cycleState().saveRawFrames;
 }
 
 void MainWindowSettingsHost::setSaveRawFrames(bool on)
 {
-    m_window.saveRawFrames = on;
+    m_window.cycleState().saveRawFrames = on;
 }
 
 void MainWindowSettingsHost::publishCounters()
@@ -160,7 +159,7 @@ bool MainWindowSettingsHost::saveCameraSerials(const int *order)
 {
     QList<QByteArray> serials;
     for (int k = 0; k < gCameraCount && k < kMaxCameras; ++k) {
-        const CammerWidget *view = m_window.cameraViews[k];
+        const CammerWidget *view = m_window.cameraView(k);
         serials << (view ? view->serialBytes() : QByteArray());
     }
     return ::saveCameraSerials(false, serials, order, [this](const QString &text) { m_window.InsertRecord(text); });
@@ -169,21 +168,4 @@ bool MainWindowSettingsHost::saveCameraSerials(const int *order)
 void MainWindowSettingsHost::flushAll()
 {
     m_window.FLushAll();
-}
-
-void installMaintenanceFlows(MoJuWizard &window)
-{
-    // The main window lives until the process ends, and so do these.
-    static std::unique_ptr<MaintenanceFlows> flows;
-    if (flows)
-        return;
-    MaintenanceHost host;
-    host.cameraCount = [] { return gCameraCount; };
-    host.detectCount = [] { return gDetectCount; };
-    host.currentSettings = [] { return gSysParam; };
-    host.insertRecord = [&window](const QString &text) { window.InsertRecord(text); };
-    host.flushAll = [&window] { window.FLushAll(); };
-    host.closeCameras = [&window] { window.CloseCameras(); };
-    flows = std::make_unique<MaintenanceFlows>(std::move(host));
-    setAdvancedActions(flows.get());
 }
