@@ -239,6 +239,10 @@ int MoJuWizard::CheckOperatorLevel()
 
 bool MoJuWizard::CheckAdminLevel()
 {
+    if (AccessLevel == 2)
+        return true;
+    // The box sets the level itself; a wrong entry has already set 0.
+    OperatorActions::runPasswordPrompt();
     return AccessLevel == 2;
 }
 
