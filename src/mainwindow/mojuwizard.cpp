@@ -227,7 +227,7 @@ void MoJuWizard::SlotManualTrig(int position)
     }
 }
 
-// ---- operator (the operator actions come with the camera screen)
+// ---- operator
 
 int MoJuWizard::CheckOperatorLevel()
 {

@@ -133,7 +133,6 @@ public:
     ModbusServer *modbus() const { return m_modbusServer.get(); }
     ModbusLink *modbusLink() const { return m_modbusLink.get(); }
     OperationLog *operationLog() const { return m_operationLog.get(); }
-    ParamGroupSwitcher *groupSwitcher() const { return m_groupSwitcher.get(); }
     // The grey palette of 8-bit pictures.
     const QVector<QRgb> &greyTable() const { return m_greyTable; }
     // The connections of PARAM.db, SN.db and RECORD.db.

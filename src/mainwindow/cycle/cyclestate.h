@@ -1,8 +1,8 @@
 #pragma once
 // The state of the machine cycle: what the tick, the detection runs and the
-// evaluation share. The main window owns one (its members of the same names
-// refer into it, so the editor and the views read the live values); the
-// cycle controller works on it; tests build one alone. GUI thread only.
+// evaluation share. The main window owns one (MoJuWizard::cycleState(), so
+// the editor and the views read the live values); the cycle controller
+// works on it; tests build one alone. GUI thread only.
 #include <cstdint>
 
 constexpr int kCycleCameras = 8;
