@@ -6,10 +6,10 @@
 #include "foundation/globals.h"
 #include "machine/controlport.h"
 #include "mainwindow/cameras/cammerwidget.h"
-#include "mainwindow/cycle/cycleadapters.h"
+#include "mainwindow/cameras/cycleadapters.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/hosts/windowcyclehost.h"
-#include "mainwindow/mainglobals.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -4,16 +4,16 @@
 
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/hosts/windoweditorhost.h"
-#include "mainwindow/mainglobals.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
 DrawROIWidget *MoJuWizard::buildEditor()
 {
     m_editorHost = std::make_unique<WindowEditorHost>(*this);
-    m_imagePicker = new ImagePickForm(ImagePickContext::ofWindow(*this));
+    m_imagePicker = new ImagePickForm(ImagePickContext::ofWindow(*m_editorHost, *this));
     m_imagePicker->setObjectName(QStringLiteral("pImgForm"));
     m_imagePicker->hide();
     m_roiEditor = new DrawROIWidget(*m_editorHost);

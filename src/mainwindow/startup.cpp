@@ -3,7 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startupsteps.h"
 #include "widgets/warnbox.h"

@@ -12,7 +12,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclenotices.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "platform/syscmd/syscmd.h"
 

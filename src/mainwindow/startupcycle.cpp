@@ -11,7 +11,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/hosts/windowhooks.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "records/imagehandover.h"
 #include "records/modbuslink.h"

@@ -8,7 +8,7 @@
 #include "foundation/settingsstore.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "records/counters.h"
 #include "records/operationlog.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/startupsteps.h"
 
 #include "foundation/globals.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "widgets/inputbox.h"
 #include "widgets/keyboards.h"

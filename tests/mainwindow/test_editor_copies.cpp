@@ -6,9 +6,9 @@
 #include "detect/roi.h"
 #include "foundation/sysparam.h"
 #include "mainwindow/cameras/cammerwidget.h"
-#include "mainwindow/editor/regioncopies.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/hosts/mainwindowsettingshost.h"
+#include "mainwindow/regions/regioncopies.h"
 #include "windowfixture.h"
 #include "workdir.h"
 

@@ -5,7 +5,7 @@
 #include "windowfixture.h"
 
 #include "mainwindow/hosts/windowcyclehost.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "records/imagehandover.h"

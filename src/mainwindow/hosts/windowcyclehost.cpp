@@ -7,7 +7,7 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/imagepickform.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "records/imagehandover.h"

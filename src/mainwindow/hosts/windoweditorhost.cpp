@@ -4,7 +4,7 @@
 #include "machine/controlport.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/editor/imagepickform.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "records/operationlog.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/hosts/windowhooks.h"
 
 #include "foundation/sysparam.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "settings/maintenanceflows.h"
 
