@@ -166,7 +166,7 @@ void BM_StartupToFirstFrame(benchmark::State &state)
         window.reset();
     }
     for (const char *step : {"cameras and layout", "camera enumeration", "PARAM.db", "settings",
-                             "cycle timers and image hand-over", "Modbus server and settings resources"})
+                             "image hand-over and cycle", "Modbus server and settings resources"})
         state.counters[std::string(step) + " ms"] = benchmark::Counter(stepMs[step] / double(state.iterations()));
     mvsim::bus().clear();
     resetCameraRegistry();

@@ -90,7 +90,7 @@ const std::vector<Step> &steps()
         {"camera serial question", &StartupAccess::serialQuestion},
         {"Modbus server and settings resources", &StartupAccess::modbusAndSettingsResources},
         {"data folders", &StartupAccess::dataFolders},
-        {"cycle timers and image hand-over", &StartupAccess::cycleTimersAndImageHandover},
+        {"image hand-over and cycle", &StartupAccess::imageHandoverAndCycle},
         {"daily record move", &StartupAccess::dailyRecordMove},
         {"start detection", &StartupAccess::startDetection},
         {"cycle flags", &StartupAccess::cycleFlags},

@@ -48,6 +48,8 @@ quint16 modbusPort()
 
 bool StartupAccess::timers(MoJuWizard &w)
 {
+    // Early, so that a press on a start-up warning already finds the logout
+    // and back-light timers; the cycle is built over them later.
     w.makeTimers();
     return true;
 }
@@ -87,7 +89,7 @@ bool StartupAccess::modbusAndSettingsResources(MoJuWizard &w)
     return true;
 }
 
-bool StartupAccess::cycleTimersAndImageHandover(MoJuWizard &w)
+bool StartupAccess::imageHandoverAndCycle(MoJuWizard &w)
 {
     std::vector<int> pixelCounts;
     for (int c = 0; c < gCameraCount; ++c)

@@ -25,7 +25,7 @@ struct StartupAccess
     static bool serialQuestion(MoJuWizard &w);
     static bool modbusAndSettingsResources(MoJuWizard &w);
     static bool dataFolders(MoJuWizard &w);
-    static bool cycleTimersAndImageHandover(MoJuWizard &w);
+    static bool imageHandoverAndCycle(MoJuWizard &w);
     static bool dailyRecordMove(MoJuWizard &w);
     static bool startDetection(MoJuWizard &w);
     static bool cycleFlags(MoJuWizard &w);

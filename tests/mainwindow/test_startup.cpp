@@ -98,7 +98,7 @@ TEST(StartupSteps, TheOrderOfTheSequence)
     EXPECT_TRUE(before("camera enumeration", "cameras and layout"));
     EXPECT_TRUE(before("cameras and layout", "camera serial question"));
     EXPECT_TRUE(before("camera serial question", "Modbus server and settings resources"));
-    EXPECT_TRUE(before("cameras and layout", "cycle timers and image hand-over"));
+    EXPECT_TRUE(before("cameras and layout", "image hand-over and cycle"));
     EXPECT_TRUE(before("RECORD.db", "start-up record"));
     EXPECT_TRUE(before("arm the cycle", "start-up record"));
     EXPECT_EQ(names.last(), "Modbus registers");
