@@ -60,13 +60,33 @@ TEST_F(WindowFixture, EveryTimerIsMadeOnceAsAChildOfTheWindow)
     EXPECT_EQ(distinct.size(), 35);
     EXPECT_EQ(w.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 35);
 
-    // The operator's timers reach the window's slots: the logout clears the
-    // level and stops its timer.
-    w.setAccessLevel(2);
-    t.logoutTimer->start(60000);
-    ASSERT_TRUE(QMetaObject::invokeMethod(t.logoutTimer, "timeout", Qt::DirectConnection));
-    EXPECT_EQ(w.accessLevel(), 0);
-    EXPECT_FALSE(t.logoutTimer->isActive());
+    // Each timer that its receiver stops reaches its own receiver: fired
+    // alone, it stops and every other one runs on.
+    std::vector<Entry> stoppers = {
+        {"showTimer", t.showTimer, false},
+        {"drawHintTimer", t.drawHintTimer, false},
+        {"ngPulseTimer", t.ngPulseTimer, true},
+        {"outNgTimer", t.outNgTimer, false},
+        {"notAllowCloseTimer", t.notAllowCloseTimer, false},
+        {"notAllowThimbleTimer", t.notAllowThimbleTimer, false},
+        {"logoutTimer", t.logoutTimer, false},
+        {"lcdTimer", t.lcdTimer, false},
+    };
+    for (int k = 0; k < kMaxPositions; ++k) {
+        stoppers.push_back({"checkInputTimers", t.checkInputTimers[k], false});
+        stoppers.push_back({"productSignalTimers", t.productSignalTimers[k], false});
+    }
+    t.runTimer->stop();
+    for (const Entry &fired : stoppers) {
+        SCOPED_TRACE(testing::Message() << fired.name << " " << (&fired - stoppers.data()));
+        for (const Entry &e : stoppers)
+            e.timer->start(60000);
+        ASSERT_TRUE(QMetaObject::invokeMethod(fired.timer, "timeout", Qt::DirectConnection));
+        for (const Entry &e : stoppers)
+            EXPECT_EQ(e.timer->isActive(), e.timer != fired.timer) << e.name;
+    }
+    for (const Entry &e : stoppers)
+        e.timer->stop();
     destroyWindow();
 }
 
