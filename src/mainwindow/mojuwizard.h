@@ -105,7 +105,10 @@ public:
     bool onApplicationPress(QObject *target, QEvent *event);
 
     // ---- operator
+    // The level that allows a protected action (the password box is asked
+    // when protection is on and nobody is logged in); 0 when refused.
     int CheckOperatorLevel();
+    // True for the service level, asking the password box unless it is set.
     bool CheckAdminLevel();
     void RestartCameras();
     void CloseCameras();
