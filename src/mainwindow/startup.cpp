@@ -81,9 +81,9 @@ bool copyFactoryFile(const QString &name)
 
 QSqlDatabase openSqlite(const QString &connection, const QString &file, bool mustExist)
 {
+    const SqlHelper::IfMissing ifMissing = mustExist ? SqlHelper::IfMissing::Fail : SqlHelper::IfMissing::Create;
     QString error;
-    QSqlDatabase db = SqlHelper::openSqlite({connection, file, QString(), SqlHelper::IfOpen::Reopen,
-                                                       mustExist ? SqlHelper::IfMissing::Fail : SqlHelper::IfMissing::Create}, &error);
+    QSqlDatabase db = SqlHelper::openSqlite({connection, file, QString(), SqlHelper::IfOpen::Reopen, ifMissing}, &error);
     if (error == QLatin1String(SqlHelper::kFileMissing))
         qCritical().noquote() << "cannot open" << file << ":" << error;
     else if (!db.isOpen())

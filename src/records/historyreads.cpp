@@ -38,8 +38,8 @@ bool walkDayFiles(const ResultQuery &query, const QDate &today, const QString &c
         for (const QString &file : files) {
             QString error;
             QSqlDatabase db = SqlHelper::openSqlite(
-                {name, file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"),
-                                         SqlHelper::IfOpen::Reopen}, &error);
+                {name, file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"), SqlHelper::IfOpen::Reopen},
+                &error);
             if (!db.isOpen()) {
                 qCritical().noquote() << "history read: cannot open" << file << "--" << error;
                 complete = false;

@@ -67,8 +67,8 @@ bool OperationLog::CreateRecordDb()
 {
     bool created = false;
     {
-        QSqlDatabase db = SqlHelper::openSqlite({kCreateConnection, OperationLogFiles::kRecordFile, QString(),
-                                                                 SqlHelper::IfOpen::Reopen});
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {kCreateConnection, OperationLogFiles::kRecordFile, QString(), SqlHelper::IfOpen::Reopen});
         if (db.isOpen()) {
             created = SqlHelper::exec(db, kCreateTable, {}, kWho);
             if (created)

@@ -45,7 +45,8 @@ bool withOwnConnection(const QString &file, const std::function<bool(QSqlDatabas
     bool ok = false;
     {
         QString error;
-        QSqlDatabase db = SqlHelper::openSqlite({name, file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"), SqlHelper::IfOpen::Reopen}, &error);
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {name, file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"), SqlHelper::IfOpen::Reopen}, &error);
         if (db.isOpen()) {
             ok = body(db);
             db.close();

@@ -185,7 +185,8 @@ bool TemperatureChartData::readToday()
         // The file stays where it is while it is open here.
         QReadLocker fileLock(&resultFileLock());
         QString error;
-        QSqlDatabase db = SqlHelper::openSqlite({name, QString::fromLatin1(ResultFiles::kResultFile), QString(), SqlHelper::IfOpen::Reopen}, &error);
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {name, QString::fromLatin1(ResultFiles::kResultFile), QString(), SqlHelper::IfOpen::Reopen}, &error);
         opened = db.isOpen();
         if (!opened) {
             qCritical().noquote() << "result database: cannot open" << ResultFiles::kResultFile
