@@ -4,8 +4,8 @@
 // error level naming the statement, the connection (where the call names
 // it; a QSqlQuery does not say which connection it runs on) and the
 // driver's error.
-// Every function returns false on failure and true only when the statement
-// really ran. GUI thread or the thread that owns the connection.
+// Every statement function returns false on failure and true only when the
+// statement really ran. GUI thread or the thread that owns the connection.
 //
 //   QSqlQuery query(db);
 //   if (!SqlHelper::exec(query, "select value from sysparam where name=?", {name}, "settings store"))
@@ -51,7 +51,8 @@ enum class IfOpen { Keep, Reopen };
 enum class IfMissing { Create, Fail };
 
 // How one store's SQLite connection is made. A connection belongs to the
-// thread that made it; the name says which one (see threadConnectionName).
+// thread that made it, so a store used from several threads puts the thread
+// into the name.
 struct SqliteConnection
 {
     SqliteConnection(QString name, QString file = QString(), QString options = QString(),
