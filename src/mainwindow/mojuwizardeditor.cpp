@@ -4,6 +4,7 @@
 
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/imagepickform.h"
@@ -69,7 +70,7 @@ void MoJuWizard::SlotAdjustArea()
     if (!OperatorActions::adjustAreaAllowed(editorVisible(), m_cycleState.viewMode) || CheckOperatorLevel() <= 0)
         return;
     if (m_imagePicker) {
-        m_imagePicker->clickSource(0);
+        m_imagePicker->clickSource(kImageSourceTemplates);
         m_imagePicker->clickCamera(m_cycleState.shownCamera);
     }
     if (m_roiEditor)

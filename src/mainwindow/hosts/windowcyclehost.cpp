@@ -5,6 +5,7 @@
 #include "machine/modbusserver.h"
 #include "mainwindow/cameras/cameraserials.h"
 #include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/imagepickform.h"
 #include "mainwindow/cycle/mainglobals.h"
@@ -152,7 +153,7 @@ void WindowCycleHost::setViewMode(int mode)
 void WindowCycleHost::showAlarmView(int shownCamera)
 {
     if (ImagePickForm *picker = w.imagePicker()) {
-        picker->clickSource(1);
+        picker->clickSource(kImageSourceLive);
         picker->clickCamera(shownCamera);
     }
     if (w.roiEditor())
