@@ -22,13 +22,6 @@ constexpr int kDoorInput = 1;
 constexpr int kClampOutput = 0;
 constexpr int kEjectorOutput = 1;
 
-// The constructor defaults stand in while no settings are loaded.
-const SysParam &settings()
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
-
 int32_t withBit(int32_t word, int bit, bool on)
 {
     const uint32_t mask = 1u << bit;
@@ -72,7 +65,7 @@ int32_t holdWord(int32_t word, const SysParam &p)
 ControlPort::ControlPort(int comPort)
 {
     if (comPort < 0) {
-        comPort = settings().ioComPort;
+        comPort = currentSettings().ioComPort;
         if (comPort < 0 || comPort > 100)
             comPort = 0;
     }
@@ -124,7 +117,7 @@ void ControlPort::setOutput(int output, bool active)
         qWarning() << "setOutput: no output" << output;
         return;
     }
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     const bool level = active != (p.outputInitial[output] != 0);
     if (p.spareOutputUse != 0 && p.spareOutputUse == output + 1)
         outWord = withBit(outWord, kSpareOutput, level);
@@ -133,7 +126,7 @@ void ControlPort::setOutput(int output, bool active)
 
 void ControlPort::commitOutputs()
 {
-    const int32_t hold = holdWord(outWord, settings());
+    const int32_t hold = holdWord(outWord, currentSettings());
     {
         QMutexLocker lock(ioMutex());
         // Lines that were off their hold level and are on it now.
@@ -152,7 +145,7 @@ void ControlPort::commitOutputs()
 
 void ControlPort::loadIdleOutputs()
 {
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     for (int k = 0; k < kOutputs; ++k) {
         const bool rest = p.outputInitial[k] != 0;
         if (p.spareOutputUse == k + 1)
@@ -165,7 +158,7 @@ bool ControlPort::inputEdge(int input)
 {
     if (input < 0 || input >= kEdgeInputs)
         return false;
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     {
         QMutexLocker lock(ioMutex());
         inWord = gInputWord;
@@ -178,7 +171,7 @@ bool ControlPort::inputEdge(int input)
     const bool inverted = p.inputInvert[input] != 0;
     const bool edge = inverted ? (previous && !b) : (!previous && b);
 
-    if (p.machineMode != 1 && p.machineMode != 2) {
+    if (!isTwoSided(p.machineMode)) {
         const bool door = bitOf(inWord, kDoorInput);
         const bool doorInactive = p.inputInvert[kDoorInput] != 0;
         if ((prevInput[kDoorInput] != 0) != door && door == doorInactive) {
@@ -207,7 +200,7 @@ bool ControlPort::testBit(bool output, int index) const
     if (output)
         return bitOf(outWord, index);
     const bool board = bitOf(inWord, index);
-    if (index < kEdgeInputs && settings().inputInvert[index] != 0)
+    if (index < kEdgeInputs && currentSettings().inputInvert[index] != 0)
         return !board;
     return board;
 }
@@ -216,7 +209,7 @@ void ControlPort::heartbeat()
 {
     // A settings commit may have changed the rest levels or the mode since
     // the outputs were last committed.
-    const int32_t hold = holdWord(outWord, settings());
+    const int32_t hold = holdWord(outWord, currentSettings());
     if (hold != m_publishedHold) {
         QMutexLocker lock(ioMutex());
         gHoldOutputWord = hold;
@@ -233,7 +226,7 @@ bool ControlPort::holdOutputs(int timeoutMs)
     {
         // From the settings in force now: a settings commit may have changed
         // the rest levels or the mode since the last commit of the outputs.
-        const int32_t hold = holdWord(outWord, settings());
+        const int32_t hold = holdWord(outWord, currentSettings());
         QMutexLocker lock(ioMutex());
         gHoldOutputWord = hold;
         m_publishedHold = hold;

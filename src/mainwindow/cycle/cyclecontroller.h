@@ -141,7 +141,6 @@ private:
     private:
         CycleController &m_c;
     };
-    const SysParam &sp() const;
     void out(int output, bool level);
     void commit();
     int detectCount() const;

@@ -28,7 +28,7 @@ QString CycleController::alarmLogLine(const std::vector<int> &ngCameras)
 void CycleController::checkNG(bool isClearNG)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (s.regionEditing)
         return;
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
@@ -182,7 +182,7 @@ void CycleController::evaluatePictures(int g, bool anyNg)
 {
     Q_UNUSED(anyNg);
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
     const int hour = m_clock.now().time().hour();
     for (int c = 0; c < cameraCount(); ++c) {
@@ -228,7 +228,7 @@ void CycleController::evaluatePictures(int g, bool anyNg)
 void CycleController::raiseAlarm(int g, const std::vector<int> &ngCameras)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     // Whatever the clamp settings planned (an early cut, a cut on the cavity
     // alarm), the alarm stops the countdowns that would have carried it out.
     out(0, true);
@@ -251,7 +251,7 @@ void CycleController::raiseAlarm(int g, const std::vector<int> &ngCameras)
 void CycleController::releaseAlarm(int g)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     m_host.setRegister(1, 0);
     m_host.leaveAlarmView(s.shownCamera);
     if (g == 0) {
@@ -262,7 +262,7 @@ void CycleController::releaseAlarm(int g)
         s.viewMode = ViewNormal;
         resetRun();
         s.runState = RunDetecting;
-        if (p.machineMode == 0 && p.semiAuto == 0) {
+        if (p.machineMode == MachineMode::Standard && p.semiAuto == 0) {
             s.forcedInput = 1;
             s.forcedDetect = 1;
         }
@@ -275,7 +275,7 @@ void CycleController::releaseAlarm(int g)
 
 void CycleController::outTimerOutNG()
 {
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     m_timers.outNg->stop();
     if (p.productNoEjector == 0)
         out(1, false);
@@ -295,7 +295,7 @@ void CycleController::outTimerOutNG()
 void CycleController::outTimerNotAllowClose()
 {
     m_timers.notAllowClose->stop();
-    if (sp().okNgPulse != 0) {
+    if (currentSettings().okNgPulse != 0) {
         if (!clampMustStayHeld())
             out(0, false);
         out(1, false);
@@ -311,7 +311,7 @@ void CycleController::outTimerNotAllowClose()
 void CycleController::outTimerNotAllowThimble()
 {
     m_timers.notAllowThimble->stop();
-    if (sp().okNgPulse != 0) {
+    if (currentSettings().okNgPulse != 0) {
         if (!clampMustStayHeld())
             out(0, false);
         out(1, false);

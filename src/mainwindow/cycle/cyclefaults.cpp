@@ -37,7 +37,7 @@ void CycleController::setMissingCameras(int count)
 
 void CycleController::holdOutputs()
 {
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     out(0, true);
     // Only a camera that is not there for the whole run holds the ejector:
     // after a passing fault nothing in a cycle without the product check

@@ -10,7 +10,7 @@
 void CycleController::startDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     m_outputs.loadIdleOutputs();
     if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
         out(1, true);
@@ -29,7 +29,7 @@ void CycleController::startDetect()
 void CycleController::stopDetect()
 {
     m_outputs.loadIdleOutputs();
-    if (sp().noClampWhenStopped == 1)
+    if (currentSettings().noClampWhenStopped == 1)
         out(0, true);
     // Stopped, the rest levels may allow closing and ejection; a fault
     // (no camera, a camera that did not open, the board silent) still holds.
@@ -42,8 +42,8 @@ void CycleController::stopDetect()
 void CycleController::setStopDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
-    const bool firstHalf = p.machineMode == 0 ? s.curDetect == 0 : (s.curDetect % 2) == 0;
+    const SysParam &p = currentSettings();
+    const bool firstHalf = p.machineMode == MachineMode::Standard ? s.curDetect == 0 : (s.curDetect % 2) == 0;
     s.armedMask[firstHalf ? 0 : 1] = 0;
     for (int k = 0; k < detectCount(); ++k) {
         if (m_timers.countdown[k]->isActive()) {
@@ -60,7 +60,7 @@ void CycleController::setStopDetect()
 void CycleController::startStop()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (m_host.editorVisible())
         return;
     QString text;
@@ -101,7 +101,7 @@ void CycleController::manualTrigger(int position)
     CycleState &s = m_state;
     if (m_host.editorVisible() || position < 0 || position >= kCyclePositions)
         return;
-    if (position == 0 && sp().productCheck == 0) {
+    if (position == 0 && currentSettings().productCheck == 0) {
         m_host.showWarning(QStringLiteral("警告：成品检测没有启用！"));
         return;
     }

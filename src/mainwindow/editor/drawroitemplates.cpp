@@ -188,7 +188,7 @@ void DrawROIWidget::recordLine(const QString &text)
 
 bool DrawROIWidget::passwordCheck(bool ownPasswordSwitch)
 {
-    if (ownPasswordSwitch && settings().passwordEnabled == 0)
+    if (ownPasswordSwitch && currentSettings().passwordEnabled == 0)
         return m_host.passwordBoxAccepted();
     return m_host.checkOperatorLevel() > 0;
 }
@@ -198,7 +198,7 @@ bool DrawROIWidget::passwordCheck(bool ownPasswordSwitch)
 void DrawROIWidget::SlotAddTemp()
 {
     m_host.hideImagePicker();
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     CycleState &s = m_host.editorState();
     const bool alarmLive = s.viewMode == ViewNgAlarm && gImageSource == kImageSourceLive;
     if (alarmLive) {
@@ -263,7 +263,7 @@ void DrawROIWidget::SlotAddTemp()
 void DrawROIWidget::SlotNoCheckCur()
 {
     m_host.hideImagePicker();
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     if (!passwordCheck(p.noDetectPassword != 0))
         return;
     if (!m_host.doorOpened() && p.doorClearsAlarm != 0) {

@@ -207,7 +207,7 @@ void DrawROIWidget::buildControls()
 
 void DrawROIWidget::fillDetectCombo()
 {
-    const QStringList names = ImageSourceListing::detectNames(settings().machineMode);
+    const QStringList names = ImageSourceListing::detectNames(currentSettings().machineMode);
     for (int d = 0; d < names.size(); ++d)
         m_detectCombo->addItem(names[d], d);
 }
@@ -305,7 +305,7 @@ void DrawROIWidget::refreshEditing()
     editPage = 0;
     reloadEditorCopies();
 
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     CycleState &s = m_host.editorState();
     int d = s.curDetect;
     if (s.viewMode != ViewNgAlarm)
@@ -451,7 +451,7 @@ void DrawROIWidget::showRecentNgSource()
     view->editorValue = 0;
     showRingSlot(*view);
     const int captured = qMin(view->rawRingIndex[size_t(d)], kRawRingSlots);
-    emit recentNgImg(uiText(314).arg(RegionSaving::positionName(settings().machineMode, d)).arg(1).arg(captured));
+    emit recentNgImg(uiText(314).arg(RegionSaving::positionName(currentSettings().machineMode, d)).arg(1).arg(captured));
 }
 
 void DrawROIWidget::showRingSlot(CammerWidget &view)
@@ -602,8 +602,8 @@ void DrawROIWidget::SlotChangeDetect(int detect)
     if (!view || !sourceTakesPosition || !detectInRange(detect))
         return;
     setCopyFlag(false);
-    const SysParam &p = settings();
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const SysParam &p = currentSettings();
+    const bool twoSides = isTwoSided(p.machineMode);
     const int half = twoSides ? (detect & 1) : detect;
     if (half == 0 && p.productCheck == 0) {
         DialogSeam::warn(uiText(118), this);
@@ -611,7 +611,7 @@ void DrawROIWidget::SlotChangeDetect(int detect)
         return;
     }
     if (p.syncCavityToProduct != 0 && gImageSource == kImageSourceTemplates && !m_syncNoteShown) {
-        if (half > 0 && p.detectEnable[0] != 0 && p.machineMode == 0) {
+        if (half > 0 && p.detectEnable[0] != 0 && p.machineMode == MachineMode::Standard) {
             m_syncNoteShown = true;
             DialogSeam::warn(uiText(119), this);
         } else if (twoSides && detect > 1) {

@@ -1,5 +1,6 @@
 #include "mainwindow/editor/imagesourcelisting.h"
 
+#include "foundation/sysparam.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "records/imagearchive.h"
 
@@ -55,9 +56,9 @@ QStringList lines(int source, int shownCamera, int editDetect, int browserCamera
 
 QStringList detectNames(int machineMode)
 {
-    if (machineMode == 0)
+    if (machineMode == MachineMode::Standard)
         return {QStringLiteral("成品检测"), QStringLiteral("模腔检测")};
-    if (machineMode == 1 || machineMode == 2)
+    if (isTwoSided(machineMode))
         return {QStringLiteral("左成品检测"), QStringLiteral("左模腔检测"), QStringLiteral("右成品检测"),
                 QStringLiteral("右模腔检测")};
     return {};
