@@ -15,12 +15,8 @@ uint8_t gDoorOpened = 0;
 
 namespace {
 
-constexpr int kAlarmOutput = 2;
-constexpr int kSpareOutput = 3;
 constexpr int kSpareInput = 3;
 constexpr int kDoorInput = 1;
-constexpr int kClampOutput = 0;
-constexpr int kEjectorOutput = 1;
 
 int32_t withBit(int32_t word, int bit, bool on)
 {
@@ -47,16 +43,16 @@ int32_t holdWord(int32_t word, const SysParam &p)
     auto set = [&](int output, bool logical) {
         const bool level = logical != (p.outputInitial[output] != 0);
         if (p.spareOutputUse == output + 1)
-            word = withBit(word, kSpareOutput, level);
+            word = withBit(word, ioout::Spare, level);
         word = withBit(word, output, level);
     };
     const bool regionPulses = p.productNgEjectorPulse != 0;
     if (regionPulses) {
-        for (int output = kSpareOutput; output < ControlPort::kOutputs; ++output)
+        for (int output = ioout::Spare; output < ControlPort::kOutputs; ++output)
             set(output, false);
     }
-    set(kEjectorOutput, !(regionPulses || p.okNgPulse != 0));
-    set(kClampOutput, true);
+    set(ioout::Ejector, !(regionPulses || p.okNgPulse != 0));
+    set(ioout::Clamp, true);
     return word;
 }
 
@@ -120,7 +116,7 @@ void ControlPort::setOutput(int output, bool active)
     const SysParam &p = currentSettings();
     const bool level = active != (p.outputInitial[output] != 0);
     if (p.spareOutputUse != 0 && p.spareOutputUse == output + 1)
-        outWord = withBit(outWord, kSpareOutput, level);
+        outWord = withBit(outWord, ioout::Spare, level);
     outWord = withBit(outWord, output, level);
 }
 
@@ -149,7 +145,7 @@ void ControlPort::loadIdleOutputs()
     for (int k = 0; k < kOutputs; ++k) {
         const bool rest = p.outputInitial[k] != 0;
         if (p.spareOutputUse == k + 1)
-            outWord = withBit(outWord, kSpareOutput, rest);
+            outWord = withBit(outWord, ioout::Spare, rest);
         outWord = withBit(outWord, k, rest);
     }
 }
@@ -178,11 +174,11 @@ bool ControlPort::inputEdge(int input)
             // Opening the door clears the alarm by its logical level, so an
             // alarm output with rest level 1 (active at board level 0) is
             // cleared too.
-            const bool rest = p.outputInitial[kAlarmOutput] != 0;
-            if (bitOf(outWord, kAlarmOutput) != rest) {
-                outWord = withBit(outWord, kAlarmOutput, rest);
-                if (p.spareOutputUse == kAlarmOutput + 1)
-                    outWord = withBit(outWord, kSpareOutput, rest);
+            const bool rest = p.outputInitial[ioout::Alarm] != 0;
+            if (bitOf(outWord, ioout::Alarm) != rest) {
+                outWord = withBit(outWord, ioout::Alarm, rest);
+                if (p.spareOutputUse == ioout::Alarm + 1)
+                    outWord = withBit(outWord, ioout::Spare, rest);
             }
             commitOutputs();
             gDoorOpened = 1;

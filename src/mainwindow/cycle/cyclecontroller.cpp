@@ -3,6 +3,7 @@
 #include "mainwindow/cycle/cyclecontroller.h"
 
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 #include "mainwindow/cycle/detectionrun.h"
 
 #include <QDebug>
@@ -188,9 +189,9 @@ void CycleController::reCheck()
     s.armedMask[h] = 0;
     if (h == 1) {
         if (p.cavityAlarmCutsClamp == 0)
-            out(0, true);
+            out(ioout::Clamp, true);
     } else if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && p.productAlarmCutsEjector == 0) {
-        out(1, true);
+        out(ioout::Ejector, true);
     }
     commit();
     std::vector<int> again;
@@ -222,7 +223,7 @@ void CycleController::tickReDetect()
     --s.reDetectBudget[h];
     s.armedMask[h] = 0;
     if (h == 1 && (p.preCutTime == 0 || s.reDetectBudget[1] == 0)) {
-        out(0, true);
+        out(ioout::Clamp, true);
         commit();
     }
     if (p.detectEnable[d] != 0) {
@@ -297,9 +298,9 @@ bool CycleController::tickManualTrigger()
     if (s.viewMode != ViewNgAlarm)
         return false;
     if (p.okNgPulse == 0) {
-        out(0, true);
+        out(ioout::Clamp, true);
         if (k == 0 && p.productNoEjector == 0 && p.productNgEjectorPulse == 0)
-            out(1, true);
+            out(ioout::Ejector, true);
     }
     commit();
     return true;
@@ -311,7 +312,7 @@ void CycleController::tickProductSignal()
     const SysParam &p = currentSettings();
     auto signal = [&](int j) {
         if (p.productSignalPulse[j] == 0) {
-            out(4, true);
+            out(ioout::ProductSignal, true);
             commit();
         } else {
             m_timers.productSignal[j]->start(p.productSignalPulse[j] * 100);
@@ -392,17 +393,17 @@ void CycleController::cycleStart(int pos)
                 ejector = false;
         }
         if (p.preCutTime == 0 && p.cavityAlarmCutsClamp == 0 && clamp)
-            out(0, true);
+            out(ioout::Clamp, true);
         if (s.armedMask[0] != 0) {
             if (p.productNgEjectorPulse != 0 || p.productAlarmCutsEjector != 0) {
                 // The per-region lines and the ejector start the cycle at
                 // rest; the clamp stays as it is: nothing has been judged yet.
-                for (int o : {3, 4, 5, 6, 7, 8, 9})
+                for (int o = ioout::Spare; o < ioout::Count; ++o)
                     out(o, false);
                 if (p.productNgEjectorPulse != 0 || !camerasAbsent())
-                    out(1, false);
+                    out(ioout::Ejector, false);
             } else if (p.productNoEjector == 0 && ejector) {
-                out(1, true);
+                out(ioout::Ejector, true);
             }
         }
         commit();
@@ -441,7 +442,7 @@ void CycleController::secondCavityTrigger(int pos)
     }
     if (p.okNgPulse == 0) {
         if (p.preCutTime == 0)
-            out(0, true);
+            out(ioout::Clamp, true);
         commit();
     }
 }

@@ -5,6 +5,8 @@
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "machine/boardoutputs.h"
+#include "machine/modbusregisters.h"
 #include "mainwindow/mainglobals.h"
 #include "records/counters.h"
 
@@ -47,17 +49,17 @@ void CycleController::checkNG(bool isClearNG)
         }
         anyAreaNg = anyAreaNg || !v.areaOk;
         anyTempNg = anyTempNg || !v.temperatureOk;
-        m_host.setRegister(153 + 3 * c, flag(v.cameraOk));
-        m_host.setRegister(154 + 3 * c, flag(v.areaOk));
-        m_host.setRegister(155 + 3 * c, flag(v.temperatureOk));
+        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c, flag(v.cameraOk));
+        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c + 1, flag(v.areaOk));
+        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c + 2, flag(v.temperatureOk));
     }
-    m_host.setRegister(150, flag(!anyNg));
-    m_host.setRegister(151, flag(!anyAreaNg));
-    m_host.setRegister(152, flag(!anyTempNg));
+    m_host.setRegister(modbusreg::AnyNg, flag(!anyNg));
+    m_host.setRegister(modbusreg::AnyImageNg, flag(!anyAreaNg));
+    m_host.setRegister(modbusreg::AnyTemperatureNg, flag(!anyTempNg));
     s.anyCameraNg = anyNg;
 
     if (!anyNg) {
-        out(4, false);
+        out(ioout::ProductSignal, false);
         commit();
     }
 
@@ -65,9 +67,9 @@ void CycleController::checkNG(bool isClearNG)
     bool display = false;
     bool temperaturePulse = false;
     if (p.okNgPulse != 0) {
-        out(0, anyNg || outputsUntrusted());
-        out(1, !anyNg && !camerasAbsent());
-        out(2, anyNg);
+        out(ioout::Clamp, anyNg || outputsUntrusted());
+        out(ioout::Ejector, !anyNg && !camerasAbsent());
+        out(ioout::Alarm, anyNg);
         commit();
         if (p.clampPulse > 0)
             m_timers.notAllowClose->start(p.clampPulse * 100);
@@ -76,11 +78,11 @@ void CycleController::checkNG(bool isClearNG)
     } else if (!anyNg) {
         if (g == 0) {
             if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !camerasAbsent())
-                out(1, false);
+                out(ioout::Ejector, false);
         } else if (!s.backTrainDone) {
             // A good cavity check proves the mould clean, unless a camera or the board is gone meanwhile.
             if (!outputsUntrusted())
-                out(0, false);
+                out(ioout::Clamp, false);
         }
         // The re-detection asked for by another position still runs.
         if (m_reDetectPosition < 0 || m_reDetectPosition == d) {
@@ -105,7 +107,7 @@ void CycleController::checkNG(bool isClearNG)
     }
 
     if (temperaturePulse && p.tempAlarmNoStop != 0 && anyTempNg) {
-        out(2, true);
+        out(ioout::Alarm, true);
         commit();
         m_timers.ngPulse->start(p.ngPulseTime * 100);
     }
@@ -118,7 +120,7 @@ void CycleController::checkNG(bool isClearNG)
     }
     if (!anyNg && g == 1 && p.detectEnable[0] != 0 && p.cutEjectorOnClamp != 0 && p.productNoEjector == 0
         && p.productNgEjectorPulse == 0) {
-        out(1, true);
+        out(ioout::Ejector, true);
         commit();
     }
 
@@ -146,7 +148,7 @@ void CycleController::checkNG(bool isClearNG)
                 out(gRoiOutputMap[i], true);
         }
         if (p.productNoEjector == 0)
-            out(1, true);
+            out(ioout::Ejector, true);
         commit();
         if (p.ejectorPulse > 0)
             m_timers.outNg->start(p.ejectorPulse * 100);
@@ -231,14 +233,14 @@ void CycleController::raiseAlarm(int g, const std::vector<int> &ngCameras)
     const SysParam &p = currentSettings();
     // Whatever the clamp settings planned (an early cut, a cut on the cavity
     // alarm), the alarm stops the countdowns that would have carried it out.
-    out(0, true);
+    out(ioout::Clamp, true);
     commit();
     if (s.screenOff) {
         m_host.setBacklight(true);
         if (p.screenOffTime > 0 && m_timers.lcd)
             m_timers.lcd->start(p.screenOffTime * 1000);
     }
-    m_host.setRegister(1, quint16(g + 1));
+    m_host.setRegister(modbusreg::NgAlarm, quint16(g + 1));
     setStopDetect();
     s.shownCamera = cameraCount() == 1 ? 0 : cameraCount();
     s.viewMode = ViewNgAlarm;
@@ -252,12 +254,12 @@ void CycleController::releaseAlarm(int g)
 {
     CycleState &s = m_state;
     const SysParam &p = currentSettings();
-    m_host.setRegister(1, 0);
+    m_host.setRegister(modbusreg::NgAlarm, 0);
     m_host.leaveAlarmView(s.shownCamera);
     if (g == 0) {
-        out(2, false);
+        out(ioout::Alarm, false);
         if (!camerasAbsent())
-            out(1, false);
+            out(ioout::Ejector, false);
         commit();
         s.viewMode = ViewNormal;
         resetRun();
@@ -278,13 +280,13 @@ void CycleController::outTimerOutNG()
     const SysParam &p = currentSettings();
     m_timers.outNg->stop();
     if (p.productNoEjector == 0)
-        out(1, false);
+        out(ioout::Ejector, false);
     if (p.productNgEjectorPulse != 0) {
         for (int i = 0; i < kRoiOutputSlots; ++i) {
             if (!m_state.roiOutputLatch[i])
                 continue;
             // A region line on the clamp never releases it over an unproven mould.
-            if (gRoiOutputMap[i] == 0 && clampMustStayHeld())
+            if (gRoiOutputMap[i] == ioout::Clamp && clampMustStayHeld())
                 continue;
             out(gRoiOutputMap[i], false);
         }
@@ -297,13 +299,13 @@ void CycleController::outTimerNotAllowClose()
     m_timers.notAllowClose->stop();
     if (currentSettings().okNgPulse != 0) {
         if (!clampMustStayHeld())
-            out(0, false);
-        out(1, false);
+            out(ioout::Clamp, false);
+        out(ioout::Ejector, false);
         if (m_state.viewMode != ViewNgAlarm)
-            out(2, false);
+            out(ioout::Alarm, false);
         commit();
     } else if (m_state.runState != RunStopped) {
-        out(0, true);
+        out(ioout::Clamp, true);
         commit();
     }
 }
@@ -313,11 +315,11 @@ void CycleController::outTimerNotAllowThimble()
     m_timers.notAllowThimble->stop();
     if (currentSettings().okNgPulse != 0) {
         if (!clampMustStayHeld())
-            out(0, false);
-        out(1, false);
+            out(ioout::Clamp, false);
+        out(ioout::Ejector, false);
         commit();
     } else if (m_state.runState != RunStopped) {
-        out(1, true);
+        out(ioout::Ejector, true);
         commit();
     }
 }
@@ -328,7 +330,7 @@ void CycleController::ngPulseEnd()
     // The temperature pulse ends; a standing NG alarm keeps its output.
     if (m_state.viewMode == ViewNgAlarm)
         return;
-    out(2, false);
+    out(ioout::Alarm, false);
     commit();
 }
 
@@ -336,7 +338,7 @@ void CycleController::productSignalEnd(int j)
 {
     if (j < 0 || j >= kCyclePositions)
         return;
-    out(4, true);
+    out(ioout::ProductSignal, true);
     commit();
     m_timers.productSignal[j]->stop();
 }

@@ -5,6 +5,7 @@
 
 #include "detect/detecthost.h"
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cycle/detectionrun.h"
 
@@ -30,7 +31,7 @@ void CycleController::timerUpStep(int k)
     const SysParam &p = currentSettings();
     if (k == 1 && p.preCutTime >= 1 && p.preCutTime <= 99 && p.okNgPulse == 0
         && float(p.preCutTime) + 0.01f >= s.remaining[1] * 10.0f) {
-        out(0, true);
+        out(ioout::Clamp, true);
         commit();
     }
     if (p.machineMode == MachineMode::Standard)
@@ -194,7 +195,7 @@ void CycleController::sampleCamera(int c, int d)
         if (!left) {
             startDetect();
             if (p.okNgPulse == 0) {
-                out(0, true);
+                out(ioout::Clamp, true);
                 commit();
             }
             s.runState = RunSampling;
@@ -221,16 +222,16 @@ void CycleController::afterDetection(int c, int d)
         bool alarmTest = true;
         if (h == 0) {
             if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0) {
-                out(1, true);
+                out(ioout::Ejector, true);
                 if (p.preCutTime == 0 && p.cavityAlarmCutsClamp == 0 && p.separateDetectSignals == 0)
-                    out(0, true);
+                    out(ioout::Clamp, true);
             }
             alarmTest = p.productNgEjectorPulse == 0;
         } else if (p.preCutTime == 0 || s.reDetectBudget[1] == 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
         }
         if (alarmTest && s.reDetectBudget[h] == 0)
-            out(2, true);
+            out(ioout::Alarm, true);
     }
     if (p.productNgEjectorPulse != 0 && h == 0) {
         for (int line : camera.failedRegionOutputs(d)) {
@@ -281,7 +282,7 @@ void CycleController::reTrain()
     if (s.runState == RunStopped) {
         startDetect();
         if (p.timedClampCut != 0 && p.clampPulse > 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
             commit();
         }
     }
@@ -305,10 +306,10 @@ void CycleController::backTrain()
     const SysParam &p = currentSettings();
     if (p.okNgPulse == 0) {
         if (!clampMustStayHeld())
-            out(0, false);
+            out(ioout::Clamp, false);
         if (p.cutEjectorOnClamp != 0 && p.detectEnable[0] != 0 && p.productNoEjector == 0
             && p.productNgEjectorPulse == 0 && p.machineMode == MachineMode::Standard)
-            out(1, true);
+            out(ioout::Ejector, true);
     }
     commit();
     s.runState = RunDetecting;

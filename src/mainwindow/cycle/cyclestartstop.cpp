@@ -4,6 +4,8 @@
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "machine/boardoutputs.h"
+#include "machine/modbusregisters.h"
 
 #include <QDebug>
 
@@ -13,7 +15,7 @@ void CycleController::startDetect()
     const SysParam &p = currentSettings();
     m_outputs.loadIdleOutputs();
     if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
-        out(1, true);
+        out(ioout::Ejector, true);
     // Rest levels allow closing and ejection; a fault keeps them held.
     if (outputsUntrusted())
         holdOutputs();
@@ -30,7 +32,7 @@ void CycleController::stopDetect()
 {
     m_outputs.loadIdleOutputs();
     if (currentSettings().noClampWhenStopped == 1)
-        out(0, true);
+        out(ioout::Clamp, true);
     // Stopped, the rest levels may allow closing and ejection; a fault
     // (no camera, a camera that did not open, the board silent) still holds.
     if (outputsUntrusted())
@@ -65,10 +67,10 @@ void CycleController::startStop()
         return;
     QString text;
     if (s.runState == RunStopped) {
-        m_host.setRegister(0, 1);
+        m_host.setRegister(modbusreg::Running, 1);
         startDetect();
         if (p.timedClampCut != 0 && p.clampPulse > 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
             commit();
         }
         text = QStringLiteral("手动设置开始检测");
@@ -88,7 +90,7 @@ void CycleController::startStop()
             qInfo() << "stop detection: an NG alarm was raised during the question; it stands";
             return;
         }
-        m_host.setRegister(0, 0);
+        m_host.setRegister(modbusreg::Running, 0);
         stopDetect();
         text = QStringLiteral("手动设置停止检测");
     }
@@ -116,7 +118,7 @@ void CycleController::manualTrigger(int position)
 
 void CycleController::inCheck()
 {
-    out(0, true);
+    out(ioout::Clamp, true);
     commit();
     m_timers.inCheck->stop();
     m_host.insertRecord(uiText(335));
