@@ -155,7 +155,7 @@ void DrawROIWidget::buildControls()
 
     m_sourceCombo = makeCombo("pComboChangeSource");
     const char *sources[] = {"模板", "实时画面", "最近NG图", "OK图片记录", "NG图片记录"};
-    for (int s = 0; s < 5; ++s)
+    for (int s = kImageSourceTemplates; s <= kImageSourceNgRecords; ++s)
         m_sourceCombo->addItem(QString::fromUtf8(sources[s]), s);
     connect(m_sourceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { SlotChangeSource(m_sourceCombo->itemData(index).toInt()); });
@@ -398,11 +398,11 @@ void DrawROIWidget::SlotChangeSource(int source)
         }
         emit recentNgImg(QStringLiteral("实时画面"));
         break;
-    case 2:
+    case kImageSourceRecentNg:
         showRecentNgSource();
         break;
-    case 3:
-    case 4:
+    case kImageSourceOkRecords:
+    case kImageSourceNgRecords:
         showRecordSource(source);
         break;
     default:
@@ -464,7 +464,7 @@ void DrawROIWidget::showRingSlot(CammerWidget &view)
 
 void DrawROIWidget::showRecordSource(int source)
 {
-    recordKind = source == 3 ? 1 : 0;
+    recordKind = source == kImageSourceOkRecords ? 1 : 0;
     recordIndex = 0;
     LoadPic();
     emit recentNgImg(recordStatus(source));
@@ -474,7 +474,7 @@ void DrawROIWidget::showRecordSource(int source)
 
 QString DrawROIWidget::recordStatus(int source) const
 {
-    const QString kind = source == 3 ? QStringLiteral("OK") : QStringLiteral("NG");
+    const QString kind = source == kImageSourceOkRecords ? QStringLiteral("OK") : QStringLiteral("NG");
     if (recordCount == 0)
         return QStringLiteral("%1记录共0张图片").arg(kind);
     return QStringLiteral("%1记录共%2张图片 当前为第%3张 %4").arg(kind).arg(recordCount).arg(recordIndex + 1).arg(recordName);
@@ -550,15 +550,15 @@ void DrawROIWidget::SlotChangePage()
             add("pCButtonReturn");
         }
         break;
-    case 2:
+    case kImageSourceRecentNg:
         shown << m_sourceCombo;
         cameraChoice();
         shown << m_detectCombo;
         for (const char *name : {"pCButtonReturn", "pCButtonTempLast", "pCButtonTempNext", "pCButtonAddTemp"})
             add(name);
         break;
-    case 3:
-    case 4:
+    case kImageSourceOkRecords:
+    case kImageSourceNgRecords:
         shown << m_sourceCombo;
         cameraChoice();
         shown << m_detectCombo;
@@ -596,8 +596,8 @@ void DrawROIWidget::SlotChangeCamera(int camera)
 
 void DrawROIWidget::SlotChangeDetect(int detect)
 {
-    const bool sourceTakesPosition = gImageSource == kImageSourceTemplates || gImageSource == 2
-        || gImageSource == 3 || gImageSource == 4;
+    const bool sourceTakesPosition = gImageSource == kImageSourceTemplates || gImageSource == kImageSourceRecentNg
+        || gImageSource == kImageSourceOkRecords || gImageSource == kImageSourceNgRecords;
     CammerWidget *view = shownView();
     if (!view || !sourceTakesPosition || !detectInRange(detect))
         return;
