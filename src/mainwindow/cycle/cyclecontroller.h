@@ -180,7 +180,34 @@ private:
     void afterDetection(int c, int d);
     bool frameTrustworthy(int c, QString *why);
 
-    // evaluation
+    // evaluation (checkNG's steps, in their order)
+    struct Verdicts
+    {
+        bool anyNg = false;
+        bool anyTempNg = false;
+        std::vector<int> ngCameras;
+    };
+    // What the result asks of the steps after the interlock outputs.
+    struct FollowUp
+    {
+        bool display = false;          // the result view, unless an alarm or the editor is up
+        bool temperaturePulse = false; // the alarm pulse of a temperature NG that does not stop
+    };
+    // Every camera's verdict to the registers; NG cameras blink.
+    Verdicts publishVerdicts();
+    // The interlock outputs for the result, in the OK/NG-pulse mode, for a
+    // good result, for an NG one.
+    FollowUp pulseResult(const SysParam &p, bool anyNg);
+    FollowUp goodResult(const SysParam &p, int g, int d);
+    FollowUp ngResult(int g, int d, bool productPulseNg, const std::vector<int> &ngCameras);
+    void startTemperaturePulse(const SysParam &p);
+    void showResult();
+    // NG cameras of this cycle marked; at the cavity check the cycle counted.
+    void countResult(int g, const std::vector<int> &ngCameras);
+    // The product-NG-ejector pulse: the failed regions' lines and the ejector.
+    void ejectNgProduct(const SysParam &p);
+    void startTimedCuts(const SysParam &p, int g);
+    void handOverComposedPictures();
     void raiseAlarm(int g, const std::vector<int> &ngCameras);
     void releaseAlarm(int g);
     void evaluatePictures(int g, bool anyNg);

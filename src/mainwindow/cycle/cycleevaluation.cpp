@@ -36,148 +36,194 @@ void CycleController::checkNG(bool isClearNG)
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
     const int g = halfOf(d, p.machineMode);
 
-    bool anyNg = false;
-    bool anyAreaNg = false;
-    bool anyTempNg = false;
-    std::vector<int> ngCameras;
-    for (int c = 0; c < cameraCount(); ++c) {
-        const CameraVerdict v = m_cameras[size_t(c)]->verdict();
-        if (!v.cameraOk) {
-            anyNg = true;
-            ngCameras.push_back(c);
-            m_cameras[size_t(c)]->startAlarmBlink();
-        }
-        anyAreaNg = anyAreaNg || !v.areaOk;
-        anyTempNg = anyTempNg || !v.temperatureOk;
-        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c, flag(v.cameraOk));
-        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c + 1, flag(v.areaOk));
-        m_host.setRegister(modbusreg::CameraFlags + modbusreg::CameraFlagStride * c + 2, flag(v.temperatureOk));
-    }
-    m_host.setRegister(modbusreg::AnyNg, flag(!anyNg));
-    m_host.setRegister(modbusreg::AnyImageNg, flag(!anyAreaNg));
-    m_host.setRegister(modbusreg::AnyTemperatureNg, flag(!anyTempNg));
-    s.anyCameraNg = anyNg;
-
-    if (!anyNg) {
+    const Verdicts v = publishVerdicts();
+    if (!v.anyNg) {
         out(ioout::ProductSignal, false);
         commit();
     }
-
+    // In the product-NG-ejector-pulse mode an NG product is ejected by its
+    // pulse lines; it raises no alarm.
     const bool productPulseNg = p.productNgEjectorPulse != 0 && g == 0;
-    bool display = false;
-    bool temperaturePulse = false;
-    if (p.okNgPulse != 0) {
-        out(ioout::Clamp, anyNg || outputsUntrusted());
-        out(ioout::Ejector, !anyNg && !camerasAbsent());
-        out(ioout::Alarm, anyNg);
-        commit();
-        if (p.clampPulse > 0)
-            m_timers.notAllowClose->start(p.clampPulse * 100);
-        display = true;
-        temperaturePulse = !anyNg;
-    } else if (!anyNg) {
-        if (g == 0) {
-            if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !camerasAbsent())
-                out(ioout::Ejector, false);
-        } else if (!s.backTrainDone) {
-            // A good cavity check proves the mould clean, unless a camera or the board is gone meanwhile.
-            if (!outputsUntrusted())
-                out(ioout::Clamp, false);
-        }
-        // The re-detection asked for by another position still runs.
-        if (m_reDetectPosition < 0 || m_reDetectPosition == d) {
-            s.reDetectPending = 0;
-            m_reDetectPosition = -1;
-        }
-        commit();
-        if (s.viewMode == ViewNgAlarm && (p.productNgEjectorPulse == 0 || g == 1))
-            releaseAlarm(g);
-        display = true;
-        temperaturePulse = true;
-    } else {
-        if (productPulseNg || s.viewMode == ViewNgAlarm) {
-            // nothing: the product pulse below, or the alarm already stands
-        } else if (s.reDetectBudget[g] > 0) {
-            s.reDetectPending = 1;
-            m_reDetectPosition = d;
-        } else {
-            raiseAlarm(g, ngCameras);
-        }
-        display = productPulseNg;
-    }
+    FollowUp next;
+    if (p.okNgPulse != 0)
+        next = pulseResult(p, v.anyNg);
+    else if (!v.anyNg)
+        next = goodResult(p, g, d);
+    else
+        next = ngResult(g, d, productPulseNg, v.ngCameras);
 
-    if (temperaturePulse && p.tempAlarmNoStop != 0 && anyTempNg) {
-        out(ioout::Alarm, true);
-        commit();
-        m_timers.ngPulse->start(p.ngPulseTime * 100);
-    }
-    if (display && s.viewMode != ViewNgAlarm && s.viewMode != ViewEditing) {
-        s.viewMode = ViewResult;
-        m_host.setViewMode(ViewResult);
-        m_timers.show->start(kResultShowMs);
-        s.shownDetect = s.curDetect;
-        m_host.repaintWindow();
-    }
-    if (!anyNg && g == 1 && p.detectEnable[0] != 0 && p.cutEjectorOnClamp != 0 && p.productNoEjector == 0
+    if (next.temperaturePulse && p.tempAlarmNoStop != 0 && v.anyTempNg)
+        startTemperaturePulse(p);
+    if (next.display && s.viewMode != ViewNgAlarm && s.viewMode != ViewEditing)
+        showResult();
+    if (!v.anyNg && g == 1 && p.detectEnable[0] != 0 && p.cutEjectorOnClamp != 0 && p.productNoEjector == 0
         && p.productNgEjectorPulse == 0) {
         out(ioout::Ejector, true);
         commit();
     }
+    if ((s.reDetectBudget[g] == 0 || !v.anyNg) && !isClearNG && !s.manualRun)
+        countResult(g, v.ngCameras);
+    if (productPulseNg && v.anyNg)
+        ejectNgProduct(p);
+    if (!v.anyNg)
+        startTimedCuts(p, g);
 
-    if ((s.reDetectBudget[g] == 0 || !anyNg) && !isClearNG && !s.manualRun) {
-        for (int c : ngCameras)
-            s.ngThisCycle[c] = true;
-        if (g == 1) {
-            bool ngCycle = false;
-            for (int c = 0; c < cameraCount() && c < kCounterCameras; ++c) {
-                if (s.ngThisCycle[c])
-                    ++gNgCount[c];
-                ++gTotalCount[c];
-                ngCycle = ngCycle || s.ngThisCycle[c];
-            }
-            if (ngCycle)
-                ++gNgCycleCount;
-            ++gCycleCount;
-            m_host.publishCounters();
-        }
-    }
+    evaluatePictures(g, v.anyNg);
 
-    if (productPulseNg && anyNg) {
-        for (int i = 0; i < kRoiOutputSlots; ++i) {
-            if (s.roiOutputLatch[i])
-                out(gRoiOutputMap[i], true);
-        }
-        if (p.productNoEjector == 0)
-            out(ioout::Ejector, true);
-        commit();
-        if (p.ejectorPulse > 0)
-            m_timers.outNg->start(p.ejectorPulse * 100);
-    }
-    if (!anyNg) {
-        if (p.timedClampCut != 0 && g == 1 && p.clampPulse > 0)
-            m_timers.notAllowClose->start(p.clampPulse * 100);
-        if (p.timedEjectorCut != 0 && g == 0 && p.ejectorPulse > 0)
-            m_timers.notAllowThimble->start(p.ejectorPulse * 100);
-    }
-
-    evaluatePictures(g, anyNg);
-
-    if (!anyNg || p.okNgPulse != 0) {
-        for (int c = 0; c < cameraCount(); ++c) {
-            for (int e = 0; e < detectCount(); ++e) {
-                int &state = s.imageState[c][e];
-                const bool ok = state == ImageOkComposed || state == ImageNgOkReady;
-                const bool ng = state == ImageNgReady || state == ImageNgOkReady;
-                if (ok || ng) {
-                    m_host.handOverPictures(c, e, ng, ok);
-                    state = ImageNothing;
-                }
-            }
-        }
+    if (!v.anyNg || p.okNgPulse != 0) {
+        handOverComposedPictures();
         if (g == 1)
             m_host.countWrite();
     }
     s.manualRun = false;
+}
+
+CycleController::Verdicts CycleController::publishVerdicts()
+{
+    Verdicts all;
+    bool anyAreaNg = false;
+    for (int c = 0; c < cameraCount(); ++c) {
+        const CameraVerdict v = m_cameras[size_t(c)]->verdict();
+        if (!v.cameraOk) {
+            all.anyNg = true;
+            all.ngCameras.push_back(c);
+            m_cameras[size_t(c)]->startAlarmBlink();
+        }
+        anyAreaNg = anyAreaNg || !v.areaOk;
+        all.anyTempNg = all.anyTempNg || !v.temperatureOk;
+        const int flags = modbusreg::CameraFlags + modbusreg::CameraFlagStride * c;
+        m_host.setRegister(flags, flag(v.cameraOk));
+        m_host.setRegister(flags + 1, flag(v.areaOk));
+        m_host.setRegister(flags + 2, flag(v.temperatureOk));
+    }
+    m_host.setRegister(modbusreg::AnyNg, flag(!all.anyNg));
+    m_host.setRegister(modbusreg::AnyImageNg, flag(!anyAreaNg));
+    m_host.setRegister(modbusreg::AnyTemperatureNg, flag(!all.anyTempNg));
+    m_state.anyCameraNg = all.anyNg;
+    return all;
+}
+
+CycleController::FollowUp CycleController::pulseResult(const SysParam &p, bool anyNg)
+{
+    out(ioout::Clamp, anyNg || outputsUntrusted());
+    out(ioout::Ejector, !anyNg && !camerasAbsent());
+    out(ioout::Alarm, anyNg);
+    commit();
+    if (p.clampPulse > 0)
+        m_timers.notAllowClose->start(p.clampPulse * 100);
+    return {true, !anyNg};
+}
+
+CycleController::FollowUp CycleController::goodResult(const SysParam &p, int g, int d)
+{
+    CycleState &s = m_state;
+    if (g == 0) {
+        if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && !camerasAbsent())
+            out(ioout::Ejector, false);
+    } else if (!s.backTrainDone) {
+        // A good cavity check proves the mould clean, unless a camera or the board is gone meanwhile.
+        if (!outputsUntrusted())
+            out(ioout::Clamp, false);
+    }
+    // The re-detection asked for by another position still runs.
+    if (m_reDetectPosition < 0 || m_reDetectPosition == d) {
+        s.reDetectPending = 0;
+        m_reDetectPosition = -1;
+    }
+    commit();
+    if (s.viewMode == ViewNgAlarm && (p.productNgEjectorPulse == 0 || g == 1))
+        releaseAlarm(g);
+    return {true, true};
+}
+
+CycleController::FollowUp CycleController::ngResult(int g, int d, bool productPulseNg,
+                                                    const std::vector<int> &ngCameras)
+{
+    CycleState &s = m_state;
+    if (productPulseNg || s.viewMode == ViewNgAlarm) {
+        // nothing: the product pulse follows, or the alarm already stands
+    } else if (s.reDetectBudget[g] > 0) {
+        s.reDetectPending = 1;
+        m_reDetectPosition = d;
+    } else {
+        raiseAlarm(g, ngCameras);
+    }
+    return {productPulseNg, false};
+}
+
+void CycleController::startTemperaturePulse(const SysParam &p)
+{
+    out(ioout::Alarm, true);
+    commit();
+    m_timers.ngPulse->start(p.ngPulseTime * 100);
+}
+
+void CycleController::showResult()
+{
+    CycleState &s = m_state;
+    s.viewMode = ViewResult;
+    m_host.setViewMode(ViewResult);
+    m_timers.show->start(kResultShowMs);
+    s.shownDetect = s.curDetect;
+    m_host.repaintWindow();
+}
+
+void CycleController::countResult(int g, const std::vector<int> &ngCameras)
+{
+    CycleState &s = m_state;
+    for (int c : ngCameras)
+        s.ngThisCycle[c] = true;
+    // A machine cycle is counted once, at its cavity check.
+    if (g != 1)
+        return;
+    bool ngCycle = false;
+    for (int c = 0; c < cameraCount() && c < kCounterCameras; ++c) {
+        if (s.ngThisCycle[c])
+            ++gNgCount[c];
+        ++gTotalCount[c];
+        ngCycle = ngCycle || s.ngThisCycle[c];
+    }
+    if (ngCycle)
+        ++gNgCycleCount;
+    ++gCycleCount;
+    m_host.publishCounters();
+}
+
+void CycleController::ejectNgProduct(const SysParam &p)
+{
+    for (int i = 0; i < kRoiOutputSlots; ++i) {
+        if (m_state.roiOutputLatch[i])
+            out(gRoiOutputMap[i], true);
+    }
+    if (p.productNoEjector == 0)
+        out(ioout::Ejector, true);
+    commit();
+    if (p.ejectorPulse > 0)
+        m_timers.outNg->start(p.ejectorPulse * 100);
+}
+
+void CycleController::startTimedCuts(const SysParam &p, int g)
+{
+    if (p.timedClampCut != 0 && g == 1 && p.clampPulse > 0)
+        m_timers.notAllowClose->start(p.clampPulse * 100);
+    if (p.timedEjectorCut != 0 && g == 0 && p.ejectorPulse > 0)
+        m_timers.notAllowThimble->start(p.ejectorPulse * 100);
+}
+
+void CycleController::handOverComposedPictures()
+{
+    CycleState &s = m_state;
+    for (int c = 0; c < cameraCount(); ++c) {
+        for (int e = 0; e < detectCount(); ++e) {
+            int &state = s.imageState[c][e];
+            const bool ok = state == ImageOkComposed || state == ImageNgOkReady;
+            const bool ng = state == ImageNgReady || state == ImageNgOkReady;
+            if (ok || ng) {
+                m_host.handOverPictures(c, e, ng, ok);
+                state = ImageNothing;
+            }
+        }
+    }
 }
 
 void CycleController::evaluatePictures(int g, bool anyNg)
