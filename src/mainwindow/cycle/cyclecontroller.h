@@ -3,13 +3,14 @@
 // detections, the delay countdowns, the detection runs over every camera,
 // the evaluation that drives the interlock outputs, pulses, alarm,
 // re-detection, counters and pictures, and starting and stopping
-// detection. MoJuWizard's cycle slots forward here; tests drive it with a
-// fake clock, timers, IO port and cameras.
+// detection. MoJuWizard's cycle slots and timers reach it through the
+// entries below; tests drive it with a fake clock, timers, IO port and
+// cameras.
 //
 // Fail-safe rule: whatever cannot prove the mould clean holds the clamp
 // (output 0 level 1): a lost camera, a camera that did not open, a camera
 // back after a loss until a picture taken since has been judged, the
-// simulated camera standing in for none, a picture older than
+// simulated camera in the place of a real one, a picture older than
 // kStaleFrameMs, a detection that could not judge, an IO link that does
 // not answer, the cycle time-out, a standing NG alarm. Pulse ends never
 // release the clamp while one of these stands. The faults among them stand
@@ -146,7 +147,6 @@ private:
     int detectCount() const;
 
     // tick steps
-    bool tickInputsAndCameras(bool busy);
     bool watchIoLink();
     bool simulatedCameras() const;
     // Lost cameras came back: held until a picture taken since is judged.
@@ -230,6 +230,5 @@ private:
     std::vector<bool> m_lostCameras;    // cameras seen lost since they were last connected
     CycleNotice m_notice = CycleNotice::None;
     int m_reDetectPosition = -1;        // the position whose evaluation asked for the re-detection
-    qint64 m_linkDownSince = -1;
     long long m_ticks = 0;
 };
