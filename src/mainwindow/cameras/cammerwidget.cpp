@@ -117,7 +117,7 @@ ViewPaintContext CammerWidget::paintContext() const
     if (context.position < 0 || context.position >= kDetectPositions)
         context.regions = nullptr;
     context.liveRegionDisplay = gSysParam && gSysParam->liveRoiDisplay != 0;
-    context.filterSize = gSysParam ? gSysParam->filterSize : 0;
+    context.filterSize = currentSettings().filterSize;
     context.selectedRegion = selectedRegion;
     context.moveMode = moveMode;
     context.previewActive = previewActive;

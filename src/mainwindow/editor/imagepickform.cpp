@@ -64,7 +64,7 @@ ImagePickContext ImagePickContext::ofWindow(const MoJuWizard &window)
 {
     ImagePickContext context;
     context.cameraCount = gCameraCount;
-    context.machineMode = gSysParam ? gSysParam->machineMode : 0;
+    context.machineMode = currentSettings().machineMode;
     context.windowHeight = window.height();
     context.shownCamera = [&window] { return window.shownCamera; };
     context.editedPosition = [&window] { return window.editDetect; };
