@@ -138,7 +138,7 @@ public:
     void showAlarmView(int shownCamera) override
     {
         if (w.imagePicker) {
-            w.imagePicker->clickSource(1);
+            w.imagePicker->clickSource(kImageSourceLive);
             w.imagePicker->clickCamera(shownCamera);
         }
         if (w.roiEditor)

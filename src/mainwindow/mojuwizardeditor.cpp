@@ -164,7 +164,7 @@ void MoJuWizard::SlotAdjustArea()
     if (!OperatorActions::adjustAreaAllowed(editorVisible(), viewMode) || CheckOperatorLevel() <= 0)
         return;
     if (imagePicker) {
-        imagePicker->clickSource(0);
+        imagePicker->clickSource(kImageSourceTemplates);
         imagePicker->clickCamera(shownCamera);
     }
     if (roiEditor)
