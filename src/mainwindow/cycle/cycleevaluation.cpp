@@ -7,7 +7,7 @@
 #include "foundation/texttable.h"
 #include "machine/boardoutputs.h"
 #include "machine/modbusregisters.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "records/counters.h"
 
 #include <QDebug>

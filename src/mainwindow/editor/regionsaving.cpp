@@ -4,7 +4,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/templatestore.h"
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionparams.h"
 
 #include <QDebug>
 #include <algorithm>
