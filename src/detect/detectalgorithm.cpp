@@ -80,12 +80,6 @@ bool DetectAlgorithm::buffersReady() const
            (!view->isColor || int(view->channelFrame.size()) == view->pixelCount);
 }
 
-const SysParam &DetectAlgorithm::settings() const
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
-
 cv::Mat DetectAlgorithm::channelImage(uint8_t *buffer)
 {
     const int w = view->imageWidth;
@@ -116,7 +110,7 @@ cv::Mat DetectAlgorithm::correctionReference(int detect, bool correctionOn)
 
 void DetectAlgorithm::setupAligner(int detect)
 {
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     const cv::Mat reference = correctionReference(detect, sp.angleCorrection != 0);
     if (reference.empty())
         return;
@@ -147,7 +141,7 @@ void DetectAlgorithm::setupAligner(int detect)
 
 void DetectAlgorithm::setupLocator(int detect)
 {
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     const cv::Mat reference = correctionReference(detect, sp.motionCorrection != -1);
     if (reference.empty())
         return;
@@ -190,7 +184,7 @@ void DetectAlgorithm::trainPosition(int detect)
 {
     if (!positionInUse(detect))
         return;
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     const int d = detect;
     const int w = view->imageWidth;
     const int h = view->imageHeight;

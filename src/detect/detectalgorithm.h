@@ -90,7 +90,6 @@ private:
     // is nothing to train from.
     cv::Mat correctionReference(int detect, bool correctionOn);
     bool buffersReady() const;
-    const SysParam &settings() const;
     // One-channel view of a frame-sized buffer: itself on a monochrome
     // camera, its conversion into channelFrame on a colour camera.
     cv::Mat channelImage(uint8_t *buffer);

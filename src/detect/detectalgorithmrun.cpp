@@ -68,7 +68,7 @@ bool DetectAlgorithm::alignFrame(int detect)
 {
     if (!buffersReady())
         return false;
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     bool aligned = true;
     if (positionInUse(detect) && sp.angleCorrection != 0 && !view->isColor) {
         const cv::Mat frame(view->imageHeight, view->imageWidth, CV_8UC1, view->frame.data());
@@ -91,7 +91,7 @@ void DetectAlgorithm::correctPosition(int detect)
 {
     if (!buffersReady())
         return;
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     const int d = detect;
     if (positionInUse(d) && sp.motionCorrection != -1 && locators[d].isReady() && !view->isColor) {
         const cv::Mat aligned(view->imageHeight, view->imageWidth, CV_8UC1, view->alignedFrame.data());
@@ -121,7 +121,7 @@ void DetectAlgorithm::correctPosition(int detect)
 
 RegionMeasurement DetectAlgorithm::measureRegion(int d, int i, const cv::Mat &measured, cv::Mat &defect)
 {
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     CameraViewState &v = *view;
     const DetectParam &p = *params;
     const int pos = regionSlot(d, i);
@@ -222,7 +222,7 @@ void DetectAlgorithm::detectRegions(int detect)
         view->areaOk = 0;
         return;
     }
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     CameraViewState &v = *view;
     const int count = regionsOf(*params, d);
     for (int i = 0; i < count; ++i)
@@ -266,7 +266,7 @@ void DetectAlgorithm::previewRegion(int detect, int region, const DetectParam &e
     if (!buffersReady() || d < 0 || d >= kDetectPositions || i < 0 || i >= kRegionsPerPosition)
         return;
     CameraViewState &v = *view;
-    const SysParam &sp = settings();
+    const SysParam &sp = currentSettings();
     const int pos = regionSlot(d, i);
 
     cv::Mat image;

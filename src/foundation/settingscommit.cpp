@@ -224,8 +224,8 @@ void updateCamerasAndDetection(const ChangeNotes &notes, const SysParam &now, Se
     }
     if (notes.changed(133) || notes.changed(127) || notes.changed(198)) {
         const bool copy = now.syncCavityToProduct != 0
-                          && ((now.machineMode == 1 || now.machineMode == 2)
-                              || (now.machineMode == 0 && now.productCheck != 0));
+                          && (isTwoSided(now.machineMode)
+                              || (now.machineMode == MachineMode::Standard && now.productCheck != 0));
         for (int i = 0; i < cameras; ++i) {
             if (copy && !host.copyParaAndSave(i))
                 *regionSaveFailed = true;

@@ -259,7 +259,7 @@ void applyRangeChecks(SysParam &p)
         clampOutside(p.tempRange[c], 0, 2, 1);
     }
     clampOutside(p.ioRowCount, 2, 8, 2);
-    clampOutside(p.machineMode, 0, 2, 0);
+    p.machineMode = static_cast<int32_t>(machineModeOf(p.machineMode));
     p.machineModeNext = p.machineMode;
     clampOutside(p.preCutTime, 0, 10000, 0);
     clampOutside(p.reDetectCount, 0, 10000, 0);
@@ -304,7 +304,7 @@ void setSignalNames(const SysParam &p)
     }
     static const int kInputs[3][5] = {{301, 302, 303, 304, 304}, {301, 302, 376, 377, 304}, {379, 380, 381, 382, 304}};
     static const int kOutputs[3][5] = {{305, 306, 307, 304, 304}, {305, 378, 307, 304, 304}, {378, 306, 307, 304, 304}};
-    const int mode = (p.machineMode >= 0 && p.machineMode <= 2) ? p.machineMode : 0;
+    const int mode = static_cast<int>(machineModeOf(p.machineMode));
     for (int i = 0; i < 5; ++i) {
         gInputNames[i] = uiText(kInputs[mode][i]);
         gOutputNames[i] = uiText(kOutputs[mode][i]);
@@ -373,7 +373,7 @@ bool paramGroupIndexInRange(int index, int groupCount)
 void deriveMachineModeValues(SysParam &p, MachineModeRules rules, int *firstSideActive)
 {
     const bool atLoad = rules == MachineModeRules::Load;
-    if (p.machineMode != 1 && p.machineMode != 2) {
+    if (!isTwoSided(p.machineMode)) {
         if (atLoad)
             gDetectCount = 2;
         p.detectEnable[0] = p.productCheck;
@@ -400,7 +400,7 @@ void deriveMachineModeValues(SysParam &p, MachineModeRules rules, int *firstSide
             side = 2; // the commit gives every other side the line of sides 2 and 3
     }
     const int32_t product = p.productCheck ? 1 : 0;
-    const bool turntable = p.machineMode == 2;
+    const bool turntable = p.machineMode == MachineMode::Turntable;
     switch (side) {
     case 0:
         p.detectEnable[0] = product;

@@ -53,6 +53,12 @@ char gCameraSerials[kCameraSerialSlots][kCameraSerialBytes] = {};
 QString gInputNames[kIoSignalNames];
 QString gOutputNames[kIoSignalNames];
 
+const SysParam &currentSettings()
+{
+    static const SysParam defaults;
+    return gSysParam ? *gSysParam : defaults;
+}
+
 SysParam::SysParam()
 {
     std::memset(static_cast<void *>(this), 0, sizeof(*this));

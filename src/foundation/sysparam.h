@@ -163,6 +163,32 @@ public:
     int32_t languageNext;                // 355 language for the next start + 1, 0 none; saved in the place of CurrentLanguage
 };
 
+// What SysParam::machineMode (and machineModeNext) holds. The record keeps
+// the plain stored number, so a value outside 0..2 read from an old or
+// damaged file stays what it is until the loader's range check.
+enum class MachineMode : int32_t { Standard = 0, TwoColour = 1, Turntable = 2 };
+
+// A stored mode is exactly one of the named ones; a value outside 0..2 is
+// none of them.
+constexpr bool operator==(int32_t stored, MachineMode mode) { return stored == static_cast<int32_t>(mode); }
+constexpr bool operator!=(int32_t stored, MachineMode mode) { return !(stored == mode); }
+
+// Two-colour and turntable machines mould on two sides and use four
+// detection positions (two per side); every other stored value, out-of-range
+// ones included, is handled as a one-sided machine.
+constexpr bool isTwoSided(int32_t machineMode)
+{
+    return machineMode == MachineMode::TwoColour || machineMode == MachineMode::Turntable;
+}
+
+// The mode a stored value stands for where one must be picked: a value
+// outside 0..2 counts as the standard machine, as the loader makes it.
+constexpr MachineMode machineModeOf(int32_t stored)
+{
+    return (stored == MachineMode::TwoColour || stored == MachineMode::Turntable) ? static_cast<MachineMode>(stored)
+                                                                                   : MachineMode::Standard;
+}
+
 // Number of a member within the record, for code that must name values by
 // number (store layout, change log): SYSPARAM_INDEX(exposeTime) == 0.
 #define SYSPARAM_INDEX(member) static_cast<int>(offsetof(SysParam, member) / sizeof(int32_t))
@@ -172,6 +198,10 @@ public:
 // kept until exit; GUI thread only.
 extern SysParam *gSysParam;
 extern SysParam *gSysParamEdit;
+
+// The current settings; a record of constructor defaults while none is
+// loaded (start-up, tests), so no reader goes through a null pointer.
+const SysParam &currentSettings();
 
 // Detection positions in use per camera: 2 in machine mode 0, 4 in modes 1
 // and 2. Set once by loadSysParam.

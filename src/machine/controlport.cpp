@@ -15,19 +15,8 @@ uint8_t gDoorOpened = 0;
 
 namespace {
 
-constexpr int kAlarmOutput = 2;
-constexpr int kSpareOutput = 3;
 constexpr int kSpareInput = 3;
 constexpr int kDoorInput = 1;
-constexpr int kClampOutput = 0;
-constexpr int kEjectorOutput = 1;
-
-// The constructor defaults stand in while no settings are loaded.
-const SysParam &settings()
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
 
 int32_t withBit(int32_t word, int bit, bool on)
 {
@@ -54,16 +43,16 @@ int32_t holdWord(int32_t word, const SysParam &p)
     auto set = [&](int output, bool logical) {
         const bool level = logical != (p.outputInitial[output] != 0);
         if (p.spareOutputUse == output + 1)
-            word = withBit(word, kSpareOutput, level);
+            word = withBit(word, ioout::Spare, level);
         word = withBit(word, output, level);
     };
     const bool regionPulses = p.productNgEjectorPulse != 0;
     if (regionPulses) {
-        for (int output = kSpareOutput; output < ControlPort::kOutputs; ++output)
+        for (int output = ioout::Spare; output < ControlPort::kOutputs; ++output)
             set(output, false);
     }
-    set(kEjectorOutput, !(regionPulses || p.okNgPulse != 0));
-    set(kClampOutput, true);
+    set(ioout::Ejector, !(regionPulses || p.okNgPulse != 0));
+    set(ioout::Clamp, true);
     return word;
 }
 
@@ -72,7 +61,7 @@ int32_t holdWord(int32_t word, const SysParam &p)
 ControlPort::ControlPort(int comPort)
 {
     if (comPort < 0) {
-        comPort = settings().ioComPort;
+        comPort = currentSettings().ioComPort;
         if (comPort < 0 || comPort > 100)
             comPort = 0;
     }
@@ -124,16 +113,16 @@ void ControlPort::setOutput(int output, bool active)
         qWarning() << "setOutput: no output" << output;
         return;
     }
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     const bool level = active != (p.outputInitial[output] != 0);
     if (p.spareOutputUse != 0 && p.spareOutputUse == output + 1)
-        outWord = withBit(outWord, kSpareOutput, level);
+        outWord = withBit(outWord, ioout::Spare, level);
     outWord = withBit(outWord, output, level);
 }
 
 void ControlPort::commitOutputs()
 {
-    const int32_t hold = holdWord(outWord, settings());
+    const int32_t hold = holdWord(outWord, currentSettings());
     {
         QMutexLocker lock(ioMutex());
         // Lines that were off their hold level and are on it now.
@@ -152,11 +141,11 @@ void ControlPort::commitOutputs()
 
 void ControlPort::loadIdleOutputs()
 {
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     for (int k = 0; k < kOutputs; ++k) {
         const bool rest = p.outputInitial[k] != 0;
         if (p.spareOutputUse == k + 1)
-            outWord = withBit(outWord, kSpareOutput, rest);
+            outWord = withBit(outWord, ioout::Spare, rest);
         outWord = withBit(outWord, k, rest);
     }
 }
@@ -165,7 +154,7 @@ bool ControlPort::inputEdge(int input)
 {
     if (input < 0 || input >= kEdgeInputs)
         return false;
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     {
         QMutexLocker lock(ioMutex());
         inWord = gInputWord;
@@ -178,18 +167,18 @@ bool ControlPort::inputEdge(int input)
     const bool inverted = p.inputInvert[input] != 0;
     const bool edge = inverted ? (previous && !b) : (!previous && b);
 
-    if (p.machineMode != 1 && p.machineMode != 2) {
+    if (!isTwoSided(p.machineMode)) {
         const bool door = bitOf(inWord, kDoorInput);
         const bool doorInactive = p.inputInvert[kDoorInput] != 0;
         if ((prevInput[kDoorInput] != 0) != door && door == doorInactive) {
             // Opening the door clears the alarm by its logical level, so an
             // alarm output with rest level 1 (active at board level 0) is
             // cleared too.
-            const bool rest = p.outputInitial[kAlarmOutput] != 0;
-            if (bitOf(outWord, kAlarmOutput) != rest) {
-                outWord = withBit(outWord, kAlarmOutput, rest);
-                if (p.spareOutputUse == kAlarmOutput + 1)
-                    outWord = withBit(outWord, kSpareOutput, rest);
+            const bool rest = p.outputInitial[ioout::Alarm] != 0;
+            if (bitOf(outWord, ioout::Alarm) != rest) {
+                outWord = withBit(outWord, ioout::Alarm, rest);
+                if (p.spareOutputUse == ioout::Alarm + 1)
+                    outWord = withBit(outWord, ioout::Spare, rest);
             }
             commitOutputs();
             gDoorOpened = 1;
@@ -207,7 +196,7 @@ bool ControlPort::testBit(bool output, int index) const
     if (output)
         return bitOf(outWord, index);
     const bool board = bitOf(inWord, index);
-    if (index < kEdgeInputs && settings().inputInvert[index] != 0)
+    if (index < kEdgeInputs && currentSettings().inputInvert[index] != 0)
         return !board;
     return board;
 }
@@ -216,7 +205,7 @@ void ControlPort::heartbeat()
 {
     // A settings commit may have changed the rest levels or the mode since
     // the outputs were last committed.
-    const int32_t hold = holdWord(outWord, settings());
+    const int32_t hold = holdWord(outWord, currentSettings());
     if (hold != m_publishedHold) {
         QMutexLocker lock(ioMutex());
         gHoldOutputWord = hold;
@@ -233,7 +222,7 @@ bool ControlPort::holdOutputs(int timeoutMs)
     {
         // From the settings in force now: a settings commit may have changed
         // the rest levels or the mode since the last commit of the outputs.
-        const int32_t hold = holdWord(outWord, settings());
+        const int32_t hold = holdWord(outWord, currentSettings());
         QMutexLocker lock(ioMutex());
         gHoldOutputWord = hold;
         m_publishedHold = hold;

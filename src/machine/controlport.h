@@ -7,6 +7,8 @@
 // Words: the input word holds inputs 0-9 in bits 0-9 at board level; the
 // output word holds outputs 0-9 in bits 0-9 at board level with bits 10-31
 // always set.
+#include "machine/boardoutputs.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -20,7 +22,7 @@ class ControlPort : public QObject
 public:
     static constexpr int kInputs = 10;
     static constexpr int kEdgeInputs = 8; // inputs with a polarity setting
-    static constexpr int kOutputs = 10;
+    static constexpr int kOutputs = ioout::Count;
 
     // Opens the port for "COM<comPort + 1>" (comPort < 0: the settings'
     // SysParam::ioComPort) and commits the idle output word. A port that does

@@ -88,3 +88,47 @@ TEST(SysParam, CopiesAreWholeAndComparisonCoversEveryByte)
     EXPECT_EQ(c.passwordText(), QStringLiteral("1234"));
     EXPECT_EQ(c.exposeTime[3], 45);
 }
+
+TEST(SysParam, MachineModeNamesTheStoredValueAndOnlyModesOneAndTwoAreTwoSided)
+{
+    // Values outside 0..2 come from old or damaged files: they name no mode,
+    // count as one-sided and, where a mode must be picked, as the standard
+    // machine, as the loader makes them.
+    struct Case
+    {
+        int32_t stored;
+        bool standard;
+        bool twoColour;
+        bool turntable;
+        bool twoSided;
+        MachineMode picked;
+    };
+    const Case cases[] = {
+        {-1, false, false, false, false, MachineMode::Standard},
+        {0, true, false, false, false, MachineMode::Standard},
+        {1, false, true, false, true, MachineMode::TwoColour},
+        {2, false, false, true, true, MachineMode::Turntable},
+        {3, false, false, false, false, MachineMode::Standard},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(c.stored == MachineMode::Standard, c.standard);
+        EXPECT_EQ(c.stored == MachineMode::TwoColour, c.twoColour);
+        EXPECT_EQ(c.stored == MachineMode::Turntable, c.turntable);
+        EXPECT_EQ(c.stored != MachineMode::Turntable, !c.turntable);
+        EXPECT_EQ(isTwoSided(c.stored), c.twoSided);
+        EXPECT_EQ(machineModeOf(c.stored), c.picked);
+    }
+}
+
+TEST(SysParam, CurrentSettingsAreTheLoadedRecordOrDefaults)
+{
+    SysParam *const saved = gSysParam;
+    gSysParam = nullptr;
+    EXPECT_TRUE(currentSettings() == SysParam());
+    SysParam loaded;
+    loaded.machineMode = 2;
+    gSysParam = &loaded;
+    EXPECT_EQ(&currentSettings(), &loaded);
+    gSysParam = saved;
+}

@@ -1,5 +1,6 @@
 #include "mainwindow/editor/imagesourcelisting.h"
 
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "records/imagearchive.h"
 #include "workdir.h"
@@ -34,8 +35,8 @@ TEST_F(ImageSourceListingTest, TemplatesByNameIgnoringCaseWithTheirTime)
         QStringLiteral("template10.bmp 2026-03-04 05.06.17"), QStringLiteral("template11.bmp 2026-03-04 05.06.18"),
         QStringLiteral("template2.bmp 2026-03-04 05.06.09"),
     };
-    EXPECT_EQ(expected, lines(kTemplates, 1, 0, 0, 0));
-    EXPECT_TRUE(lines(kTemplates, 1, 1, 0, 0).isEmpty()) << "no folder, no lines";
+    EXPECT_EQ(expected, lines(kImageSourceTemplates, 1, 0, 0, 0));
+    EXPECT_TRUE(lines(kImageSourceTemplates, 1, 1, 0, 0).isEmpty()) << "no folder, no lines";
 }
 
 TEST_F(ImageSourceListingTest, ArchivesNewestFirstFromTheBrowserChoice)
@@ -55,13 +56,13 @@ TEST_F(ImageSourceListingTest, ArchivesNewestFirstFromTheBrowserChoice)
         QStringList expected;
     };
     const Case cases[] = {
-        {"OK records", kOkRecords, 0, 1,
+        {"OK records", kImageSourceOkRecords, 0, 1,
          {QStringLiteral("new.jpg"), QStringLiteral("mid.jpg"), QStringLiteral("old.jpg")}},
-        {"NG records", kNgRecords, 0, 1, {QStringLiteral("ng.jpg")}},
-        {"another position", kOkRecords, 0, 0, {}},
-        {"all cameras: one folder above the last", kOkRecords, 8, 1, {}},
-        {"live image", kLive, 0, 1, {}},
-        {"recent NG frames", kRecentNg, 0, 1, {}},
+        {"NG records", kImageSourceNgRecords, 0, 1, {QStringLiteral("ng.jpg")}},
+        {"another position", kImageSourceOkRecords, 0, 0, {}},
+        {"all cameras: one folder above the last", kImageSourceOkRecords, 8, 1, {}},
+        {"live image", kImageSourceLive, 0, 1, {}},
+        {"recent NG frames", kImageSourceRecentNg, 0, 1, {}},
         {"unknown source", 5, 0, 1, {}},
     };
     for (const Case &c : cases) {

@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kLossLogEntry = 332; // "第%1次丢失相机, %2"
 
-// The current settings; a record of defaults when none is loaded yet, so a
-// view never reads through a null pointer.
-const SysParam &currentSettings()
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
-
 const SysParam &settingsFor(bool working)
 {
     if (working && gSysParamEdit)

@@ -81,7 +81,7 @@ void CameraWgt_DataWidget_Title::updateStatusPieces()
         return;
     const RunStatus status = runStatusOf(state->runState, state->detectPhase);
     const float remaining = view->host->runningCountdown();
-    const int machineMode = gSysParam ? gSysParam->machineMode : 0;
+    const int machineMode = currentSettings().machineMode;
     m_statusPieces = {{status.colour, runStatusLine(m_camera, *state, machineMode, remaining)}};
 }
 

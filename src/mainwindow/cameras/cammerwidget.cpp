@@ -117,7 +117,7 @@ ViewPaintContext CammerWidget::paintContext() const
     if (context.position < 0 || context.position >= kDetectPositions)
         context.regions = nullptr;
     context.liveRegionDisplay = gSysParam && gSysParam->liveRoiDisplay != 0;
-    context.filterSize = gSysParam ? gSysParam->filterSize : 0;
+    context.filterSize = currentSettings().filterSize;
     context.selectedRegion = selectedRegion;
     context.moveMode = moveMode;
     context.previewActive = previewActive;
@@ -208,12 +208,13 @@ void CammerWidget::paintEvent(QPaintEvent *)
             CameraViewPainter::paintLostState(painter, size());
         return;
     }
-    if (gImageSource == 2 || gImageSource == 3 || gImageSource == 4) {
+    if (gImageSource == kImageSourceRecentNg || gImageSource == kImageSourceOkRecords
+        || gImageSource == kImageSourceNgRecords) {
         // Browsing stored pictures: the editor's zoom applies, nothing is drawn over.
         const ViewZoom zoom = host ? host->viewZoom() : ViewZoom();
         painter.translate(zoom.offsetX, zoom.offsetY);
         painter.scale(zoom.factorX, zoom.factorY);
-        if (gImageSource == 2) {
+        if (gImageSource == kImageSourceRecentNg) {
             drawPicture(painter, displayImage);
         } else if (!scaledRecord.isNull()) {
             painter.drawImage(0, 0, scaledRecord);

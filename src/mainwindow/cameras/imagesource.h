@@ -8,6 +8,9 @@ extern int gImageSource;
 constexpr int kImageSourceNormal = -1;
 constexpr int kImageSourceTemplates = 0;
 constexpr int kImageSourceLive = 1;
+constexpr int kImageSourceRecentNg = 2;
+constexpr int kImageSourceOkRecords = 3;
+constexpr int kImageSourceNgRecords = 4;
 
 // Whether the live frame is what the views show in this source.
 inline bool imageSourceShowsLiveFrame(int source)

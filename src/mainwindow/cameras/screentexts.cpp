@@ -148,7 +148,7 @@ RunStatus runStatusOf(int runState, int detectPhase)
 
 QString positionText(int machineMode, int position)
 {
-    if (machineMode == 0) {
+    if (machineMode == MachineMode::Standard) {
         if (position == 0)
             return QStringLiteral("成品");
         if (position == 1)

@@ -3,6 +3,7 @@
 #include "mainwindow/cycle/cyclecontroller.h"
 
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 #include "mainwindow/cycle/detectionrun.h"
 
 #include <QDebug>
@@ -30,12 +31,6 @@ CycleController::~CycleController() = default;
 void CycleController::setParallel(bool parallel) { m_detectionRun->setParallel(parallel); }
 bool CycleController::parallel() const { return m_detectionRun->parallel(); }
 
-const SysParam &CycleController::sp() const
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
-
 void CycleController::out(int output, bool level) { m_outputs.setOutput(output, level); }
 void CycleController::commit() { m_outputs.commitOutputs(); }
 
@@ -46,7 +41,7 @@ int CycleController::detectCount() const
 
 int CycleController::halfOf(int position, int machineMode)
 {
-    return (machineMode == 1 || machineMode == 2) ? (position & 1) : position;
+    return isTwoSided(machineMode) ? (position & 1) : position;
 }
 
 // ---- the tick
@@ -60,7 +55,7 @@ void CycleController::tick()
     ReentryGuard guard(*this);
     ++m_ticks;
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     const int dc = detectCount();
 
     if (++s.runTickCount == kWhiteBalanceTick) {
@@ -162,7 +157,7 @@ void CycleController::checkInputExpired(int i)
 void CycleController::tickAlarmRecheck()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     const bool semiAutoRecheck = s.curDetect >= 1 && p.semiAuto != 0 && (s.inputLatch[2] || s.forcedInput == 2);
     if (!(s.inputLatch[1] || s.forcedInput == 1 || semiAutoRecheck))
         return;
@@ -172,7 +167,7 @@ void CycleController::tickAlarmRecheck()
         for (int d = 0; d < detectCount(); ++d)
             camera->setDetectDone(d, false);
     }
-    if (p.machineMode == 2) {
+    if (p.machineMode == MachineMode::Turntable) {
         const bool in0 = m_outputs.inputActive(0);
         const bool in3 = m_outputs.inputActive(3);
         if (in0 && !in3)
@@ -186,7 +181,7 @@ void CycleController::tickAlarmRecheck()
 void CycleController::reCheck()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     const int d = qBound(0, s.curDetect, kCyclePositions - 1);
     m_host.saveEditedRegions();
     resetRun();
@@ -194,9 +189,9 @@ void CycleController::reCheck()
     s.armedMask[h] = 0;
     if (h == 1) {
         if (p.cavityAlarmCutsClamp == 0)
-            out(0, true);
+            out(ioout::Clamp, true);
     } else if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0 && p.productAlarmCutsEjector == 0) {
-        out(1, true);
+        out(ioout::Ejector, true);
     }
     commit();
     std::vector<int> again;
@@ -217,7 +212,7 @@ void CycleController::reCheck()
 void CycleController::tickReDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     // A countdown step of another position may have moved curDetect since.
     if (m_reDetectPosition >= 0)
         s.curDetect = m_reDetectPosition;
@@ -228,7 +223,7 @@ void CycleController::tickReDetect()
     --s.reDetectBudget[h];
     s.armedMask[h] = 0;
     if (h == 1 && (p.preCutTime == 0 || s.reDetectBudget[1] == 0)) {
-        out(0, true);
+        out(ioout::Clamp, true);
         commit();
     }
     if (p.detectEnable[d] != 0) {
@@ -242,11 +237,11 @@ void CycleController::tickReDetect()
 void CycleController::tickDoorDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (p.doorTriggersDetect == 0 || s.runState == RunStopped || !(s.inputLatch[1] || s.forcedInput == 1))
         return;
     s.forcedInput = -1;
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const bool twoSides = isTwoSided(p.machineMode);
     for (int c = 0; c < cameraCount(); ++c) {
         m_cameras[size_t(c)]->setDetectDone(1, false);
         s.imageState[c][1] = ImageArmed;
@@ -263,8 +258,8 @@ void CycleController::tickDoorDetect()
 void CycleController::tickStopped()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
-    if (p.machineMode == 1) {
+    const SysParam &p = currentSettings();
+    if (p.machineMode == MachineMode::TwoColour) {
         if (s.inputLatch[2] && p.sideMode != 1)
             s.side = 1;
         if (s.inputLatch[3] && p.sideMode != 0)
@@ -276,14 +271,14 @@ void CycleController::tickStopped()
 bool CycleController::tickManualTrigger()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (s.manualDetect == gDetectCount)
         return false;
     const int k = s.manualDetect;
     s.manualDetect = gDetectCount;
     if (k < 0 || k >= kCyclePositions)
         return false;
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const bool twoSides = isTwoSided(p.machineMode);
     const bool enabled = p.detectEnable[k] != 0 || (twoSides && k + 2 < kCyclePositions && p.detectEnable[k + 2] != 0);
     if (!enabled)
         return false;
@@ -303,9 +298,9 @@ bool CycleController::tickManualTrigger()
     if (s.viewMode != ViewNgAlarm)
         return false;
     if (p.okNgPulse == 0) {
-        out(0, true);
+        out(ioout::Clamp, true);
         if (k == 0 && p.productNoEjector == 0 && p.productNgEjectorPulse == 0)
-            out(1, true);
+            out(ioout::Ejector, true);
     }
     commit();
     return true;
@@ -314,10 +309,10 @@ bool CycleController::tickManualTrigger()
 void CycleController::tickProductSignal()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     auto signal = [&](int j) {
         if (p.productSignalPulse[j] == 0) {
-            out(4, true);
+            out(ioout::ProductSignal, true);
             commit();
         } else {
             m_timers.productSignal[j]->start(p.productSignalPulse[j] * 100);
@@ -332,7 +327,7 @@ void CycleController::tickProductSignal()
 bool CycleController::tickPositions(bool busy)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     for (int pos = 0; pos < kCyclePositions; ++pos) {
         if (busy)
             return true;
@@ -342,7 +337,7 @@ bool CycleController::tickPositions(bool busy)
         s.forcedInput = -1;
 
         bool starts = false;
-        if (unsigned(p.machineMode) < 2u)
+        if (p.machineMode == MachineMode::Standard || p.machineMode == MachineMode::TwoColour)
             starts = pos == 0 || (pos == 2 && p.separateDetectSignals != 0);
         else
             starts = (pos == 0 && p.sideMode != 1) || (p.sideMode != 0 && pos == 3);
@@ -359,7 +354,7 @@ bool CycleController::tickPositions(bool busy)
 void CycleController::cycleStart(int pos)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     const int dc = detectCount();
     std::fill(std::begin(s.ngThisCycle), std::end(s.ngThisCycle), false);
     m_host.checkProductionDay();
@@ -391,38 +386,38 @@ void CycleController::cycleStart(int pos)
     if (p.okNgPulse == 0) {
         bool clamp = true;
         bool ejector = true;
-        if (p.machineMode == 0 && p.separateDetectSignals == 1) {
+        if (p.machineMode == MachineMode::Standard && p.separateDetectSignals == 1) {
             if (pos == 0)
                 clamp = false;
             if (pos == 2)
                 ejector = false;
         }
         if (p.preCutTime == 0 && p.cavityAlarmCutsClamp == 0 && clamp)
-            out(0, true);
+            out(ioout::Clamp, true);
         if (s.armedMask[0] != 0) {
             if (p.productNgEjectorPulse != 0 || p.productAlarmCutsEjector != 0) {
                 // The per-region lines and the ejector start the cycle at
                 // rest; the clamp stays as it is: nothing has been judged yet.
-                for (int o : {3, 4, 5, 6, 7, 8, 9})
+                for (int o = ioout::Spare; o < ioout::Count; ++o)
                     out(o, false);
                 if (p.productNgEjectorPulse != 0 || !camerasAbsent())
-                    out(1, false);
+                    out(ioout::Ejector, false);
             } else if (p.productNoEjector == 0 && ejector) {
-                out(1, true);
+                out(ioout::Ejector, true);
             }
         }
         commit();
     }
-    if (p.machineMode == 2)
+    if (p.machineMode == MachineMode::Turntable)
         s.side = pos == 0 ? 1 : 0;
 }
 
 void CycleController::secondCavityTrigger(int pos)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     bool rearm = false;
-    if (p.machineMode == 1) {
+    if (p.machineMode == MachineMode::TwoColour) {
         if (pos == 2 && p.sideMode != 1) {
             s.side = 1;
             rearm = true;
@@ -430,15 +425,15 @@ void CycleController::secondCavityTrigger(int pos)
             s.side = 0;
             rearm = true;
         }
-    } else if (p.machineMode == 0) {
+    } else if (p.machineMode == MachineMode::Standard) {
         rearm = pos == 2 && p.semiAuto != 0;
-    } else if (p.machineMode == 2) {
+    } else if (p.machineMode == MachineMode::Turntable) {
         rearm = pos == 2;
     }
     if (!rearm)
         return;
     s.armedMask[1] = 0;
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const bool twoSides = isTwoSided(p.machineMode);
     for (int c = 0; c < cameraCount(); ++c) {
         for (int d = 0; d < detectCount(); ++d)
             m_cameras[size_t(c)]->setDetectDone(d, false);
@@ -447,7 +442,7 @@ void CycleController::secondCavityTrigger(int pos)
     }
     if (p.okNgPulse == 0) {
         if (p.preCutTime == 0)
-            out(0, true);
+            out(ioout::Clamp, true);
         commit();
     }
 }
@@ -455,21 +450,21 @@ void CycleController::secondCavityTrigger(int pos)
 bool CycleController::startDelays(int pos)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const SysParam &p = currentSettings();
+    const bool twoSides = isTwoSided(p.machineMode);
     const int n = twoSides ? 2 : detectCount();
     for (int k = 0; k < n; ++k) {
         const int idx = k + ((twoSides && s.side == 0) ? 2 : 0);
         if (p.detectEnable[idx] == 0 || m_timers.countdown[k]->isActive())
             continue;
         bool match = p.detectInput[k] == pos;
-        if (p.machineMode == 0) {
+        if (p.machineMode == MachineMode::Standard) {
             if (!match && k == s.forcedDetect) {
                 match = true;
                 s.delaySum = 0;
                 s.forcedDetect = -1;
             }
-        } else if (p.machineMode == 1) {
+        } else if (p.machineMode == MachineMode::TwoColour) {
             match = match || (p.detectInput[k] == 255 && (pos == 2 || pos == 3));
         } else {
             match = match || (p.detectInput[k] == 255 && (pos == 0 || pos == 3));

@@ -3,13 +3,14 @@
 // detections, the delay countdowns, the detection runs over every camera,
 // the evaluation that drives the interlock outputs, pulses, alarm,
 // re-detection, counters and pictures, and starting and stopping
-// detection. MoJuWizard's cycle slots forward here; tests drive it with a
-// fake clock, timers, IO port and cameras.
+// detection. MoJuWizard's cycle slots and timers reach it through the
+// entries below; tests drive it with a fake clock, timers, IO port and
+// cameras.
 //
 // Fail-safe rule: whatever cannot prove the mould clean holds the clamp
 // (output 0 level 1): a lost camera, a camera that did not open, a camera
 // back after a loss until a picture taken since has been judged, the
-// simulated camera standing in for none, a picture older than
+// simulated camera in the place of a real one, a picture older than
 // kStaleFrameMs, a detection that could not judge, an IO link that does
 // not answer, the cycle time-out, a standing NG alarm. Pulse ends never
 // release the clamp while one of these stands. The faults among them stand
@@ -141,13 +142,11 @@ private:
     private:
         CycleController &m_c;
     };
-    const SysParam &sp() const;
     void out(int output, bool level);
     void commit();
     int detectCount() const;
 
     // tick steps
-    bool tickInputsAndCameras(bool busy);
     bool watchIoLink();
     bool simulatedCameras() const;
     // Lost cameras came back: held until a picture taken since is judged.
@@ -181,7 +180,34 @@ private:
     void afterDetection(int c, int d);
     bool frameTrustworthy(int c, QString *why);
 
-    // evaluation
+    // evaluation (checkNG's steps, in their order)
+    struct Verdicts
+    {
+        bool anyNg = false;
+        bool anyTempNg = false;
+        std::vector<int> ngCameras;
+    };
+    // What the result asks of the steps after the interlock outputs.
+    struct FollowUp
+    {
+        bool display = false;          // the result view, unless an alarm or the editor is up
+        bool temperaturePulse = false; // the alarm pulse of a temperature NG that does not stop
+    };
+    // Every camera's verdict to the registers; NG cameras blink.
+    Verdicts publishVerdicts();
+    // The interlock outputs for the result, in the OK/NG-pulse mode, for a
+    // good result, for an NG one.
+    FollowUp pulseResult(const SysParam &p, bool anyNg);
+    FollowUp goodResult(const SysParam &p, int g, int d);
+    FollowUp ngResult(int g, int d, bool productPulseNg, const std::vector<int> &ngCameras);
+    void startTemperaturePulse(const SysParam &p);
+    void showResult();
+    // NG cameras of this cycle marked; at the cavity check the cycle counted.
+    void countResult(int g, const std::vector<int> &ngCameras);
+    // The product-NG-ejector pulse: the failed regions' lines and the ejector.
+    void ejectNgProduct(const SysParam &p);
+    void startTimedCuts(const SysParam &p, int g);
+    void handOverComposedPictures();
     void raiseAlarm(int g, const std::vector<int> &ngCameras);
     void releaseAlarm(int g);
     void evaluatePictures(int g, bool anyNg);
@@ -204,6 +230,5 @@ private:
     std::vector<bool> m_lostCameras;    // cameras seen lost since they were last connected
     CycleNotice m_notice = CycleNotice::None;
     int m_reDetectPosition = -1;        // the position whose evaluation asked for the re-detection
-    qint64 m_linkDownSince = -1;
     long long m_ticks = 0;
 };

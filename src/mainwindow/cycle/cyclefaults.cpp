@@ -4,6 +4,7 @@
 #include "mainwindow/cycle/cyclecontroller.h"
 
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 
 #include <QDebug>
 
@@ -37,14 +38,14 @@ void CycleController::setMissingCameras(int count)
 
 void CycleController::holdOutputs()
 {
-    const SysParam &p = sp();
-    out(0, true);
+    const SysParam &p = currentSettings();
+    out(ioout::Clamp, true);
     // Only a camera that is not there for the whole run holds the ejector:
     // after a passing fault nothing in a cycle without the product check
     // would allow it again. In the pulse modes output 1 is a pulse line,
     // at rest when idle.
     if (camerasAbsent() && p.okNgPulse == 0 && p.productNgEjectorPulse == 0)
-        out(1, true);
+        out(ioout::Ejector, true);
 }
 
 void CycleController::camerasBack()

@@ -1,10 +1,10 @@
 #pragma once
 // How the machine cycle reaches the world: the IO board, its timers and
 // clock, the cameras and the rest of the main window. The running program
-// implements them over ControlPort, QTimer and the camera views
-// (cycleadapters.h); tests implement them with fakes and drive the cycle
-// without a screen, a board or a camera. GUI thread only, except where a
-// member says otherwise.
+// implements them over ControlPort, QTimer and the camera views (the cycle
+// adapters) and the main window (WindowCycleHost); tests implement them with
+// fakes and drive the cycle without a screen, a board or a camera. GUI
+// thread only, except where a member says otherwise.
 #include "detect/resultrecord.h"
 
 #include <QDateTime>
@@ -79,7 +79,8 @@ public:
     // The newest frame into the view; true when the driver had a new one.
     virtual bool grabFrame() = 0;
     virtual bool connected() const = 0;
-    // A stand-in that delivers pictures only on a manual trigger: no age.
+    // The simulated camera: it delivers pictures only on a manual trigger,
+    // so its frames have no age.
     virtual bool simulated() const = 0;
     // Temperature readings go to the driver, which is called from the GUI
     // thread only: such a camera's run never leaves the GUI thread.
@@ -129,7 +130,8 @@ public:
 };
 
 // The rest of the system: records, registers, the operator and the views.
-// The view hooks are no-ops until the camera screen and the editor exist.
+// Hooks with a body do nothing by default, so a test host overrides only
+// what it checks; the main window implements every one.
 class CycleHost
 {
 public:
@@ -163,10 +165,9 @@ public:
     // An OK/Cancel question; 1 for OK.
     virtual int ask(const QString &text) { Q_UNUSED(text); return 0; }
     virtual void setBacklight(bool on) { Q_UNUSED(on); }
-    virtual void restartScreenOffTimer() {}
     virtual void saveCameraSerials() {}
 
-    // ---- views and editor (no-ops until they exist)
+    // ---- views and editor
     // A modal message (Warnbox through the dialog seam).
     virtual void showWarning(const QString &text) { Q_UNUSED(text); }
     // The non-blocking notice box (gInitBox): camera lost, time-out.

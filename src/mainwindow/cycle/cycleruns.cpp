@@ -5,6 +5,7 @@
 
 #include "detect/detecthost.h"
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cycle/detectionrun.h"
 
@@ -27,13 +28,13 @@ void CycleController::timerUp(int k)
 void CycleController::timerUpStep(int k)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (k == 1 && p.preCutTime >= 1 && p.preCutTime <= 99 && p.okNgPulse == 0
         && float(p.preCutTime) + 0.01f >= s.remaining[1] * 10.0f) {
-        out(0, true);
+        out(ioout::Clamp, true);
         commit();
     }
-    if (p.machineMode == 0)
+    if (p.machineMode == MachineMode::Standard)
         s.curDetect = k;
     else
         s.curDetect = (k <= 1 ? k : k - 2) + (s.side == 0 ? 2 : 0);
@@ -76,7 +77,7 @@ bool CycleController::frameTrustworthy(int c, QString *why)
         *why = QStringLiteral("no picture received yet");
         return false;
     }
-    if (sp().externalTrigger != 0) {
+    if (currentSettings().externalTrigger != 0) {
         // A triggered camera's picture must belong to this cycle.
         if (m_cycleStartAt >= 0 && last < m_cycleStartAt) {
             *why = QStringLiteral("no picture since the cycle started");
@@ -110,7 +111,7 @@ void CycleController::runAllCameras(int d)
         trusted[size_t(c)] = frameTrustworthy(c, &why[size_t(c)]);
     }
     DetectHost *target = m_host.detectHost();
-    const int h = halfOf(d, sp().machineMode);
+    const int h = halfOf(d, currentSettings().machineMode);
     auto before = [&](int c) {
         s.armedMask[h] &= ~(1 << c);
         if (s.saveRawFrames)
@@ -146,7 +147,7 @@ void CycleController::runAlgorithm(int c, int d)
         return;
     CycleState &s = m_state;
     if (s.runState == RunSampling) {
-        s.armedMask[halfOf(d, sp().machineMode)] &= ~(1 << c);
+        s.armedMask[halfOf(d, currentSettings().machineMode)] &= ~(1 << c);
         if (s.saveRawFrames)
             m_cameras[size_t(c)]->saveRawFrame(d, m_clock.now().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
         sampleCamera(c, d);
@@ -158,7 +159,7 @@ void CycleController::runAlgorithm(int c, int d)
     std::vector<bool> trusted(size_t(cameraCount()), false);
     QString why;
     trusted[size_t(c)] = frameTrustworthy(c, &why);
-    const int h = halfOf(d, sp().machineMode);
+    const int h = halfOf(d, currentSettings().machineMode);
     s.armedMask[h] &= ~(1 << c);
     if (s.saveRawFrames)
         m_cameras[size_t(c)]->saveRawFrame(d, m_clock.now().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
@@ -177,7 +178,7 @@ void CycleController::runAlgorithm(int c, int d)
 void CycleController::sampleCamera(int c, int d)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     CycleCamera &camera = *m_cameras[size_t(c)];
     if (camera.samplePending(d)) {
         if (p.detectEnable[d] != 0)
@@ -194,7 +195,7 @@ void CycleController::sampleCamera(int c, int d)
         if (!left) {
             startDetect();
             if (p.okNgPulse == 0) {
-                out(0, true);
+                out(ioout::Clamp, true);
                 commit();
             }
             s.runState = RunSampling;
@@ -214,23 +215,23 @@ void CycleController::sampleCamera(int c, int d)
 void CycleController::afterDetection(int c, int d)
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     CycleCamera &camera = *m_cameras[size_t(c)];
     const int h = halfOf(d, p.machineMode);
     if (!camera.verdict().cameraOk && p.okNgPulse == 0) {
         bool alarmTest = true;
         if (h == 0) {
             if (p.productNoEjector == 0 && p.productNgEjectorPulse == 0) {
-                out(1, true);
+                out(ioout::Ejector, true);
                 if (p.preCutTime == 0 && p.cavityAlarmCutsClamp == 0 && p.separateDetectSignals == 0)
-                    out(0, true);
+                    out(ioout::Clamp, true);
             }
             alarmTest = p.productNgEjectorPulse == 0;
         } else if (p.preCutTime == 0 || s.reDetectBudget[1] == 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
         }
         if (alarmTest && s.reDetectBudget[h] == 0)
-            out(2, true);
+            out(ioout::Alarm, true);
     }
     if (p.productNgEjectorPulse != 0 && h == 0) {
         for (int line : camera.failedRegionOutputs(d)) {
@@ -266,7 +267,7 @@ void CycleController::showCameraReport()
 void CycleController::reTrain()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (m_host.editorVisible() || m_host.checkOperatorLevel() <= 0)
         return;
     if (m_host.ask(uiText(137)) != 1 || m_host.editorVisible() || s.viewMode == ViewNgAlarm)
@@ -281,7 +282,7 @@ void CycleController::reTrain()
     if (s.runState == RunStopped) {
         startDetect();
         if (p.timedClampCut != 0 && p.clampPulse > 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
             commit();
         }
     }
@@ -302,13 +303,13 @@ void CycleController::reTrain()
 void CycleController::backTrain()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (p.okNgPulse == 0) {
         if (!clampMustStayHeld())
-            out(0, false);
+            out(ioout::Clamp, false);
         if (p.cutEjectorOnClamp != 0 && p.detectEnable[0] != 0 && p.productNoEjector == 0
-            && p.productNgEjectorPulse == 0 && p.machineMode == 0)
-            out(1, true);
+            && p.productNgEjectorPulse == 0 && p.machineMode == MachineMode::Standard)
+            out(ioout::Ejector, true);
     }
     commit();
     s.runState = RunDetecting;
@@ -321,7 +322,7 @@ void CycleController::backTrain()
 void CycleController::timerShow()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     m_timers.show->stop();
     const int dc = detectCount();
     if (s.viewMode != ViewNgAlarm && s.reDetectPending == 0 && s.curDetect == s.shownDetect) {

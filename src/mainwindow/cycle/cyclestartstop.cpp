@@ -4,16 +4,18 @@
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "machine/boardoutputs.h"
+#include "machine/modbusregisters.h"
 
 #include <QDebug>
 
 void CycleController::startDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     m_outputs.loadIdleOutputs();
     if (p.cutEjectorOnClamp != 0 || (p.separateDetectSignals == 1 && p.timedEjectorCut != 0 && p.ejectorPulse > 0))
-        out(1, true);
+        out(ioout::Ejector, true);
     // Rest levels allow closing and ejection; a fault keeps them held.
     if (outputsUntrusted())
         holdOutputs();
@@ -29,8 +31,8 @@ void CycleController::startDetect()
 void CycleController::stopDetect()
 {
     m_outputs.loadIdleOutputs();
-    if (sp().noClampWhenStopped == 1)
-        out(0, true);
+    if (currentSettings().noClampWhenStopped == 1)
+        out(ioout::Clamp, true);
     // Stopped, the rest levels may allow closing and ejection; a fault
     // (no camera, a camera that did not open, the board silent) still holds.
     if (outputsUntrusted())
@@ -42,8 +44,8 @@ void CycleController::stopDetect()
 void CycleController::setStopDetect()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
-    const bool firstHalf = p.machineMode == 0 ? s.curDetect == 0 : (s.curDetect % 2) == 0;
+    const SysParam &p = currentSettings();
+    const bool firstHalf = p.machineMode == MachineMode::Standard ? s.curDetect == 0 : (s.curDetect % 2) == 0;
     s.armedMask[firstHalf ? 0 : 1] = 0;
     for (int k = 0; k < detectCount(); ++k) {
         if (m_timers.countdown[k]->isActive()) {
@@ -60,15 +62,15 @@ void CycleController::setStopDetect()
 void CycleController::startStop()
 {
     CycleState &s = m_state;
-    const SysParam &p = sp();
+    const SysParam &p = currentSettings();
     if (m_host.editorVisible())
         return;
     QString text;
     if (s.runState == RunStopped) {
-        m_host.setRegister(0, 1);
+        m_host.setRegister(modbusreg::Running, 1);
         startDetect();
         if (p.timedClampCut != 0 && p.clampPulse > 0) {
-            out(0, true);
+            out(ioout::Clamp, true);
             commit();
         }
         text = QStringLiteral("手动设置开始检测");
@@ -88,7 +90,7 @@ void CycleController::startStop()
             qInfo() << "stop detection: an NG alarm was raised during the question; it stands";
             return;
         }
-        m_host.setRegister(0, 0);
+        m_host.setRegister(modbusreg::Running, 0);
         stopDetect();
         text = QStringLiteral("手动设置停止检测");
     }
@@ -101,7 +103,7 @@ void CycleController::manualTrigger(int position)
     CycleState &s = m_state;
     if (m_host.editorVisible() || position < 0 || position >= kCyclePositions)
         return;
-    if (position == 0 && sp().productCheck == 0) {
+    if (position == 0 && currentSettings().productCheck == 0) {
         m_host.showWarning(QStringLiteral("警告：成品检测没有启用！"));
         return;
     }
@@ -116,7 +118,7 @@ void CycleController::manualTrigger(int position)
 
 void CycleController::inCheck()
 {
-    out(0, true);
+    out(ioout::Clamp, true);
     commit();
     m_timers.inCheck->stop();
     m_host.insertRecord(uiText(335));

@@ -70,7 +70,7 @@ struct CycleState
     int shownCamera = 0;
     int screenOff = 0;
 
-    // Globals of the cycle in the original program.
+    // The cycle's own globals; beside each, the global name it answers to.
     int runTickCount = 0;  // gRunTickCount
     int delaySum = 0;      // gDelaySum, tenths of a second
     bool regionEditing = false;  // gRegionEditing

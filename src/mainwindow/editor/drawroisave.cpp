@@ -53,7 +53,7 @@ void DrawROIWidget::SlotSaveData()
 bool DrawROIWidget::saveCameraEdits(int c)
 {
     CammerWidget &view = *m_host.cameraView(c);
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     HostRecordSink sink(m_host);
     RegionEditor &editor = view.regionEditor();
     const RegionSaving::CameraSaveResult result =
@@ -91,7 +91,7 @@ bool DrawROIWidget::saveCameraEdits(int c)
 
 void DrawROIWidget::retrainFlaggedCameras()
 {
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     for (int c = 0; c < cameraCount() && c < int(retrainPending.size()); ++c) {
         if (!retrainPending[size_t(c)])
             continue;

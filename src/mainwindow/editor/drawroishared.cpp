@@ -9,23 +9,17 @@
 
 namespace DrawRoi {
 
-const SysParam &settings()
-{
-    static const SysParam defaults;
-    return gSysParam ? *gSysParam : defaults;
-}
-
 int editedPositionOnEntry(int currentDetect, const SysParam &param, int detectCount)
 {
     int d = currentDetect;
-    if (param.machineMode == 0) {
+    if (param.machineMode == MachineMode::Standard) {
         if (param.detectEnable[0] == 0)
             d = 1;
         else if (param.syncCavityToProduct != 0)
             d = 0;
         return d;
     }
-    if (param.machineMode == 1 || param.machineMode == 2) {
+    if (isTwoSided(param.machineMode)) {
         if (d > 1 && param.syncCavityToProduct != 0)
             d -= 2;
         if (d > 1 && param.sideMode == 0)

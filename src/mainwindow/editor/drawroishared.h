@@ -12,9 +12,6 @@ class SysParam;
 
 namespace DrawRoi {
 
-// The current settings; a default record before any are loaded.
-const SysParam &settings();
-
 // The position editing starts on, from the current detection position,
 // for the machine mode: the cavity when the product check is off, the
 // leading position when the following ones take its regions, the active

@@ -57,12 +57,12 @@ void DrawROIWidget::stepPicture(CammerWidget &view, int d, bool back)
             showTemplate(view, slot);
         break;
     }
-    case 2:
+    case kImageSourceRecentNg:
         view.editorValue = ringStep(view.editorValue, view.rawRingIndex[size_t(d)], back ? Step::Back : Step::On);
         showRingSlot(view);
         break;
-    case 3:
-    case 4:
+    case kImageSourceOkRecords:
+    case kImageSourceNgRecords:
         stepRecord(back ? -1 : 1);
         break;
     default:
@@ -113,7 +113,7 @@ void DrawROIWidget::SlotTempList(int row)
             return;
         }
         showTemplate(*view, slot);
-    } else if ((gImageSource == 3 || gImageSource == 4) && recordCount > 0) {
+    } else if ((gImageSource == kImageSourceOkRecords || gImageSource == kImageSourceNgRecords) && recordCount > 0) {
         if (row < 0 || row >= recordCount)
             return;
         recordIndex = row;
@@ -188,7 +188,7 @@ void DrawROIWidget::recordLine(const QString &text)
 
 bool DrawROIWidget::passwordCheck(bool ownPasswordSwitch)
 {
-    if (ownPasswordSwitch && settings().passwordEnabled == 0)
+    if (ownPasswordSwitch && currentSettings().passwordEnabled == 0)
         return m_host.passwordBoxAccepted();
     return m_host.checkOperatorLevel() > 0;
 }
@@ -198,7 +198,7 @@ bool DrawROIWidget::passwordCheck(bool ownPasswordSwitch)
 void DrawROIWidget::SlotAddTemp()
 {
     m_host.hideImagePicker();
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     CycleState &s = m_host.editorState();
     const bool alarmLive = s.viewMode == ViewNgAlarm && gImageSource == kImageSourceLive;
     if (alarmLive) {
@@ -222,8 +222,8 @@ void DrawROIWidget::SlotAddTemp()
     if (DialogSeam::ask(uiText(108), nullptr) != 1)
         return;
     CammerWidget *view = shownView();
-    const bool sourceFits = (s.viewMode == ViewNgAlarm && (gImageSource == kImageSourceLive || gImageSource == 2))
-        || (s.viewMode == ViewEditing && gImageSource == 2);
+    const bool sourceFits = (s.viewMode == ViewNgAlarm && (gImageSource == kImageSourceLive || gImageSource == kImageSourceRecentNg))
+        || (s.viewMode == ViewEditing && gImageSource == kImageSourceRecentNg);
     if (!view || !sourceFits || !detectInRange(position))
         return;
 
@@ -263,7 +263,7 @@ void DrawROIWidget::SlotAddTemp()
 void DrawROIWidget::SlotNoCheckCur()
 {
     m_host.hideImagePicker();
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     if (!passwordCheck(p.noDetectPassword != 0))
         return;
     if (!m_host.doorOpened() && p.doorClearsAlarm != 0) {

@@ -155,7 +155,7 @@ void DrawROIWidget::buildControls()
 
     m_sourceCombo = makeCombo("pComboChangeSource");
     const char *sources[] = {"模板", "实时画面", "最近NG图", "OK图片记录", "NG图片记录"};
-    for (int s = 0; s < 5; ++s)
+    for (int s = kImageSourceTemplates; s <= kImageSourceNgRecords; ++s)
         m_sourceCombo->addItem(QString::fromUtf8(sources[s]), s);
     connect(m_sourceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { SlotChangeSource(m_sourceCombo->itemData(index).toInt()); });
@@ -207,7 +207,7 @@ void DrawROIWidget::buildControls()
 
 void DrawROIWidget::fillDetectCombo()
 {
-    const QStringList names = ImageSourceListing::detectNames(settings().machineMode);
+    const QStringList names = ImageSourceListing::detectNames(currentSettings().machineMode);
     for (int d = 0; d < names.size(); ++d)
         m_detectCombo->addItem(names[d], d);
 }
@@ -305,7 +305,7 @@ void DrawROIWidget::refreshEditing()
     editPage = 0;
     reloadEditorCopies();
 
-    const SysParam &p = settings();
+    const SysParam &p = currentSettings();
     CycleState &s = m_host.editorState();
     int d = s.curDetect;
     if (s.viewMode != ViewNgAlarm)
@@ -398,11 +398,11 @@ void DrawROIWidget::SlotChangeSource(int source)
         }
         emit recentNgImg(QStringLiteral("实时画面"));
         break;
-    case 2:
+    case kImageSourceRecentNg:
         showRecentNgSource();
         break;
-    case 3:
-    case 4:
+    case kImageSourceOkRecords:
+    case kImageSourceNgRecords:
         showRecordSource(source);
         break;
     default:
@@ -451,7 +451,7 @@ void DrawROIWidget::showRecentNgSource()
     view->editorValue = 0;
     showRingSlot(*view);
     const int captured = qMin(view->rawRingIndex[size_t(d)], kRawRingSlots);
-    emit recentNgImg(uiText(314).arg(RegionSaving::positionName(settings().machineMode, d)).arg(1).arg(captured));
+    emit recentNgImg(uiText(314).arg(RegionSaving::positionName(currentSettings().machineMode, d)).arg(1).arg(captured));
 }
 
 void DrawROIWidget::showRingSlot(CammerWidget &view)
@@ -464,7 +464,7 @@ void DrawROIWidget::showRingSlot(CammerWidget &view)
 
 void DrawROIWidget::showRecordSource(int source)
 {
-    recordKind = source == 3 ? 1 : 0;
+    recordKind = source == kImageSourceOkRecords ? 1 : 0;
     recordIndex = 0;
     LoadPic();
     emit recentNgImg(recordStatus(source));
@@ -474,7 +474,7 @@ void DrawROIWidget::showRecordSource(int source)
 
 QString DrawROIWidget::recordStatus(int source) const
 {
-    const QString kind = source == 3 ? QStringLiteral("OK") : QStringLiteral("NG");
+    const QString kind = source == kImageSourceOkRecords ? QStringLiteral("OK") : QStringLiteral("NG");
     if (recordCount == 0)
         return QStringLiteral("%1记录共0张图片").arg(kind);
     return QStringLiteral("%1记录共%2张图片 当前为第%3张 %4").arg(kind).arg(recordCount).arg(recordIndex + 1).arg(recordName);
@@ -550,15 +550,15 @@ void DrawROIWidget::SlotChangePage()
             add("pCButtonReturn");
         }
         break;
-    case 2:
+    case kImageSourceRecentNg:
         shown << m_sourceCombo;
         cameraChoice();
         shown << m_detectCombo;
         for (const char *name : {"pCButtonReturn", "pCButtonTempLast", "pCButtonTempNext", "pCButtonAddTemp"})
             add(name);
         break;
-    case 3:
-    case 4:
+    case kImageSourceOkRecords:
+    case kImageSourceNgRecords:
         shown << m_sourceCombo;
         cameraChoice();
         shown << m_detectCombo;
@@ -596,14 +596,14 @@ void DrawROIWidget::SlotChangeCamera(int camera)
 
 void DrawROIWidget::SlotChangeDetect(int detect)
 {
-    const bool sourceTakesPosition = gImageSource == kImageSourceTemplates || gImageSource == 2
-        || gImageSource == 3 || gImageSource == 4;
+    const bool sourceTakesPosition = gImageSource == kImageSourceTemplates || gImageSource == kImageSourceRecentNg
+        || gImageSource == kImageSourceOkRecords || gImageSource == kImageSourceNgRecords;
     CammerWidget *view = shownView();
     if (!view || !sourceTakesPosition || !detectInRange(detect))
         return;
     setCopyFlag(false);
-    const SysParam &p = settings();
-    const bool twoSides = p.machineMode == 1 || p.machineMode == 2;
+    const SysParam &p = currentSettings();
+    const bool twoSides = isTwoSided(p.machineMode);
     const int half = twoSides ? (detect & 1) : detect;
     if (half == 0 && p.productCheck == 0) {
         DialogSeam::warn(uiText(118), this);
@@ -611,7 +611,7 @@ void DrawROIWidget::SlotChangeDetect(int detect)
         return;
     }
     if (p.syncCavityToProduct != 0 && gImageSource == kImageSourceTemplates && !m_syncNoteShown) {
-        if (half > 0 && p.detectEnable[0] != 0 && p.machineMode == 0) {
+        if (half > 0 && p.detectEnable[0] != 0 && p.machineMode == MachineMode::Standard) {
             m_syncNoteShown = true;
             DialogSeam::warn(uiText(119), this);
         } else if (twoSides && detect > 1) {

@@ -64,7 +64,7 @@ ImagePickContext ImagePickContext::ofWindow(EditorHost &host, const QWidget &win
 {
     ImagePickContext context;
     context.cameraCount = host.cameraCount();
-    context.machineMode = gSysParam ? gSysParam->machineMode : 0;
+    context.machineMode = currentSettings().machineMode;
     context.windowHeight = window.height();
     context.shownCamera = [&host] { return host.editorState().shownCamera; };
     context.editedPosition = [&host] { return host.editedDetect(); };
@@ -188,8 +188,8 @@ void ImagePickForm_Source::markChosen(QButtonGroup *group, int id)
 void ImagePickForm_Source::onSource(int source)
 {
     markChosen(m_sourceGroup, source);
-    const bool live = source == ImageSourceListing::kLive;
-    if (live || m_source == ImageSourceListing::kLive) {
+    const bool live = source == kImageSourceLive;
+    if (live || m_source == kImageSourceLive) {
         m_detectCaption->setVisible(!live);
         for (QAbstractButton *button : m_detectGroup->buttons())
             button->setVisible(!live);
@@ -265,7 +265,7 @@ ImagePickForm::ImagePickForm(const ImagePickContext &context, QWidget *parent)
     setFixedSize(kPanelWidth, qMax(context.windowHeight - 60, 0));
 
     connect(m_source, &ImagePickForm_Source::sourceClicked, this, [this](int source) {
-        m_list->setVisible(source != ImageSourceListing::kLive);
+        m_list->setVisible(source != kImageSourceLive);
         emit sourceChange(source);
         refill();
     });
@@ -290,7 +290,7 @@ int ImagePickForm::templateSlotOf(const QString &line)
 
 void ImagePickForm::onRowClicked(int row)
 {
-    if (m_source->currentSource() != ImageSourceListing::kTemplates) {
+    if (m_source->currentSource() != kImageSourceTemplates) {
         emit imageChange(row);
         return;
     }

@@ -4,6 +4,8 @@
 // and the detection position and picks a listed template or archived
 // picture. It shows no picture itself; every choice leaves as a signal for
 // the region editor, which loads the picture. GUI thread only.
+#include "mainwindow/cameras/imagesource.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QWidget>
@@ -82,7 +84,7 @@ private:
     QLabel *m_sourceCaption;
     QLabel *m_cameraCaption;
     QLabel *m_detectCaption;
-    int m_source = 0;
+    int m_source = kImageSourceTemplates;
     int m_camera = 0;
     int m_detect = 0;
     QButtonGroup *m_sourceGroup;

@@ -1,5 +1,7 @@
 #include "mainwindow/editor/imagesourcelisting.h"
 
+#include "foundation/sysparam.h"
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "records/imagearchive.h"
 
@@ -43,11 +45,11 @@ QVector<Entry> archiveFiles(int camera, int detect, bool ng)
 QStringList lines(int source, int shownCamera, int editDetect, int browserCamera, int browserDetect)
 {
     QStringList out;
-    if (source == kTemplates) {
+    if (source == kImageSourceTemplates) {
         for (const Entry &e : templateFiles(shownCamera, editDetect))
             out << e.fileName + QLatin1Char(' ') + e.modified.toString(QString::fromLatin1(kTimeFormat));
-    } else if (source == kOkRecords || source == kNgRecords) {
-        for (const Entry &e : archiveFiles(browserCamera, browserDetect, source == kNgRecords))
+    } else if (source == kImageSourceOkRecords || source == kImageSourceNgRecords) {
+        for (const Entry &e : archiveFiles(browserCamera, browserDetect, source == kImageSourceNgRecords))
             out << e.fileName;
     }
     return out;
@@ -55,9 +57,9 @@ QStringList lines(int source, int shownCamera, int editDetect, int browserCamera
 
 QStringList detectNames(int machineMode)
 {
-    if (machineMode == 0)
+    if (machineMode == MachineMode::Standard)
         return {QStringLiteral("成品检测"), QStringLiteral("模腔检测")};
-    if (machineMode == 1 || machineMode == 2)
+    if (isTwoSided(machineMode))
         return {QStringLiteral("左成品检测"), QStringLiteral("左模腔检测"), QStringLiteral("右成品检测"),
                 QStringLiteral("右模腔检测")};
     return {};

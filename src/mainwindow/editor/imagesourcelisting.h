@@ -10,9 +10,6 @@
 
 namespace ImageSourceListing {
 
-// Picture sources, as gImageSource holds them.
-enum Source { kTemplates = 0, kLive = 1, kRecentNg = 2, kOkRecords = 3, kNgRecords = 4 };
-
 struct Entry
 {
     QString fileName;
@@ -31,7 +28,8 @@ QVector<Entry> archiveFiles(int camera, int detect, bool ng);
 // right ones in machine modes 1 and 2; none in other modes).
 QStringList detectNames(int machineMode);
 
-// The browser's lines: templates "<name> <time>", archive pictures "<name>";
+// The browser's lines for a picture source (kImageSource..., imagesource.h):
+// templates "<name> <time>", archive pictures "<name>";
 // an empty list for the live and the recent-NG sources (and unknown ones).
 // Templates use the shown camera and edited position, archives the
 // browser's own camera and position choice.

@@ -1,6 +1,7 @@
 #include "mainwindow/editor/regionsaving.h"
 
 #include "detect/cameraview.h"
+#include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "mainwindow/regions/regionparams.h"
@@ -18,7 +19,7 @@ namespace RegionSaving {
 
 QString positionName(int machineMode, int detect)
 {
-    return uiText(machineMode == 0 ? 263 + detect : 372 + detect);
+    return uiText(machineMode == MachineMode::Standard ? 263 + detect : 372 + detect);
 }
 
 QString functionName(int function)

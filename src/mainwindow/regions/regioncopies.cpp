@@ -7,10 +7,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kMachineStandard = 0;
-constexpr int kMachineTwoColour = 1;
-constexpr int kMachineTurntable = 2;
-
 bool validPosition(int d) { return d >= 0 && d < kDetectPositions; }
 
 int positionsInUse() { return std::clamp(gDetectCount, 0, kDetectPositions); }
@@ -46,9 +42,9 @@ void copyPosition(DetectParam &set, CameraViewState &view, int from, int to)
 
 void copyPara(DetectParam &set, CameraViewState &view, int machineMode)
 {
-    if (machineMode == kMachineStandard) {
+    if (machineMode == MachineMode::Standard) {
         copyPosition(set, view, 0, 1);
-    } else if (machineMode == kMachineTwoColour || machineMode == kMachineTurntable) {
+    } else if (isTwoSided(machineMode)) {
         copyPosition(set, view, 1, 3);
         copyPosition(set, view, 0, 2);
     }
@@ -65,9 +61,9 @@ bool followsAnotherPosition(const SysParam &param, int detect)
 {
     if (!param.syncCavityToProduct)
         return false;
-    if (param.machineMode == kMachineStandard)
+    if (param.machineMode == MachineMode::Standard)
         return param.detectEnable[0] != 0 && detect % 2 == 1;
-    if (param.machineMode == kMachineTwoColour || param.machineMode == kMachineTurntable)
+    if (isTwoSided(param.machineMode))
         return detect == 2 || detect == 3;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "settings/tabs/iotab.h"
 
+#include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "settings/settingsmodel.h"
 #include "widgets/editbox.h"
@@ -149,7 +150,7 @@ InputOutputParamWidget::InputOutputParamWidget(SettingsModel &model, QWidget *pa
     connect(m_combos[MachineMode], QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 const int mode = m_combos[MachineMode]->itemData(index).toInt();
-                m_combos[Side]->setVisible(mode == 1 || mode == 2);
+                m_combos[Side]->setVisible(isTwoSided(mode));
             });
 }
 
@@ -177,7 +178,7 @@ void InputOutputParamWidget::LoadParam()
     setIndex(m_combos[Side], p.sideMode);
     setIndex(m_combos[Port], p.ioComPort, QStringLiteral("  COM%1").arg(p.ioComPort + 1));
     const int mode = storedValue(m_combos[MachineMode]);
-    m_combos[Side]->setVisible(mode == 1 || mode == 2);
+    m_combos[Side]->setVisible(isTwoSided(mode));
 }
 
 void InputOutputParamWidget::StoreParam()
