@@ -12,7 +12,7 @@ import re
 import sys
 
 ORDER = ["platform", "foundation", "widgets", "camera", "detect", "machine",
-         "records", "settings", "mainwindow", "app"]
+         "records", "recorddialogs", "settings", "mainwindow", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
