@@ -20,7 +20,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/cammerwidget.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startup.h"
 #include "platform/mvsdk/mvstandin.h"

@@ -9,10 +9,10 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/editorhost.h"
 #include "mainwindow/editor/imagepickform.h"
-#include "mainwindow/mainglobals.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "records/operationlog.h"
 #include "widgets/keyboards.h"
@@ -108,7 +108,7 @@ private:
 DrawROIWidget *MoJuWizard::buildEditor()
 {
     m_editorHost = std::make_unique<WindowEditorHost>(*this);
-    imagePicker = new ImagePickForm(ImagePickContext::ofWindow(*this));
+    imagePicker = new ImagePickForm(ImagePickContext::ofWindow(*m_editorHost, *this));
     imagePicker->setObjectName(QStringLiteral("pImgForm"));
     imagePicker->hide();
     roiEditor = new DrawROIWidget(*m_editorHost);

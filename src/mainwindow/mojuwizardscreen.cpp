@@ -6,8 +6,8 @@
 #include "machine/controlport.h"
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/camerawgtbox.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/dock/dottomdockwidget.h"
-#include "mainwindow/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 

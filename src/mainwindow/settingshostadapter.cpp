@@ -4,7 +4,7 @@
 #include "detect/detectparam.h"
 #include "mainwindow/cameras/cameraserials.h"
 #include "mainwindow/cameras/cammerwidget.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "settings/maintenanceflows.h"
 

@@ -13,7 +13,7 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/cycle/cyclenotices.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "platform/syscmd/syscmd.h"
 #include "records/counters.h"

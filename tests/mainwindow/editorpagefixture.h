@@ -15,9 +15,9 @@
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cameras/templatestore.h"
 #include "mainwindow/cycle/cyclestate.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/editor/drawroiwidget.h"
 #include "mainwindow/editor/editorhost.h"
-#include "mainwindow/mainglobals.h"
 #include "workdir.h"
 
 #include <QDir>

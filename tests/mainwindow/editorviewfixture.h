@@ -17,8 +17,8 @@
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclestate.h"
-#include "mainwindow/editor/regionpanel.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
+#include "mainwindow/regions/regionpanel.h"
 #include "workdir.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "test_cycle_fixture.h"
 
 #include "eventually.h"
-#include "ioboardsim.h"
 #include "foundation/globals.h"
+#include "ioboardsim.h"
 #include "machine/controlport.h"
 #include "machine/iothread.h"
-#include "mainwindow/cycle/cycleadapters.h"
+#include "mainwindow/cameras/cycleadapters.h"
 #include "platform/serial/serialportname.h"
 
 #include <QMutex>

@@ -8,7 +8,7 @@
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cycle/cyclecontroller.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "records/counters.h"
 #include "workdir.h"
 

@@ -11,7 +11,7 @@
 #include "machine/controlport.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/cycle/cyclenotices.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
 #include "platform/mvsdk/mvstandin.h"

@@ -4,8 +4,8 @@
 #include "editorviewfixture.h"
 
 #include "mainwindow/cameras/templatestore.h"
-#include "mainwindow/editor/regionpanel.h"
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionpanel.h"
+#include "mainwindow/regions/regionparams.h"
 #include "widgets/edit.h"
 #include "widgets/keyboards.h"
 #include "widgets/slider.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionparams.h"
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"

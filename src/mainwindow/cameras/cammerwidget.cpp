@@ -7,11 +7,11 @@
 #include "foundation/sysparam.h"
 #include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameraviewhost.h"
+#include "mainwindow/cameras/cyclepictures.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cameras/ngimagecomposer.h"
-#include "mainwindow/cycle/cyclepictures.h"
 #include "mainwindow/cycle/cyclestate.h"
-#include "mainwindow/editor/regionpanel.h"
+#include "mainwindow/regions/regionpanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

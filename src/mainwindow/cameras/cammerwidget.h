@@ -8,8 +8,8 @@
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cameraviewpainter.h"
 #include "mainwindow/cameras/viewpicturescaler.h"
-#include "mainwindow/editor/regionedits.h"
-#include "mainwindow/editor/regionpanelplan.h"
+#include "mainwindow/regions/regionedits.h"
+#include "mainwindow/regions/regionpanelplan.h"
 
 #include <QImage>
 #include <QWidget>

@@ -10,9 +10,9 @@
 #include "mainwindow/cameras/cameraviewhost.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclestate.h"
-#include "mainwindow/editor/regioncopies.h"
-#include "mainwindow/editor/regionpanel.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
+#include "mainwindow/regions/regioncopies.h"
+#include "mainwindow/regions/regionpanel.h"
 #include "widgets/slider.h"
 #include "widgets/widgetkit.h"
 

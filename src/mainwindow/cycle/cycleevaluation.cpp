@@ -5,7 +5,7 @@
 
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 #include "records/counters.h"
 
 #include <QDebug>

@@ -10,8 +10,8 @@
 #include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/editor/drawroishared.h"
 #include "mainwindow/editor/editorhost.h"
-#include "mainwindow/editor/regioncopies.h"
 #include "mainwindow/editor/regionsaving.h"
+#include "mainwindow/regions/regioncopies.h"
 #include "widgets/widgetkit.h"
 
 #include <QDebug>

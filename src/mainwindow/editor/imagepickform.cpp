@@ -1,9 +1,9 @@
 #include "mainwindow/editor/imagepickform.h"
 
 #include "foundation/sysparam.h"
+#include "mainwindow/cycle/cyclestate.h"
+#include "mainwindow/editor/editorhost.h"
 #include "mainwindow/editor/imagesourcelisting.h"
-#include "mainwindow/mainglobals.h"
-#include "mainwindow/mojuwizard.h"
 
 #include <QButtonGroup>
 #include <QColor>
@@ -60,14 +60,14 @@ void panelFlags(QWidget *panel)
 
 // ---------------------------------------------------------------- context
 
-ImagePickContext ImagePickContext::ofWindow(const MoJuWizard &window)
+ImagePickContext ImagePickContext::ofWindow(EditorHost &host, const QWidget &window)
 {
     ImagePickContext context;
-    context.cameraCount = gCameraCount;
+    context.cameraCount = host.cameraCount();
     context.machineMode = gSysParam ? gSysParam->machineMode : 0;
     context.windowHeight = window.height();
-    context.shownCamera = [&window] { return window.shownCamera; };
-    context.editedPosition = [&window] { return window.editDetect; };
+    context.shownCamera = [&host] { return host.editorState().shownCamera; };
+    context.editedPosition = [&host] { return host.editedDetect(); };
     return context;
 }
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-class MoJuWizard;
+class EditorHost;
 class QAbstractButton;
 class QButtonGroup;
 class QGridLayout;
@@ -27,9 +27,9 @@ struct ImagePickContext
     std::function<int()> shownCamera;
     std::function<int()> editedPosition;
 
-    // gCameraCount, gSysParam's machine mode and the window's height, shown
-    // camera and edited position.
-    static ImagePickContext ofWindow(const MoJuWizard &window);
+    // The host's camera count, shown camera and edited position, gSysParam's
+    // machine mode and the window's height.
+    static ImagePickContext ofWindow(EditorHost &host, const QWidget &window);
 };
 
 // The lines of the list panel: one string per row, shown as they are.

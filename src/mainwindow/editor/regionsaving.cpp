@@ -3,7 +3,7 @@
 #include "detect/cameraview.h"
 #include "foundation/texttable.h"
 #include "mainwindow/cameras/templatestore.h"
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionparams.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -8,7 +8,7 @@
 // the detection copy as it was. The ignore points under deleted regions are
 // cleared here, after the store, and only then.
 #include "detect/detectparam.h"
-#include "mainwindow/editor/regionedits.h"
+#include "mainwindow/regions/regionedits.h"
 
 #include <QString>
 #include <QStringList>

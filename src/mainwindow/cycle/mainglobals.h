@@ -1,6 +1,7 @@
 #pragma once
 // Globals the main window sets while it starts the system. All are read and
-// written in the GUI thread only.
+// written in the GUI thread only. They live in the cycle, the lowest room
+// that reads them; the widget types are only named here, never used.
 class Warnbox;
 class tipbox;
 

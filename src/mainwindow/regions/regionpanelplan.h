@@ -8,7 +8,7 @@
 // screen gets every x position and width scaled by view width / screen
 // width; heights keep their pixels and the rows near the bottom are measured
 // from the view's bottom edge, so nothing falls outside a shorter view.
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionparams.h"
 
 #include <QRect>
 #include <QSize>

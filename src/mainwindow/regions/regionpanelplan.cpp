@@ -1,4 +1,4 @@
-#include "mainwindow/editor/regionpanelplan.h"
+#include "mainwindow/regions/regionpanelplan.h"
 
 #include "detect/roi.h"
 #include "foundation/texttable.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 
 int gCameraCount = 0;
 bool gSimulatedCamera = false;

@@ -1,4 +1,4 @@
-#include "mainwindow/cycle/cyclepictures.h"
+#include "mainwindow/cameras/cyclepictures.h"
 
 #include "foundation/globals.h"
 #include "foundation/texttable.h"

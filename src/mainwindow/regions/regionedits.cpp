@@ -1,4 +1,4 @@
-#include "mainwindow/editor/regionedits.h"
+#include "mainwindow/regions/regionedits.h"
 
 #include "detect/cameraview.h"
 #include "foundation/imageconvert.h"

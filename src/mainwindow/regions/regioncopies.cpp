@@ -1,4 +1,4 @@
-#include "mainwindow/editor/regioncopies.h"
+#include "mainwindow/regions/regioncopies.h"
 
 #include "detect/cameraview.h"
 #include "foundation/sysparam.h"

@@ -9,7 +9,7 @@
 // of deleted regions wait here until the edit is saved, so a declined save
 // leaves the ignore points as they were.
 #include "detect/detectparam.h"
-#include "mainwindow/editor/regionparams.h"
+#include "mainwindow/regions/regionparams.h"
 
 #include <QPoint>
 #include <QRect>

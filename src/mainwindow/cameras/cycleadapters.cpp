@@ -1,4 +1,4 @@
-#include "mainwindow/cycle/cycleadapters.h"
+#include "mainwindow/cameras/cycleadapters.h"
 
 #include "camera/camerainterface.h"
 #include "detect/detectalgorithm.h"
@@ -8,9 +8,9 @@
 #include "machine/iothread.h"
 #include "mainwindow/cameras/cameraslot.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cameras/cyclepictures.h"
 #include "mainwindow/cameras/ngimagecomposer.h"
-#include "mainwindow/cycle/cyclepictures.h"
-#include "mainwindow/mainglobals.h"
+#include "mainwindow/cycle/mainglobals.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "mainwindow/editor/regionpanel.h"
+#include "mainwindow/regions/regionpanel.h"
 
 #include "foundation/texttable.h"
 #include "widgets/slider.h"

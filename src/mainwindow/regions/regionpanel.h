@@ -7,7 +7,7 @@
 // land on a shown child (its mask), so the picture stays editable; a child
 // added later (the sliders' number keypad opens here) joins the mask when
 // it shows.
-#include "mainwindow/editor/regionpanelplan.h"
+#include "mainwindow/regions/regionpanelplan.h"
 
 #include <QWidget>
 #include <array>
