@@ -1,6 +1,7 @@
 #include "foundation/sqlhelper.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -59,6 +60,66 @@ QStringList namedPlaceholders(const QString &statement)
 } // namespace
 
 namespace SqlHelper {
+
+const char *const kFileMissing = "the file is missing";
+
+namespace {
+
+QSqlDatabase registered(const QString &name)
+{
+    // database() from a thread that does not own the connection logs a Qt
+    // warning and gives an invalid one, which is the answer wanted here.
+    return QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+}
+
+void point(QSqlDatabase &db, const SqliteConnection &how)
+{
+    if (!how.file.isEmpty())
+        db.setDatabaseName(how.file);
+    db.setConnectOptions(how.options);
+}
+
+} // namespace
+
+QSqlDatabase sqliteConnection(const SqliteConnection &how)
+{
+    QSqlDatabase db = registered(how.name);
+    if (db.isValid() && !db.isOpen())
+        point(db, how);
+    return db;
+}
+
+QSqlDatabase openSqlite(const SqliteConnection &how, QString *error)
+{
+    QSqlDatabase db = registered(how.name);
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return db;
+    };
+    if (!db.isValid())
+        return fail(QStringLiteral("connection %1 belongs to another thread").arg(how.name));
+    if (db.isOpen()) {
+        if (how.ifOpen == IfOpen::Keep)
+            return db;
+        db.close();
+    }
+    point(db, how);
+    if (how.ifMissing == IfMissing::Fail && !QFile::exists(how.file.isEmpty() ? db.databaseName() : how.file))
+        return fail(QString::fromLatin1(kFileMissing));
+    if (!db.open())
+        return fail(db.lastError().text());
+    return db;
+}
+
+void removeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
 
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *who)
 {

@@ -22,6 +22,40 @@ QString uiText(int entry);
 // Entry e in language l, whatever CurrentLanguage is.
 QString uiText(int entry, int language);
 
+// The texts this system adds of its own, beside the table: the same four
+// languages in the same order, read by name instead of by entry number.
+enum class OwnText {
+    // Standing notices of the machine cycle and its start-up.
+    IoBoardSilent,
+    CameraBack,
+    NoCamera,
+    CameraBackLog,    // %1: the camera, counted from 1
+    CamerasNotOpened, // %1: the cameras' names, one a line
+    // Maintenance: export, update, factory reset, system commands.
+    ExportFailed,
+    UpdateCopyFailed,
+    FactoryResetFailed,
+    NoFactoryArchive,
+    CommandDidNotRun,
+    Working,
+    UpdatePending,
+    ExportCopied,     // %1: files copied, %2: of them databases
+    ExportSkipped,    // %1: files deleted while the export ran
+    NoServer,
+    // Parameter groups.
+    BadGroupName,
+    GroupActionFailed,
+    DefaultGroupKept,
+    FactoryGroupNotOverwritten,
+};
+constexpr int kOwnTexts = static_cast<int>(OwnText::FactoryGroupNotOverwritten) + 1;
+
+// The text in the current language, as uiText(entry).
+QString ownText(OwnText text);
+// The text in language l, whatever CurrentLanguage is; empty for a language
+// outside 0 .. 3, as uiText(entry, language).
+QString ownText(OwnText text, int language);
+
 // Reads the text table file (the JSON compiled in as ":/texts/texttable.json")
 // into kTextEntries * kLanguages slots. Rejects the whole file, leaving slotTexts
 // untouched and saying why in error, when a row is not [entry, four strings],

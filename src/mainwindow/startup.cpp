@@ -5,6 +5,7 @@
 #include "foundation/dialogseam.h"
 #include "foundation/globals.h"
 #include "foundation/settingsstore.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "machine/controlport.h"
@@ -36,7 +37,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QSqlError>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -81,16 +81,13 @@ bool copyFactoryFile(const QString &name)
 
 QSqlDatabase openSqlite(const QString &connection, const QString &file, bool mustExist)
 {
-    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
-                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.close();
-    db.setDatabaseName(file);
-    if (mustExist && !QFile::exists(file)) {
-        qCritical().noquote() << "cannot open" << file << ": the file is missing";
-        return db;
-    }
-    if (!db.open())
-        qCritical().noquote() << "cannot open" << file << db.lastError().text();
+    const SqlHelper::IfMissing ifMissing = mustExist ? SqlHelper::IfMissing::Fail : SqlHelper::IfMissing::Create;
+    QString error;
+    QSqlDatabase db = SqlHelper::openSqlite({connection, file, QString(), SqlHelper::IfOpen::Reopen, ifMissing}, &error);
+    if (error == QLatin1String(SqlHelper::kFileMissing))
+        qCritical().noquote() << "cannot open" << file << ":" << error;
+    else if (!db.isOpen())
+        qCritical().noquote() << "cannot open" << file << error;
     return db;
 }
 

@@ -1,6 +1,7 @@
 #include "records/dayfilecheck.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 
 #include <QCoreApplication>
@@ -61,10 +62,10 @@ bool broken(const QString &uri, bool everyPage, QString *why)
     const QString name = QStringLiteral("dayFileCheck-%1").arg(++serial);
     bool found = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(uri);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=200"));
-        if (db.open()) {
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {name, uri, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=200"),
+             SqlHelper::IfOpen::Reopen});
+        if (db.isOpen()) {
             QSqlQuery query(db);
             // The schema sits in the first pages: a file that is no
             // database, or whose header or schema is broken, fails here.

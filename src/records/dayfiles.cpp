@@ -200,9 +200,8 @@ void carryLaterRows(const QString &archive, const QDate &archivedDay, const QDat
     const QString laterStart = QDateTime(archivedDay.addDays(1), QTime(0, 0)).toString(format);
     const QString name = QStringLiteral("carryLaterRows");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(archive);
-        if (db.open()) {
+        QSqlDatabase db = SqlHelper::openSqlite({name, archive, QString(), SqlHelper::IfOpen::Reopen});
+        if (db.isOpen()) {
             QSqlQuery query(db);
             // Rows go in in time order: only the last one needs a look in the
             // ordinary case (no row after midnight), not the whole day.

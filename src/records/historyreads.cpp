@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QReadLocker>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -27,51 +26,50 @@ bool walkDayFiles(const ResultQuery &query, const QDate &today, const QString &c
     static std::atomic<quint64> serial{0};
     const QString name = QStringLiteral("%1-history-%2").arg(QLatin1String(ResultFiles::kReaderConnection)).arg(++serial);
     bool complete = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
-        for (const DayWindow &window : dayWindows(query.from, query.to)) {
-            if (stop && stop()) {
+    for (const DayWindow &window : dayWindows(query.from, query.to)) {
+        if (stop && stop()) {
+            complete = false;
+            break;
+        }
+        // The lock first: which file holds the current day is decided
+        // and read without a move in between.
+        QReadLocker fileLock(&resultFileLock());
+        const QStringList files = dayFiles(window.date, currentProductionDay(today));
+        for (const QString &file : files) {
+            QString error;
+            QSqlDatabase db = SqlHelper::openSqlite(
+                {name, file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"), SqlHelper::IfOpen::Reopen},
+                &error);
+            if (!db.isOpen()) {
+                qCritical().noquote() << "history read: cannot open" << file << "--" << error;
                 complete = false;
                 break;
             }
-            // The lock first: which file holds the current day is decided
-            // and read without a move in between.
-            QReadLocker fileLock(&resultFileLock());
-            const QStringList files = dayFiles(window.date, currentProductionDay(today));
-            for (const QString &file : files) {
-                db.setDatabaseName(file);
-                if (!db.open()) {
-                    qCritical().noquote() << "history read: cannot open" << file << "--" << db.lastError().text();
-                    complete = false;
-                    break;
-                }
-                if (filesRead)
-                    ++*filesRead;
-                {
-                    QSqlQuery rows(db);
-                    rows.setForwardOnly(true);
-                    const BoundStatement statement =
-                        buildHistoryStatement(columns, query.camera, query.detect, window.from, window.to);
-                    if (SqlHelper::exec(rows, statement.sql, statement.values, kWho)) {
-                        int counter = 0;
-                        while (rows.next()) {
-                            if (++counter % kStopCheckRows == 0 && stop && stop()) {
-                                complete = false;
-                                break;
-                            }
-                            body(rows);
+            if (filesRead)
+                ++*filesRead;
+            {
+                QSqlQuery rows(db);
+                rows.setForwardOnly(true);
+                const BoundStatement statement =
+                    buildHistoryStatement(columns, query.camera, query.detect, window.from, window.to);
+                if (SqlHelper::exec(rows, statement.sql, statement.values, kWho)) {
+                    int counter = 0;
+                    while (rows.next()) {
+                        if (++counter % kStopCheckRows == 0 && stop && stop()) {
+                            complete = false;
+                            break;
                         }
+                        body(rows);
                     }
-                    rows.finish();
                 }
-                db.close();
-                if (!complete)
-                    break;
+                rows.finish();
             }
+            db.close();
             if (!complete)
                 break;
         }
+        if (!complete)
+            break;
     }
     QSqlDatabase::removeDatabase(name);
     return complete;

@@ -27,11 +27,7 @@ const char *const kInsertRow = "INSERT INTO RECORD(recordtime, recordpassword, r
 
 QSqlDatabase recordConnection()
 {
-    if (QSqlDatabase::contains(OperationLogFiles::kConnection))
-        return QSqlDatabase::database(OperationLogFiles::kConnection, false);
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", OperationLogFiles::kConnection);
-    db.setDatabaseName(OperationLogFiles::kRecordFile);
-    return db;
+    return SqlHelper::sqliteConnection({OperationLogFiles::kConnection, OperationLogFiles::kRecordFile});
 }
 
 bool isDate(const QString &text)
@@ -71,9 +67,9 @@ bool OperationLog::CreateRecordDb()
 {
     bool created = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kCreateConnection);
-        db.setDatabaseName(OperationLogFiles::kRecordFile);
-        if (db.open()) {
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {kCreateConnection, OperationLogFiles::kRecordFile, QString(), SqlHelper::IfOpen::Reopen});
+        if (db.isOpen()) {
             created = SqlHelper::exec(db, kCreateTable, {}, kWho);
             if (created)
                 SqlHelper::exec(db, kInsertRow,
@@ -95,10 +91,9 @@ bool OperationLog::openDatabase()
     // every row written afterwards would be lost.
     if (!QFileInfo::exists(OperationLogFiles::kRecordFile))
         CreateRecordDb();
-    QSqlDatabase db = recordConnection();
-    if (db.isOpen())
+    if (recordConnection().isOpen())
         return true;
-    if (!db.open()) {
+    if (!SqlHelper::openSqlite({OperationLogFiles::kConnection, OperationLogFiles::kRecordFile}).isOpen()) {
         qCritical().noquote() << "operation log: cannot open" << OperationLogFiles::kRecordFile;
         return false;
     }

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
@@ -62,11 +61,7 @@ QString countsText(const int32_t (&hours)[24])
 
 QSqlDatabase storeConnection()
 {
-    if (QSqlDatabase::contains(ProductionDayFiles::kConnection))
-        return QSqlDatabase::database(ProductionDayFiles::kConnection, false);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ProductionDayFiles::kConnection);
-    db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
-    return db;
+    return SqlHelper::sqliteConnection({ProductionDayFiles::kConnection, QString::fromLatin1(ResultFiles::kResultFile)});
 }
 
 // Saves of the ended day's counts before its file moves, each waiting up
@@ -102,10 +97,7 @@ StatisticsData::~StatisticsData()
         saveCounts();
     if (gStatisticsData == this)
         gStatisticsData = nullptr;
-    if (QSqlDatabase::contains(ProductionDayFiles::kConnection)) {
-        QSqlDatabase::database(ProductionDayFiles::kConnection, false).close();
-        QSqlDatabase::removeDatabase(ProductionDayFiles::kConnection);
-    }
+    SqlHelper::removeConnection(ProductionDayFiles::kConnection);
 }
 
 QDateTime StatisticsData::now() const
@@ -120,14 +112,15 @@ TemperatureChartData *StatisticsData::results() const
 
 bool StatisticsData::openConnection()
 {
-    QSqlDatabase db = storeConnection();
-    db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
-    if (db.isOpen())
+    if (storeConnection().isOpen())
         return true;
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(m_options.busyTimeoutMs, 0)));
-    if (!db.open()) {
-        qCritical().noquote() << "hourly counter store: cannot open" << ResultFiles::kResultFile << "--"
-                              << db.lastError().text();
+    QString error;
+    QSqlDatabase db = SqlHelper::openSqlite(
+        {ProductionDayFiles::kConnection, QString::fromLatin1(ResultFiles::kResultFile),
+         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(m_options.busyTimeoutMs, 0))},
+        &error);
+    if (!db.isOpen()) {
+        qCritical().noquote() << "hourly counter store: cannot open" << ResultFiles::kResultFile << "--" << error;
         return false;
     }
     // With write-ahead logging a commit survives a crash of the program

@@ -44,15 +44,14 @@ bool withOwnConnection(const QString &file, const std::function<bool(QSqlDatabas
     const QString name = threadConnectionName(QString::fromLatin1(ResultFiles::kCreateConnection));
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (db.open()) {
+        QString error;
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {name, file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"), SqlHelper::IfOpen::Reopen}, &error);
+        if (db.isOpen()) {
             ok = body(db);
             db.close();
         } else {
-            qCritical().noquote() << "result database: cannot open" << file << "--" << db.lastError().text();
+            qCritical().noquote() << "result database: cannot open" << file << "--" << error;
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -207,10 +206,8 @@ ResultWriter::ResultWriter(const QString &file) : m_file(file) {}
 
 ResultWriter::~ResultWriter()
 {
-    if (!m_connection.isEmpty() && QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    if (!m_connection.isEmpty())
+        SqlHelper::removeConnection(m_connection);
 }
 
 void ResultWriter::drop(const ResultRow &row, const char *why)
@@ -244,20 +241,14 @@ bool ResultWriter::flush()
     // The connection is made in the thread that writes; a writer used from
     // another thread than before gets a connection of its own there.
     const QString name = threadConnectionName(QString::fromLatin1(ResultFiles::kWriterConnection));
-    if (name != m_connection && !m_connection.isEmpty() && QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    if (name != m_connection && !m_connection.isEmpty())
+        SqlHelper::removeConnection(m_connection);
     m_connection = name;
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(m_file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(m_limits.busyTimeoutMs, 0)));
-
     bool written = false;
     QString error;
-    if (!db.isOpen() && !db.open()) {
-        error = db.lastError().text();
+    QSqlDatabase db = SqlHelper::openSqlite(
+        {name, m_file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(m_limits.busyTimeoutMs, 0))}, &error);
+    if (!db.isOpen()) {
         qCritical().noquote() << "result database: cannot open" << m_file << "for writing --" << error;
     } else {
         // With write-ahead logging a commit survives a crash of the program;

@@ -10,7 +10,6 @@
 #include <QReadLocker>
 #include <QThread>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
 
@@ -185,12 +184,13 @@ bool TemperatureChartData::readToday()
     {
         // The file stays where it is while it is open here.
         QReadLocker fileLock(&resultFileLock());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QString::fromLatin1(ResultFiles::kResultFile));
-        opened = db.open();
+        QString error;
+        QSqlDatabase db = SqlHelper::openSqlite(
+            {name, QString::fromLatin1(ResultFiles::kResultFile), QString(), SqlHelper::IfOpen::Reopen}, &error);
+        opened = db.isOpen();
         if (!opened) {
             qCritical().noquote() << "result database: cannot open" << ResultFiles::kResultFile
-                                  << "for the first read; rows are written all the same --" << db.lastError().text();
+                                  << "for the first read; rows are written all the same --" << error;
         } else {
             QSqlQuery rows(db);
             rows.setForwardOnly(true);

@@ -23,24 +23,13 @@ constexpr const char *kRawFrameRoot = "./originalimage";
 constexpr int kCalibrationPauseMs = 500;
 constexpr int kRebootWaitMs = 1000;
 
-struct MessageTexts
-{
-    const char *texts[kLanguages];
+// In the order of Maintenance::Message.
+constexpr OwnText kMessageTexts[] = {
+    OwnText::ExportFailed,     OwnText::UpdateCopyFailed, OwnText::FactoryResetFailed, OwnText::NoFactoryArchive,
+    OwnText::CommandDidNotRun, OwnText::Working,          OwnText::UpdatePending,
 };
-
-const MessageTexts kMessages[] = {
-    {{"导出失败！", "Export failed!", "匯出失敗！", "エクスポートに失敗しました！"}},
-    {{"更新文件复制失败！", "The update file could not be copied!", "更新檔案複製失敗！",
-      "更新ファイルをコピーできませんでした！"}},
-    {{"重置参数失败！", "Factory reset failed!", "重置參數失敗！", "パラメータのリセットに失敗しました！"}},
-    {{"找不到出厂参数文件！", "The factory settings archive is missing!", "找不到出廠參數檔案！",
-      "工場出荷時の設定ファイルがありません！"}},
-    {{"系统命令未执行，程序继续运行。", "The system command did not run; the program goes on.",
-      "系統命令未執行，程式繼續執行。", "システムコマンドは実行されませんでした。プログラムは続行します。"}},
-    {{"正在处理，请稍候...", "Working, please wait...", "正在處理，請稍候...", "処理中です。お待ちください..."}},
-    {{"已有更新等待安装，参数未重置！", "An update is waiting to be installed; the parameters were not reset!",
-      "已有更新等待安裝，參數未重置！", "インストール待ちの更新があります。パラメータはリセットされませんでした！"}},
-};
+static_assert(sizeof(kMessageTexts) / sizeof(kMessageTexts[0]) == static_cast<size_t>(Maintenance::Message::UpdatePending) + 1,
+              "one text per message");
 
 } // namespace
 
@@ -48,8 +37,7 @@ namespace Maintenance {
 
 QString messageText(Message message)
 {
-    const int language = CurrentLanguage >= 0 && CurrentLanguage < kLanguages ? CurrentLanguage : 0;
-    return QString::fromUtf8(kMessages[static_cast<int>(message)].texts[language]);
+    return ownText(kMessageTexts[static_cast<int>(message)]);
 }
 
 bool reopenDatabases()

@@ -28,37 +28,6 @@ constexpr int kTextExitQuestion = 294;
 constexpr int kTextExitRecord = 295;
 constexpr int kTextExitMessage = 296;
 
-struct FourTexts
-{
-    const char *texts[kLanguages];
-};
-
-QString fixedText(const FourTexts &texts)
-{
-    const int language = CurrentLanguage >= 0 && CurrentLanguage < kLanguages ? CurrentLanguage : 0;
-    return QString::fromUtf8(texts.texts[language]);
-}
-
-const FourTexts kBadGroupName{{"参数组名称不可用（不能含 / \\ ' \" 或以 . 开头）！",
-                               "This group name cannot be used (no / \\ ' \" and no leading dot)!",
-                               "參數組名稱不可用（不能含 / \\ ' \" 或以 . 開頭）！",
-                               "このグループ名は使用できません（/ \\ ' \" および先頭の . は不可）！"}};
-const FourTexts kGroupActionFailed{{"参数组操作失败，参数未改变！", "The parameter group action failed; nothing was changed!",
-                                    "參數組操作失敗，參數未改變！", "パラメータグループの操作に失敗しました。変更はありません！"}};
-const FourTexts kDefaultGroupKept{{"出厂参数组不能删除！", "The factory group cannot be deleted!", "出廠參數組不能刪除！",
-                                   "工場出荷時のグループは削除できません！"}};
-const FourTexts kFactoryGroupNotOverwritten{{"出厂参数组不能覆盖，请输入其他名称！",
-                                             "The factory group cannot be overwritten; enter another name!",
-                                             "出廠參數組不能覆蓋，請輸入其他名稱！",
-                                             "工場出荷時のグループは上書きできません。別の名前を入力してください！"}};
-// What the export copied, below "导出成功！".
-const FourTexts kExportCopied{{"已导出 %1 个文件（其中数据库 %2 个）。", "%1 files exported (%2 of them databases).",
-                               "已匯出 %1 個檔案（其中資料庫 %2 個）。", "%1 個のファイルをエクスポートしました（うちデータベース %2 個）。"}};
-const FourTexts kExportSkipped{{"%1 个文件在导出时已被删除，未导出。", "%1 files were deleted during the export and are not on the stick.",
-                                "%1 個檔案在匯出時已被刪除，未匯出。", "%1 個のファイルはエクスポート中に削除され、含まれていません。"}};
-const FourTexts kNoServer{{"网络异常无法访问", "Network error: the update server cannot be reached",
-                           "網路異常無法存取", "ネットワークエラー：サーバーにアクセスできません"}};
-
 } // namespace
 
 MaintenanceFlows::MaintenanceFlows(MaintenanceHost host) : m_host(std::move(host)) {}
@@ -104,7 +73,7 @@ bool MaintenanceFlows::refuseName(const QString &name, QWidget *page)
     const GroupNameCheck check = ParamGroups::checkGroupName(name);
     if (check == GroupNameCheck::Ok)
         return false;
-    DialogSeam::warn(check == GroupNameCheck::Empty ? uiText(kTextGroupNameEmpty) : fixedText(kBadGroupName), page);
+    DialogSeam::warn(check == GroupNameCheck::Empty ? uiText(kTextGroupNameEmpty) : ownText(OwnText::BadGroupName), page);
     return true;
 }
 
@@ -114,7 +83,7 @@ int MaintenanceFlows::backupGroup(const QString &name, const std::function<void(
         return -1;
     // The factory reset and the missing-file start-up rely on its files.
     if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
-        DialogSeam::warn(fixedText(kFactoryGroupNotOverwritten), page);
+        DialogSeam::warn(ownText(OwnText::FactoryGroupNotOverwritten), page);
         return -1;
     }
     if (DialogSeam::ask(uiText(kTextBackupQuestion)) != 1)
@@ -130,8 +99,8 @@ int MaintenanceFlows::backupGroup(const QString &name, const std::function<void(
     int index = -1;
     const GroupActionOutcome outcome = store.backup(name, *current, cameras(), positions(), &index);
     if (outcome != GroupActionOutcome::Done) {
-        DialogSeam::warn(fixedText(outcome == GroupActionOutcome::DefaultGroup ? kFactoryGroupNotOverwritten
-                                                                               : kGroupActionFailed),
+        DialogSeam::warn(ownText(outcome == GroupActionOutcome::DefaultGroup ? OwnText::FactoryGroupNotOverwritten
+                                                                               : OwnText::GroupActionFailed),
                          page);
         return -1;
     }
@@ -151,7 +120,7 @@ void MaintenanceFlows::restoreGroup(const QString &name, QWidget *page)
     const GroupActionOutcome outcome = store.restore(name, *current, cameras(), positions());
     // After Done or ReplaceFailed the program is on its way out.
     if (outcome != GroupActionOutcome::Done && outcome != GroupActionOutcome::ReplaceFailed)
-        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+        DialogSeam::warn(ownText(OwnText::GroupActionFailed), page);
 }
 
 bool MaintenanceFlows::deleteGroup(const QString &name, QWidget *page)
@@ -159,16 +128,16 @@ bool MaintenanceFlows::deleteGroup(const QString &name, QWidget *page)
     if (refuseName(name, page))
         return false;
     if (name == QLatin1String(ParamGroups::kDefaultGroup)) {
-        DialogSeam::warn(fixedText(kDefaultGroupKept), page);
+        DialogSeam::warn(ownText(OwnText::DefaultGroupKept), page);
         return false;
     }
     if (DialogSeam::ask(uiText(kTextDeleteQuestion)) != 1)
         return false;
     const GroupActionOutcome outcome = ParamGroupStore().remove(name);
     if (outcome == GroupActionOutcome::DefaultGroup)
-        DialogSeam::warn(fixedText(kDefaultGroupKept), page);
+        DialogSeam::warn(ownText(OwnText::DefaultGroupKept), page);
     else if (outcome != GroupActionOutcome::Done)
-        DialogSeam::warn(fixedText(kGroupActionFailed), page);
+        DialogSeam::warn(ownText(OwnText::GroupActionFailed), page);
     return outcome == GroupActionOutcome::Done;
 }
 
@@ -195,9 +164,9 @@ void MaintenanceFlows::exportData(QWidget *page)
     withProgress(actions, page, [&] { result = actions.exportData(stick, cameras(), positions()); });
     if (result.ok) {
         QString text = uiText(Maintenance::kTextExportDone) + QLatin1Char('\n')
-                       + fixedText(kExportCopied).arg(result.filesCopied).arg(result.databasesCopied);
+                       + ownText(OwnText::ExportCopied).arg(result.filesCopied).arg(result.databasesCopied);
         if (!result.skipped.isEmpty())
-            text += QLatin1Char('\n') + fixedText(kExportSkipped).arg(result.skipped.size());
+            text += QLatin1Char('\n') + ownText(OwnText::ExportSkipped).arg(result.skipped.size());
         DialogSeam::warn(text, page);
     }
     else
@@ -328,7 +297,7 @@ bool MaintenanceFlows::versionLibrary(QWidget *page)
 {
     VersionDownloadDialog dialog(page);
     if (!dialog.connected()) {
-        DialogSeam::warn(fixedText(kNoServer), page);
+        DialogSeam::warn(ownText(OwnText::NoServer), page);
         return true;
     }
     return dialog.exec() == QDialog::Accepted;

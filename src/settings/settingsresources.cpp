@@ -1,5 +1,6 @@
 #include "settings/settingsresources.h"
 
+#include "foundation/sqlhelper.h"
 #include "settings/paramgroups.h"
 
 #include <QDebug>
@@ -23,8 +24,7 @@ void setIdentityCameraOrder(int cameraCount)
 SettingsPreparation::SettingsPreparation(int cameraCount)
 {
     const char *name = SettingsResources::kRecordListConnection;
-    m_recordList = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                : QSqlDatabase::addDatabase("QSQLITE", name);
+    m_recordList = SqlHelper::sqliteConnection({name});
     QDir().mkpath(ParamGroups::kGroupRoot);
     SettingsResources::setIdentityCameraOrder(cameraCount);
 }

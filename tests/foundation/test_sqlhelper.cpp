@@ -3,11 +3,14 @@
 #include "foundationfixtures.h"
 #include "workdir.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -170,6 +173,105 @@ TEST_F(SqlHelperTest, NestedTransactionFailsWithoutRunningItsBody)
     }));
     EXPECT_FALSE(innerRan);
     EXPECT_TRUE(rows().isEmpty()) << "the outer transaction took its write back";
+}
+
+// Which file a connection has really open: the name it was given may have
+// changed since it was opened.
+QString openFile(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return SqlHelper::exec(q, "select file from pragma_database_list where name = 'main'") && q.next()
+               ? q.value(0).toString()
+               : QString();
+}
+
+TEST(SqliteOpen, EachWayOfOpeningDoesWhatItsStoreAsksFor)
+{
+    ScopedWorkDir work;
+    const QString a = work.file("a.db");
+    const QString b = work.file("b.db");
+    const QString missing = work.file("missing.db");
+    const QString noFolder = work.file("no/such/folder/c.db");
+    constexpr auto Reopen = SqlHelper::IfOpen::Reopen;
+    struct Case
+    {
+        const char *name;
+        bool openAFirst;       // the connection is registered and open on a.db before
+        SqlHelper::SqliteConnection how;
+        bool open;             // open afterwards
+        QString file;          // the file it has open, when open
+        QString error;         // empty: any text, only for a failed open
+        bool created;          // how.file exists afterwards
+    };
+    const Case cases[] = {
+        {"new connection", false, {"probe", b}, true, b, {}, true},
+        {"a store that stays open keeps its file", true, {"probe", b}, true, a, {}, false},
+        {"a reader moves to the next file", true, {"probe", b, {}, Reopen}, true, b, {}, true},
+        {"a file that must exist is not made", false, {"probe", missing, {}, Reopen, SqlHelper::IfMissing::Fail},
+         false, {}, SqlHelper::kFileMissing, false},
+        {"read-only does not make a file", false, {"probe", missing, "QSQLITE_OPEN_READONLY", Reopen}, false, {}, {}, false},
+        {"a folder that is not there", false, {"probe", noFolder, {}, Reopen}, false, {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(b);
+        {
+            if (c.openAFirst) {
+                ASSERT_TRUE(SqlHelper::openSqlite({"probe", a}).isOpen());
+            }
+            LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+            QString error;
+            const QSqlDatabase db = SqlHelper::openSqlite(c.how, &error);
+            EXPECT_TRUE(db.isValid());
+            EXPECT_EQ(db.isOpen(), c.open) << error.toStdString();
+            if (c.open) {
+                EXPECT_EQ(openFile(db), c.file);
+            } else {
+                EXPECT_FALSE(error.isEmpty());
+                if (!c.error.isEmpty()) {
+                    EXPECT_EQ(error, c.error);
+                }
+            }
+            EXPECT_EQ(QFile::exists(c.how.file), c.created);
+            EXPECT_TRUE(log.messages().isEmpty()) << "the store logs a failed open in its own words";
+            EXPECT_EQ(QSqlDatabase::connectionNames().count("probe"), 1) << "one connection under the name";
+        }
+        SqlHelper::removeConnection("probe");
+        EXPECT_FALSE(QSqlDatabase::contains("probe"));
+    }
+    SqlHelper::removeConnection("never made");
+}
+
+TEST(SqliteOpen, ReadOnlyOptionsReachTheDriver)
+{
+    ScopedWorkDir work;
+    {
+        ASSERT_TRUE(SqlHelper::exec(SqlHelper::openSqlite({"probe", work.file("r.db")}), "create table t (v integer)"));
+        QSqlDatabase reader =
+            SqlHelper::openSqlite({"probe", work.file("r.db"), "QSQLITE_OPEN_READONLY", SqlHelper::IfOpen::Reopen});
+        ASSERT_TRUE(reader.isOpen());
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+        EXPECT_FALSE(SqlHelper::exec(reader, "insert into t values(1)"));
+    }
+    SqlHelper::removeConnection("probe");
+}
+
+TEST(SqliteOpen, AConnectionOfAnotherThreadIsNotTakenOver)
+{
+    ScopedWorkDir work;
+    const QString file = work.file("t.db");
+    std::unique_ptr<QThread> owner(QThread::create([&] { SqlHelper::openSqlite({"theirs", file}); }));
+    owner->start();
+    ASSERT_TRUE(owner->wait(30000));
+    QString error;
+    {
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+        EXPECT_FALSE(SqlHelper::openSqlite({"theirs", file, {}, SqlHelper::IfOpen::Reopen}, &error).isValid());
+        EXPECT_FALSE(SqlHelper::sqliteConnection({"theirs", file}).isValid());
+    }
+    EXPECT_TRUE(error.contains("another thread")) << error.toStdString();
+    EXPECT_TRUE(QSqlDatabase::contains("theirs"));
+    QSqlDatabase::removeDatabase("theirs");
 }
 
 } // namespace

@@ -335,4 +335,34 @@ TEST(TextTableFormat, RejectsMalformedFiles)
     }
 }
 
+bool hasHanOrKana(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x3040; });
+}
+
+TEST_F(TextTableTest, EveryOwnTextHasItsFourLanguagesInTheTableOrder)
+{
+    for (int row = 0; row < kOwnTexts; ++row) {
+        SCOPED_TRACE(row);
+        const OwnText text = static_cast<OwnText>(row);
+        const QStringList expected = placeholders(ownText(text, kChinese));
+        for (int language = 0; language < kLanguages; ++language) {
+            SCOPED_TRACE(language);
+            const QString translated = ownText(text, language);
+            ASSERT_FALSE(translated.isEmpty());
+            // The English column is the one without Chinese or Japanese
+            // script: a swapped column shows here.
+            EXPECT_EQ(hasHanOrKana(translated), language != kEnglish) << qPrintable(translated);
+            EXPECT_EQ(placeholders(translated), expected);
+            CurrentLanguage = language;
+            EXPECT_EQ(ownText(text), translated);
+        }
+        CurrentLanguage = 7;
+        EXPECT_EQ(ownText(text), ownText(text, kChinese)) << "a stray language reads Simplified Chinese";
+        EXPECT_TRUE(ownText(text, kLanguages).isEmpty());
+        EXPECT_TRUE(ownText(text, -1).isEmpty());
+    }
+    EXPECT_TRUE(ownText(static_cast<OwnText>(kOwnTexts), kChinese).isEmpty());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "settings/tabs/recordtab.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 #include "records/operationlog.h"
 #include "settings/settingsresources.h"
@@ -95,13 +96,9 @@ void RecordWidget::UpdateRecord(QListWidgetItem *item)
         db = QSqlDatabase::database(QString::fromLatin1(OperationLogFiles::kConnection));
     } else {
         const QString name = QString::fromLatin1(SettingsResources::kRecordListConnection);
-        db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.close();
-        db.setDatabaseName(QStringLiteral("%1//%2.db").arg(m_folder, item->text()));
         // A day file that is not there must not be created by opening it.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        db.open();
+        db = SqlHelper::openSqlite({name, QStringLiteral("%1//%2.db").arg(m_folder, item->text()),
+                                    QStringLiteral("QSQLITE_OPEN_READONLY"), SqlHelper::IfOpen::Reopen});
     }
     if (!db.isOpen() || !db.tables().contains(QStringLiteral("RECORD"))) {
         qWarning().noquote() << "RecordWidget: the record of" << item->text() << "cannot be read:"
