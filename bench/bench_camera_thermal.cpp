@@ -1,7 +1,7 @@
 // The REST thermal camera's frame work per raw frame, at its 640 x 480 and
 // at 1920 x 1080: false colour (colour mode), and false colour, grey, 3 x 3
 // median and bilateral filters (grey mode), into buffers made once.
-#include "camera/camerafotric.h"
+#include "camera/thermal/camerafotric.h"
 
 #include <benchmark/benchmark.h>
 

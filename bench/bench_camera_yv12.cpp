@@ -1,7 +1,7 @@
 // YV12 to grey and to BGRA at the network thermal camera's 640 x 512 and at
 // 1920 x 1080: the converters (chroma terms shared by the two pixels of a
 // row that use them) against the formulas evaluated pixel by pixel.
-#include "camera/yv12convert.h"
+#include "camera/thermal/yv12convert.h"
 
 #include <benchmark/benchmark.h>
 

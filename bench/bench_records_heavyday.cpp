@@ -10,8 +10,8 @@
 #include "benchmain.h"
 
 #include "foundation/sysparam.h"
+#include "recorddialogs/statisticsdialog.h"
 #include "records/productionday.h"
-#include "records/statisticsdialog.h"
 #include "records/temperaturechartdata.h"
 #include "resultfixtures/resultfixtures.h"
 #include "widgets/widgetkit.h"

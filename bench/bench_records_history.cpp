@@ -7,9 +7,9 @@
 // live day (the combo boxes in live mode), which runs on the GUI thread.
 #include "benchmain.h"
 
+#include "recorddialogs/statisticsdialog.h"
+#include "recorddialogs/statisticshistogram.h"
 #include "records/historyreads.h"
-#include "records/statisticsdialog.h"
-#include "records/statisticshistogram.h"
 #include "records/temperaturechartdata.h"
 
 #include "foundation/sysparam.h"

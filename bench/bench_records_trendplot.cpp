@@ -4,8 +4,8 @@
 // and draw (replot into the widget's buffer, offscreen).
 #include "benchmain.h"
 
+#include "recorddialogs/temperaturetrendplot.h"
 #include "records/temperaturechartdata.h"
-#include "records/temperaturetrendplot.h"
 
 #include <benchmark/benchmark.h>
 

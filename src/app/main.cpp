@@ -1,5 +1,5 @@
 #include "app/virtualcameras.h"
-#include "camera/thermalmakes.h"
+#include "camera/thermal/thermalmakes.h"
 #include "detect/thermalregionreader.h"
 #include "widgets/dialoghandlers.h"
 #include "foundation/globals.h"

@@ -25,6 +25,7 @@ struct MakeEntry
 };
 
 // Load order is fixed: thermal makes first, then the visible-light ones.
+// The thermal entries get their factories from setCameraMakeFactory.
 std::vector<MakeEntry> &makeTable()
 {
     static std::vector<MakeEntry> table = {

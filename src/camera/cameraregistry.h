@@ -31,8 +31,10 @@ extern QList<CameraInfo> gCameraInfoList;
 extern QList<QPair<QString, int>> gCameraIidList;
 
 // Builds the prototype of one make. The visible-light makes are built in;
-// the thermal makes (kMakeHikIR, kMakeFotric) are supplied by their own
-// library. A make bit without factory is skipped by loadCameraDrivers.
+// the thermal makes (kMakeHikIR, kMakeFotric) live in the camera_thermal
+// library, whose registerThermalCameraMakes() files them here at start-up.
+// A make bit without factory is skipped by loadCameraDrivers, so a program
+// that registers no thermal makes runs with the visible-light ones only.
 using CameraMakeFactory = std::function<std::unique_ptr<CameraInterface>()>;
 void setCameraMakeFactory(int makeBit, CameraMakeFactory factory);
 

@@ -6,18 +6,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <utility>
-
-namespace {
-ExportFolderChooser &folderChooser()
-{
-    static ExportFolderChooser chooser;
-    return chooser;
-}
-} // namespace
 
 TemperatureExport::TemperatureExport(Clock clock, QObject *parent)
     : QObject(parent), m_clock(std::move(clock))
@@ -160,19 +151,6 @@ QString exportStatusText(int status)
     default:
         return QString();
     }
-}
-
-ExportFolderChooser setExportFolderChooser(ExportFolderChooser chooser)
-{
-    return std::exchange(folderChooser(), std::move(chooser));
-}
-
-QString chooseExportFolder(QWidget *parent)
-{
-    if (folderChooser())
-        return folderChooser()(parent);
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("choose directory"), QString(),
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 TemperatureExport &TemperatureChartData::exporter()

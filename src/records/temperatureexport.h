@@ -15,8 +15,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace ExportFiles {
 constexpr const char *kToolPath = "./qmx_net/export_temperature/temperature_export.exe";
 constexpr const char *kFolderFormat = "yyyy-MM-dd_hh.mm.ss.zzz";
@@ -71,9 +69,3 @@ private:
 // The operator's text for a refused or failed export (fixed Chinese texts
 // as the dialogs' others).
 QString exportStatusText(int status);
-
-// Asks the operator for the export folder; tests replace it. Returns the
-// chooser that was installed before.
-using ExportFolderChooser = std::function<QString(QWidget *parent)>;
-ExportFolderChooser setExportFolderChooser(ExportFolderChooser chooser);
-QString chooseExportFolder(QWidget *parent);

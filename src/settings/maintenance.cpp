@@ -23,22 +23,9 @@ constexpr const char *kRawFrameRoot = "./originalimage";
 constexpr int kCalibrationPauseMs = 500;
 constexpr int kRebootWaitMs = 1000;
 
-// In the order of Maintenance::Message.
-constexpr OwnText kMessageTexts[] = {
-    OwnText::ExportFailed,     OwnText::UpdateCopyFailed, OwnText::FactoryResetFailed, OwnText::NoFactoryArchive,
-    OwnText::CommandDidNotRun, OwnText::Working,          OwnText::UpdatePending,
-};
-static_assert(sizeof(kMessageTexts) / sizeof(kMessageTexts[0]) == static_cast<size_t>(Maintenance::Message::UpdatePending) + 1,
-              "one text per message");
-
 } // namespace
 
 namespace Maintenance {
-
-QString messageText(Message message)
-{
-    return ownText(kMessageTexts[static_cast<int>(message)]);
-}
 
 bool reopenDatabases()
 {

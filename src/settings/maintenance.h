@@ -31,19 +31,6 @@ constexpr int kTextTimeQuestion = 402;      // "确定修改时间并重启?"
 constexpr int kTextTimeChanged = 401;       // "修改时间"
 constexpr int kPasswordStoredBytes = 32;
 
-// Messages that have no TextTable entry: failures the operator must hear of.
-enum class Message {
-    ExportFailed,
-    UpdateCopyFailed,
-    FactoryResetFailed,
-    NoFactoryArchive,
-    CommandDidNotRun,
-    Working,
-    UpdatePending,
-};
-// The message in the current language.
-QString messageText(Message message);
-
 // Reopens the connections of "SN.db", "PARAM.db" and "RECORD.db" that are
 // registered but closed (after a flush that was not followed by a restart,
 // so later saves do not fail). True when all registered ones are open.

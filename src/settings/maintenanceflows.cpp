@@ -36,7 +36,7 @@ void MaintenanceFlows::withProgress(MaintenanceActions &actions, QWidget *page, 
 {
     std::unique_ptr<MaintenanceProgressView> progress;
     if (m_host.showProgress) {
-        progress = std::make_unique<MaintenanceProgressView>(Maintenance::messageText(Maintenance::Message::Working), page);
+        progress = std::make_unique<MaintenanceProgressView>(ownText(OwnText::Working), page);
         QObject::connect(&actions, &MaintenanceActions::progress, progress.get(), &MaintenanceProgressView::setProgress);
         progress->show();
     }
@@ -170,7 +170,7 @@ void MaintenanceFlows::exportData(QWidget *page)
         DialogSeam::warn(text, page);
     }
     else
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::ExportFailed) + QLatin1Char('\n')
+        DialogSeam::warn(ownText(OwnText::ExportFailed) + QLatin1Char('\n')
                              + result.failures.value(0),
                          page);
 }
@@ -205,7 +205,7 @@ void MaintenanceFlows::updateApp(QWidget *page)
     UpdateOutcome outcome = UpdateOutcome::CopyFailed;
     withProgress(actions, page, [&] { outcome = actions.installUpdate(path); });
     if (outcome == UpdateOutcome::CopyFailed)
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::UpdateCopyFailed), page);
+        DialogSeam::warn(ownText(OwnText::UpdateCopyFailed), page);
 }
 
 void MaintenanceFlows::exitSystem(const std::function<void()> &storeAndCommit, QWidget *page)
@@ -268,14 +268,14 @@ void MaintenanceFlows::applyTime(const QDateTime &when, const std::function<void
     MaintenanceActions actions(actionHooks());
     actions.setClock(when);
     if (!actions.rebootAfterClockChange())
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::CommandDidNotRun), page);
+        DialogSeam::warn(ownText(OwnText::CommandDidNotRun), page);
 }
 
 void MaintenanceFlows::calibrateTouch(QWidget *page)
 {
     MaintenanceActions actions(actionHooks());
     if (!actions.calibrateTouch())
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::CommandDidNotRun), page);
+        DialogSeam::warn(ownText(OwnText::CommandDidNotRun), page);
 }
 
 void MaintenanceFlows::restoreFactory(QWidget *page)
@@ -286,11 +286,11 @@ void MaintenanceFlows::restoreFactory(QWidget *page)
     FactoryResetOutcome outcome = FactoryResetOutcome::CopyFailed;
     withProgress(actions, page, [&] { outcome = actions.restoreFactorySettings(); });
     if (outcome == FactoryResetOutcome::NoArchive)
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::NoFactoryArchive), page);
+        DialogSeam::warn(ownText(OwnText::NoFactoryArchive), page);
     else if (outcome == FactoryResetOutcome::PendingUpdate)
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::UpdatePending), page);
+        DialogSeam::warn(ownText(OwnText::UpdatePending), page);
     else if (outcome == FactoryResetOutcome::CopyFailed)
-        DialogSeam::warn(Maintenance::messageText(Maintenance::Message::FactoryResetFailed), page);
+        DialogSeam::warn(ownText(OwnText::FactoryResetFailed), page);
 }
 
 bool MaintenanceFlows::versionLibrary(QWidget *page)

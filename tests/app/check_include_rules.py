@@ -9,6 +9,8 @@
   first): a file names headers of its own room and of rooms below it, never
   of a peer on its step. The top-level files and hosts/ are the frame, the
   top room. The cycle names no Qt Widgets header and no widgets/ header.
+- Neither do the libraries that hold logic only (NO_WIDGETS_LIBRARIES): the
+  dialogs over the records live in recorddialogs, not in records.
 Prints each breach and exits 1 when there is one.
 
 Usage: check_include_rules.py [ROOT] [--qt-widgets DIR]; DIR holds the Qt
@@ -19,8 +21,11 @@ import os
 import re
 import sys
 
-ORDER = ["platform", "foundation", "widgets", "camera", "detect", "machine",
-         "records", "settings", "mainwindow", "app"]
+# Lowest first. A library may sit in a sub-folder of another ("camera/thermal"):
+# its files belong to it, not to the folder's library, and that library may not
+# name them.
+ORDER = ["platform", "foundation", "widgets", "camera", "camera/thermal", "detect", "machine",
+         "records", "recorddialogs", "settings", "mainwindow", "app"]
 # The rooms of src/mainwindow by step, lowest first; rooms on one step are
 # peers and name nothing of each other.
 ROOMS = [["resources"], ["cycle"], ["regions"], ["cameras"], ["editor"],
@@ -28,6 +33,7 @@ ROOMS = [["resources"], ["cycle"], ["regions"], ["cameras"], ["editor"],
 FRAME_FOLDERS = ("hosts",)
 ROOM_STEP = {room: step for step, rooms in enumerate(ROOMS) for room in rooms}
 NO_WIDGETS_ROOMS = ("cycle",)
+NO_WIDGETS_LIBRARIES = ("platform", "foundation", "camera", "camera/thermal", "detect", "machine", "records")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 
@@ -45,6 +51,15 @@ widget_headers = set(os.listdir(qt_widgets_dir)) if qt_widgets_dir and os.path.i
 root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
 root = os.path.abspath(root)
 breaches = []
+
+
+def library_of(path):
+    """The library of a path below src/ ("camera/thermal/hikircamera.h")."""
+    parts = path.split("/")
+    for depth in range(len(parts) - 1, 0, -1):
+        if "/".join(parts[:depth]) in ORDER:
+            return "/".join(parts[:depth])
+    return parts[0]
 
 
 def room_of(path_in_mainwindow):
@@ -77,9 +92,24 @@ def check_rooms(rel, text):
             breaches.append(f"{rel}: {room} names \"{included}\" of its peer {other}")
     if room in NO_WIDGETS_ROOMS:
         for included in SYSTEM_INCLUDE.findall(text):
-            name = included.split("/")[-1]
-            if name in widget_headers or included.startswith("QtWidgets/"):
+            if names_qt_widgets(included):
                 breaches.append(f"{rel}: {room} names the Qt Widgets header <{included}>")
+
+
+def names_qt_widgets(included):
+    """Whether a system include names a Qt Widgets header."""
+    return included.split("/")[-1] in widget_headers or included.startswith("QtWidgets/")
+
+
+def check_no_widgets(rel, owner, text):
+    """A library that holds logic only names no widget header."""
+    for included in INCLUDE.findall(text):
+        # A library below widgets breaks the order with it already.
+        if library_of(included) == "widgets" and ORDER.index(owner) > ORDER.index("widgets"):
+            breaches.append(f"{rel}: {owner} names \"{included}\" of widgets")
+    for included in SYSTEM_INCLUDE.findall(text):
+        if names_qt_widgets(included):
+            breaches.append(f"{rel}: {owner} names the Qt Widgets header <{included}>")
 
 
 for top in ("src", "tests", "tools", "bench"):
@@ -90,15 +120,17 @@ for top in ("src", "tests", "tools", "bench"):
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, root)
             parts = rel.split(os.sep)
-            owner = parts[1] if top in ("src", "tests") and len(parts) > 2 else None
+            owner = library_of("/".join(parts[1:])) if top in ("src", "tests") and len(parts) > 2 else None
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             if top == "src" and owner == "mainwindow":
                 check_rooms(rel, text)
+            if top == "src" and owner in NO_WIDGETS_LIBRARIES:
+                check_no_widgets(rel, owner, text)
             for included in INCLUDE.findall(text):
                 if included.endswith(".moc"):
                     continue
-                target_lib = included.split("/")[0]
+                target_lib = library_of(included)
                 in_src = os.path.exists(os.path.join(root, "src", included))
                 if top == "src":
                     if not in_src:

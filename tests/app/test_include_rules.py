@@ -13,7 +13,8 @@ HEADERS = ["foundation/base.h", "mainwindow/frame.h", "mainwindow/hosts/host.h",
            "mainwindow/regions/edits.h", "mainwindow/cameras/slot.h",
            "mainwindow/editor/page.h", "mainwindow/dock/dock.h",
            "mainwindow/sidemenu/menu.h", "mainwindow/operator/actions.h",
-           "widgets/button.h"]
+           "widgets/button.h", "camera/registry.h", "camera/thermal/make.h", "detect/run.h",
+           "records/day.h", "recorddialogs/chart.h"]
 
 # (file under src/, include line, breaches expected)
 CASES = [
@@ -32,6 +33,16 @@ CASES = [
     ("mainwindow/cycle/run.cpp", '#include "widgets/button.h"', 1),
     ("mainwindow/regions/plan.cpp", '#include "widgets/button.h"', 0),
     ("foundation/base.cpp", '#include "mainwindow/frame.h"', 1),
+    ("camera/registry.cpp", '#include "camera/thermal/make.h"', 1),
+    ("camera/thermal/make.cpp", '#include "camera/registry.h"', 0),
+    ("camera/thermal/make.cpp", '#include "detect/run.h"', 1),
+    ("detect/run.cpp", '#include "camera/thermal/make.h"', 0),
+    ("records/day.cpp", '#include "recorddialogs/chart.h"', 1),
+    ("recorddialogs/chart.cpp", '#include "records/day.h"', 0),
+    ("records/day.cpp", '#include "widgets/button.h"', 1),
+    ("records/day.cpp", "#include <QLabel>", 1),
+    ("records/day.cpp", "#include <QTimer>", 0),
+    ("recorddialogs/chart.cpp", "#include <QLabel>", 0),
 ]
 
 

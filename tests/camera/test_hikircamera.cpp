@@ -3,7 +3,7 @@
 // through the player and the polling thread, thermometry rules and reads
 // (no two regions share a rule, every failure is no reading), the
 // connection state and the player port registry.
-#include "camera/hikircamera.h"
+#include "camera/thermal/hikircamera.h"
 #include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetsdk.h"
 #include "platform/hcnetsdk/hcnetstandin.h"

@@ -1,6 +1,6 @@
 // YV12 to grey and BGRA: the cameras' own coefficients in double precision,
 // truncation before clamping, chroma shared by 2 x 2 pixels, and the refusals.
-#include "camera/yv12convert.h"
+#include "camera/thermal/yv12convert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A thermal camera simulator on loopback with short time-outs, and helpers
 // shared by the thermal camera tests.
 #include "eventually.h"
-#include "camera/camerafotric.h"
+#include "camera/thermal/camerafotric.h"
 #include "camera/thermalregions.h"
 #include "platform/restc/restc.h"
 #include "platform/streamsdk/streamsdk.h"

@@ -3,8 +3,8 @@
 // to the driver as the camera view does ("CammerSingleton *"). A region over
 // a hot spot above its band is NG, below it OK, and a camera that stops
 // answering makes the region NG, never a made-up 0.
-#include "camera/camerafotric.h"
-#include "camera/hikircamera.h"
+#include "camera/thermal/camerafotric.h"
+#include "camera/thermal/hikircamera.h"
 #include "detect/detectalgorithm.h"
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"

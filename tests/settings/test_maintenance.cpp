@@ -311,7 +311,7 @@ TEST_F(MaintenanceTest, FactoryResetPlacesTheArchiveButNeverOverAPendingUpdate)
     }
     EXPECT_EQ(actions.restoreFactorySettings(), FactoryResetOutcome::Placed);
     EXPECT_EQ(readFile(dir.file("newupdate.tar.gz")), "factory archive");
-    EXPECT_FALSE(Maintenance::messageText(Maintenance::Message::NoFactoryArchive).isEmpty());
+    EXPECT_FALSE(ownText(OwnText::NoFactoryArchive).isEmpty());
 }
 
 TEST(MaintenancePasswordTest, PasswordsAreCheckedCutTo32BytesAndClearTheRest)

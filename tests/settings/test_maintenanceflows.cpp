@@ -239,14 +239,14 @@ TEST_F(MaintenanceFlowsTest, FactoryResetTellsWhenTheArchiveIsMissingOrAnUpdateW
     dialogs.answers = {1};
     flows.restoreFactory(nullptr);
     EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(551) + "?",
-                                         "warn: " + Maintenance::messageText(Maintenance::Message::NoFactoryArchive)}));
+                                         "warn: " + ownText(OwnText::NoFactoryArchive)}));
     ASSERT_TRUE(dir.write("paraGroup/default/20clearsh.tar.gz", "factory archive"));
     ASSERT_TRUE(dir.write("newupdate.rar", "pending"));
     dialogs.seen.clear();
     dialogs.answers = {1};
     flows.restoreFactory(nullptr);
     EXPECT_EQ(dialogs.seen, (QStringList{"ask: " + uiText(551) + "?",
-                                         "warn: " + Maintenance::messageText(Maintenance::Message::UpdatePending)}));
+                                         "warn: " + ownText(OwnText::UpdatePending)}));
     EXPECT_FALSE(QFileInfo::exists(dir.file("newupdate.tar.gz")));
 }
 

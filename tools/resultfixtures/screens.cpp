@@ -10,10 +10,10 @@
 
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
+#include "recorddialogs/statisticsdialog.h"
+#include "recorddialogs/temperaturechartdialog.h"
 #include "records/historyreads.h"
-#include "records/statisticsdialog.h"
 #include "records/temperaturechartdata.h"
-#include "records/temperaturechartdialog.h"
 #include "widgets/periodpicker.h"
 #include "widgets/tipbox.h"
 

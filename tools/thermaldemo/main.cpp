@@ -17,10 +17,10 @@
 // Then the same on the network thermal camera's stand-in.
 // Exit code 0 when every step passed, 1 at the first that failed, 2 for a
 // bad command line.
-#include "camera/camerafotric.h"
 #include "camera/cameraregistry.h"
-#include "camera/hikircamera.h"
-#include "camera/thermalmakes.h"
+#include "camera/thermal/camerafotric.h"
+#include "camera/thermal/hikircamera.h"
+#include "camera/thermal/thermalmakes.h"
 #include "detect/detectalgorithm.h"
 #include "detect/detecthost.h"
 #include "detect/detectparam.h"

@@ -1,4 +1,4 @@
-#include "camera/thermalreadbudget.h"
+#include "camera/thermal/thermalreadbudget.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "camera/thermalrequestqueue.h"
+#include "camera/thermal/thermalrequestqueue.h"
 
 ThermalRequestQueue::ThermalRequestQueue() : thread([this] { run(); }) {}
 

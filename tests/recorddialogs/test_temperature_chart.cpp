@@ -1,8 +1,8 @@
+#include "recorddialogs/temperaturechartdialog.h"
+#include "recorddialogs/temperaturetrendplot.h"
 #include "records/historyreads.h"
 #include "records/temperaturechartdata.h"
-#include "records/temperaturechartdialog.h"
 #include "records/temperatureexport.h"
-#include "records/temperaturetrendplot.h"
 
 #include "foundation/dialogseam.h"
 #include "resultfixtures/resultfixtures.h"

@@ -1,4 +1,4 @@
-#include "records/temperaturetrendplot.h"
+#include "recorddialogs/temperaturetrendplot.h"
 
 #include "records/historyreads.h"
 #include "widgets/widgetkit.h"

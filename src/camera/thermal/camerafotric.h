@@ -16,10 +16,10 @@
 // (ThermalReadBudget), and a camera that keeps missing it counts as lost
 // until it answers again; starting the stream asks the camera with the
 // same short time-out.
-#include "camera/camerafotricrest.h"
-#include "camera/thermalcamera.h"
-#include "camera/thermalreadbudget.h"
-#include "camera/thermalrequestqueue.h"
+#include "camera/thermal/camerafotricrest.h"
+#include "camera/thermal/thermalcamera.h"
+#include "camera/thermal/thermalreadbudget.h"
+#include "camera/thermal/thermalrequestqueue.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "camera/camerafotricrest.h"
+#include "camera/thermal/camerafotricrest.h"
 
 #include <QDebug>
 

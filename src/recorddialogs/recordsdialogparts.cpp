@@ -1,4 +1,4 @@
-#include "records/recordsdialogparts.h"
+#include "recorddialogs/recordsdialogparts.h"
 
 #include "foundation/dialogseam.h"
 #include "foundation/texttable.h"
@@ -8,10 +8,21 @@
 #include "widgets/timefields.h"
 #include "widgets/widgetkit.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <utility>
+
+namespace {
+ExportFolderChooser &folderChooser()
+{
+    static ExportFolderChooser chooser;
+    return chooser;
+}
+} // namespace
 
 QWidget *buildRecordsTitleBar(QWidget *parent, int width, const QString &iconPath, const QString &title,
                               QPushButton **closeButton)
@@ -69,6 +80,19 @@ void closePickersOnPress(FromTimeToTime *period)
         period->pressCount = 0;
     }
     closeOpenTimeRoller();
+}
+
+ExportFolderChooser setExportFolderChooser(ExportFolderChooser chooser)
+{
+    return std::exchange(folderChooser(), std::move(chooser));
+}
+
+QString chooseExportFolder(QWidget *parent)
+{
+    if (folderChooser())
+        return folderChooser()(parent);
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("choose directory"), QString(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 bool startRecordsExport(QWidget *parent, TemperatureChartData *data, const ResultQuery &query, int mode)

@@ -1,4 +1,4 @@
-#include "camera/yv12convert.h"
+#include "camera/thermal/yv12convert.h"
 
 namespace {
 

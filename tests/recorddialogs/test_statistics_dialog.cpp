@@ -1,7 +1,7 @@
+#include "recorddialogs/statisticsdialog.h"
+#include "recorddialogs/statisticshistogram.h"
 #include "records/historyreads.h"
 #include "records/resultdatabase.h"
-#include "records/statisticsdialog.h"
-#include "records/statisticshistogram.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
 

@@ -13,7 +13,7 @@
 // through their rules. The rule records go back as the camera sent them but
 // for the fields the driver sets. A temperature that cannot be read, or one
 // no sensor measures, leaves the result invalid, never 0.
-#include "camera/thermalcamera.h"
+#include "camera/thermal/thermalcamera.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "camera/thermalcamera.h"
+#include "camera/thermal/thermalcamera.h"
 
 #include "camera/framehandout.h"
 

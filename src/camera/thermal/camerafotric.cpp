@@ -1,4 +1,4 @@
-#include "camera/camerafotric.h"
+#include "camera/thermal/camerafotric.h"
 
 #include "camera/thermalreading.h"
 #include "foundation/imageconvert.h"

@@ -1,10 +1,11 @@
 #pragma once
 // Pieces the production statistics and the temperature chart dialogs share:
 // the title bar, the filter combos, closing an open period picker on a
-// press, and the questions before an export starts.
+// press, the export folder choice and the questions before an export starts.
 #include "records/resultdatabase.h"
 
 #include <QString>
+#include <functional>
 
 class ComboBox;
 class FromTimeToTime;
@@ -29,6 +30,12 @@ ResultQuery comboFilters(const QComboBox *camera, const QComboBox *detect, const
 // A press on the dialog: every second press closes an open period picker
 // (the first is the one that opened it), and an open time roller closes.
 void closePickersOnPress(FromTimeToTime *period);
+
+// Asks the operator for the export folder; tests replace it. Returns the
+// chooser that was installed before.
+using ExportFolderChooser = std::function<QString(QWidget *parent)>;
+ExportFolderChooser setExportFolderChooser(ExportFolderChooser chooser);
+QString chooseExportFolder(QWidget *parent);
 
 // Asks for the folder and a confirmation, then starts exporting query's
 // period in mode; a refusal is told to the operator. True when the export

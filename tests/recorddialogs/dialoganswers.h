@@ -2,7 +2,7 @@
 // Answers every message, question and export-folder choice of the records
 // dialogs at once, and keeps what was said, so no test blocks on a modal box.
 #include "foundation/dialogseam.h"
-#include "records/temperatureexport.h"
+#include "recorddialogs/recordsdialogparts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "camera/hikircamera.h"
+#include "camera/thermal/hikircamera.h"
 
+#include "camera/thermal/yv12convert.h"
 #include "camera/thermalreading.h"
-#include "camera/yv12convert.h"
 #include "foundation/sysparam.h"
 #include "platform/hcnetsdk/hcnetsdk.h"
 #include "platform/hcnetsdk/playm4.h"

@@ -1,4 +1,4 @@
-#include "records/statisticshistogram.h"
+#include "recorddialogs/statisticshistogram.h"
 
 #include "foundation/texttable.h"
 #include "records/historyreads.h"

@@ -1,8 +1,8 @@
-#include "camera/thermalmakes.h"
+#include "camera/thermal/thermalmakes.h"
 
-#include "camera/camerafotric.h"
 #include "camera/cameraregistry.h"
-#include "camera/hikircamera.h"
+#include "camera/thermal/camerafotric.h"
+#include "camera/thermal/hikircamera.h"
 
 void registerThermalCameraMakes()
 {

@@ -1,12 +1,12 @@
-#include "records/statisticsdialog.h"
+#include "recorddialogs/statisticsdialog.h"
 
 #include "foundation/dialogseam.h"
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "recorddialogs/recordsdialogparts.h"
+#include "recorddialogs/statisticshistogram.h"
 #include "records/historyreads.h"
-#include "records/recordsdialogparts.h"
-#include "records/statisticshistogram.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperatureexport.h"
 #include "widgets/periodpicker.h"
@@ -30,7 +30,7 @@ void initRecordsResources()
 {
     static bool done = false;
     if (!done) {
-        Q_INIT_RESOURCE(records);
+        Q_INIT_RESOURCE(recorddialogs);
         done = true;
     }
 }
