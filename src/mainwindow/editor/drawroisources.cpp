@@ -9,6 +9,7 @@
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
+#include "machine/boardoutputs.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclestate.h"
@@ -45,7 +46,7 @@ void DrawROIWidget::SlotChangeSource(int source)
             return;
         }
         if (source != kImageSourceLive) {
-            m_host.setOutput(2, false);
+            m_host.setOutput(ioout::Alarm, false);
             m_host.commitOutputs();
         }
     }
