@@ -287,6 +287,18 @@ for top in ("src", "tests", "tools", "bench"):
                 if in_src and "/internal/" in included and owner != target_lib:
                     breach(rel, included, f"{rel}: \"{included}\" is internal to {target_lib}")
 
+# The link graph keeps the order too: a room links only rooms below it, so
+# the linker never resolves a room through one that stands above it.
+for room, targets in sorted((ROOM_LINKS or {}).items()):
+    for target in sorted(targets):
+        other = ROOM_TARGET.get(target)
+        if other is None or room not in ROOM_STEP or other not in ROOM_STEP:
+            continue
+        if ROOM_STEP[other] > ROOM_STEP[room]:
+            breaches.append(f"src/mainwindow/CMakeLists.txt: room {room} links {target}, above it")
+        elif ROOM_STEP[other] == ROOM_STEP[room]:
+            breaches.append(f"src/mainwindow/CMakeLists.txt: room {room} links {target} of its peer {other}")
+
 for line in breaches:
     print(line)
 print(f"include rules: {len(breaches)} breach(es)")

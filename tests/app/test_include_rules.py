@@ -97,12 +97,13 @@ def write(path, text=""):
         f.write(text)
 
 
-def run_case(source, line, qt_widgets=True):
+def run_case(source, line, qt_widgets=True, extra_cmake=""):
     with tempfile.TemporaryDirectory() as root:
         for header in HEADERS:
             write(os.path.join(root, "src", header), "#pragma once\n")
         for folder, text in CMAKE.items():
-            write(os.path.join(root, "src", folder, "CMakeLists.txt"), text)
+            write(os.path.join(root, "src", folder, "CMakeLists.txt"),
+                  text + (extra_cmake if folder == "mainwindow" else ""))
         qt = os.path.join(root, "qtwidgets")
         if qt_widgets:
             write(os.path.join(qt, "QLabel"))
@@ -121,11 +122,24 @@ for source, line, expected in CASES:
         failed += 1
         print(f"FAIL {source}: {line}: exit {code}, breaches {breaches}, expected {expected}")
 
+# The rooms' links keep the order as their includes do: a room that links a
+# room above it or a peer is a breach, one that links a room below it is not.
+LINK_CASES = [
+    ("mm_room(mainwindow_x cycle LINKS mainwindow_cameras)\n", 1),
+    ("mm_room(mainwindow_y dock LINKS mainwindow_sidemenu)\n", 1),
+    ("mm_room(mainwindow_z editor LINKS mainwindow_regions)\n", 0),
+]
+for extra, expected in LINK_CASES:
+    code, breaches, _ = run_case("mainwindow/cycle/run.cpp", '#include "foundation/base.h"', extra_cmake=extra)
+    if len(breaches) != expected or code != (1 if expected else 0):
+        failed += 1
+        print(f"FAIL links {extra.strip()}: exit {code}, breaches {breaches}, expected {expected}")
+
 # Without the Qt Widgets headers the widget rules cannot be checked: the
 # checker fails and says why instead of passing them.
 code, _, out = run_case("mainwindow/cycle/run.cpp", "#include <QLabel>", qt_widgets=False)
 if code != 1 or "Qt Widgets headers" not in out:
     failed += 1
     print(f"FAIL without Qt Widgets headers: exit {code}, output {out!r}")
-print(f"{len(CASES) + 1 - failed} passed, {failed} failed")
+print(f"{len(CASES) + len(LINK_CASES) + 1 - failed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
