@@ -268,6 +268,19 @@ void CycleController::tickStopped()
     m_timers.inCheck->stop();
 }
 
+// A cycle started by the machine's input and one started by hand are marked
+// alike, so the cycle time and the record's start mean the same in both.
+void CycleController::markCycleStart()
+{
+    CycleState &s = m_state;
+    m_host.checkProductionDay();
+    m_host.setRecordCycleStart(m_clock.now());
+    const int now = int(m_clock.epochMs() / 100);
+    s.cycleTime = now - s.lastCycleStart;
+    s.lastCycleStart = now;
+    m_cycleStartAt = m_clock.monotonicMs();
+}
+
 bool CycleController::tickManualTrigger()
 {
     CycleState &s = m_state;
@@ -282,12 +295,7 @@ bool CycleController::tickManualTrigger()
     const bool enabled = p.detectEnable[k] != 0 || (twoSides && k + 2 < kCyclePositions && p.detectEnable[k + 2] != 0);
     if (!enabled)
         return false;
-    m_host.checkProductionDay();
-    m_host.setRecordCycleStart(m_clock.now());
-    const int now = int(m_clock.epochMs() / 100);
-    s.cycleTime = now - s.lastCycleStart;
-    s.lastCycleStart = now;
-    m_cycleStartAt = m_clock.monotonicMs();
+    markCycleStart();
     s.manualRun = true;
     if (k == 0)
         std::fill(std::begin(s.roiOutputLatch), std::end(s.roiOutputLatch), false);

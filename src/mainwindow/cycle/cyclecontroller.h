@@ -143,6 +143,8 @@ private:
         CycleController &m_c;
     };
     void out(int output, bool level);
+    // The cycle's start time, its cycle time and the production day's check.
+    void markCycleStart();
     void commit();
     int detectCount() const;
 

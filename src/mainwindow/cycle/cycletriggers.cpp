@@ -42,12 +42,7 @@ void CycleController::cycleStart(int pos)
     const SysParam &p = currentSettings();
     const int dc = detectCount();
     std::fill(std::begin(s.ngThisCycle), std::end(s.ngThisCycle), false);
-    m_host.checkProductionDay();
-    m_host.setRecordCycleStart(m_clock.now());
-    const int now = int(m_clock.epochMs() / 100);
-    s.cycleTime = now - s.lastCycleStart;
-    s.lastCycleStart = now;
-    m_cycleStartAt = m_clock.monotonicMs();
+    markCycleStart();
     freshRun();
     if (s.timeoutShown) {
         s.timeoutShown = false;
