@@ -133,6 +133,16 @@ QSqlDatabase openSqlite(const SqliteConnection &how, QString *error)
     return db;
 }
 
+QSqlDatabase openRegistered(const QString &name, QString *error)
+{
+    if (!QSqlDatabase::contains(name)) {
+        if (error)
+            *error = QStringLiteral("no connection %1").arg(name);
+        return QSqlDatabase();
+    }
+    return openSqlite({name}, error);
+}
+
 void removeConnection(const QString &name)
 {
     if (!QSqlDatabase::contains(name))

@@ -94,6 +94,12 @@ QSqlDatabase sqliteConnection(const SqliteConnection &how);
 // store could not open what for which work.
 QSqlDatabase openSqlite(const SqliteConnection &how, QString *error = nullptr);
 
+// Opens the connection registered under name on the file and options its
+// store gave it, as QSqlDatabase::database(name) does, and says why it did
+// not open as openSqlite does. Registers nothing: without a connection of
+// that name the result is invalid.
+QSqlDatabase openRegistered(const QString &name, QString *error = nullptr);
+
 // Closes the named connection and removes it from the registry; nothing
 // when no connection has that name. Every QSqlDatabase copy of it must be
 // gone first (out of scope), or Qt warns that it is still in use.

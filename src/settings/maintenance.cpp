@@ -37,8 +37,7 @@ bool reopenDatabases()
                              OperationLogFiles::kConnection}) {
         if (!QSqlDatabase::contains(name))
             continue;
-        // Each opens on the file and options its store gave it.
-        if (!SqlHelper::openSqlite({name}).isOpen()) {
+        if (!SqlHelper::openRegistered(name).isOpen()) {
             qCritical().noquote() << "maintenance: cannot open the connection" << name << "again";
             ok = false;
         }

@@ -293,6 +293,15 @@ TEST(SqliteOpen, AClosedConnectionKeepsWhatItIsNotToldAnew)
     }
 }
 
+TEST(SqliteOpen, OpeningByNameRegistersNothing)
+{
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+    QString error;
+    EXPECT_FALSE(SqlHelper::openRegistered("never made", &error).isValid());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QSqlDatabase::contains("never made"));
+}
+
 TEST(SqliteOpen, AnUnusableConnectionSaysWhy)
 {
     ScopedWorkDir work;

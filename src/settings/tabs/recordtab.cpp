@@ -95,9 +95,7 @@ void RecordWidget::UpdateRecord(QListWidgetItem *item)
     if (m_list->row(item) == 0) {
         // Today's record is the operation log's own connection, opened on
         // its file where the log has it closed.
-        const QString name = QString::fromLatin1(OperationLogFiles::kConnection);
-        if (QSqlDatabase::contains(name))
-            db = SqlHelper::openSqlite({name});
+        db = SqlHelper::openRegistered(QString::fromLatin1(OperationLogFiles::kConnection));
     } else {
         const QString name = QString::fromLatin1(SettingsResources::kRecordListConnection);
         // A day file that is not there must not be created by opening it.
