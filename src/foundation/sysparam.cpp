@@ -50,6 +50,7 @@ SysParam *gSysParam = nullptr;
 SysParam *gSysParamEdit = nullptr;
 int gDetectCount = 2;
 char gCameraSerials[kCameraSerialSlots][kCameraSerialBytes] = {};
+int gCameraOrder[kCameraOrderSlots] = {};
 QString gInputNames[kIoSignalNames];
 QString gOutputNames[kIoSignalNames];
 

@@ -213,6 +213,11 @@ constexpr int kCameraSerialSlots = 8;
 constexpr int kCameraSerialBytes = 100;
 extern char gCameraSerials[kCameraSerialSlots][kCameraSerialBytes];
 
+// Camera order (the camera-order dialog's result): entry k is the serial slot
+// of the camera at screen position k. All 0 until the settings prepare it.
+constexpr int kCameraOrderSlots = 8;
+extern int gCameraOrder[kCameraOrderSlots];
+
 // Names of IO board inputs and outputs 0..9 for the IO lamp row; the loader
 // fills the first five of each by machine mode.
 constexpr int kIoSignalNames = 10;

@@ -29,6 +29,7 @@
 #include "settings/advancedactions.h"
 #include "settings/maintenanceflows.h"
 #include "settings/paramgroups.h"
+#include "settings/settingsresources.h"
 #include "settings/systemparamdialog.h"
 #include "widgets/edit.h"
 #include "widgets/inputbox.h"

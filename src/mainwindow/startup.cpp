@@ -6,6 +6,7 @@
 #include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/startupsteps.h"
+#include "mainwindow/windowglobals.h"
 #include "widgets/warnbox.h"
 
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "mainwindow/startupsteps.h"
 
 #include "foundation/globals.h"
-#include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/windowglobals.h"
 #include "widgets/inputbox.h"
 #include "widgets/keyboards.h"
 #include "widgets/sharedinputs.h"

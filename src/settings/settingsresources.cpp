@@ -6,8 +6,6 @@
 #include <QDebug>
 #include <QDir>
 
-int gCameraOrder[kCameraOrderSlots] = {};
-
 namespace SettingsResources {
 
 void setIdentityCameraOrder(int cameraCount)

@@ -3,12 +3,9 @@
 // right after the Modbus server: the connection "dbList" of the
 // operation-record tab (registered, not opened), the parameter-group folder
 // "./paraGroup" and the identity camera order. GUI thread only.
-#include <QSqlDatabase>
+#include "foundation/sysparam.h"
 
-constexpr int kCameraOrderSlots = 8;
-// Camera order (the camera-order dialog's result): entry k is the serial slot
-// of the camera at screen position k. All 0 until prepared.
-extern int gCameraOrder[kCameraOrderSlots];
+#include <QSqlDatabase>
 
 namespace SettingsResources {
 constexpr const char *kRecordListConnection = "dbList";

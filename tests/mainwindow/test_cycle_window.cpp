@@ -14,6 +14,7 @@
 #include "mainwindow/cycle/mainglobals.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/operator/operatoractions.h"
+#include "mainwindow/windowglobals.h"
 #include "platform/mvsdk/mvstandin.h"
 #include "records/counters.h"
 #include "widgets/warnbox.h"

@@ -17,11 +17,11 @@
 #include "mainwindow/cameras/camerawgtbox.h"
 #include "mainwindow/cameras/cammerwidget.h"
 #include "mainwindow/cameras/imagesource.h"
-#include "mainwindow/cameras/screenfit.h"
 #include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/sidemenu/menubtnwidget.h"
 #include "records/counters.h"
 #include "widgets/framestyle.h"
+#include "widgets/screenfit.h"
 #include "workdir.h"
 
 #include <QApplication>

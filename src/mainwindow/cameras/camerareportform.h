@@ -1,8 +1,8 @@
 #pragma once
 // The report table of a camera panel: the regions of the position just
 // evaluated with tool, limits, value and result. GUI thread only.
-#include "mainwindow/cameras/screenfit.h"
 #include "mainwindow/cameras/screentexts.h"
+#include "widgets/screenfit.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -2,7 +2,7 @@
 // Saving the camera serial numbers that fix the camera order: rows
 // serialNB0 .. serialNB7 of table sysparam in "SN.db" (connection "dbT").
 // GUI thread only.
-#include "settings/settingsresources.h"
+#include "foundation/sysparam.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // The title bars of a camera panel: the normal page (camera label or
 // camera buttons, frame rate and counts, run status, the big OK/NG mark)
 // and the editing page (picture information). GUI thread only.
-#include "mainwindow/cameras/screenfit.h"
+#include "widgets/screenfit.h"
 
 #include <QLabel>
 #include <QString>

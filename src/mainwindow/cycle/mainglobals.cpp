@@ -9,6 +9,4 @@ int gOkImageKeep = 0;
 int gComPort = 0;
 int gShowVersionQ = 1;
 
-Warnbox *gInitBox = nullptr;
-tipbox *gTipBox = nullptr;
 SaveFialImageThread *gSaveImageThread = nullptr;

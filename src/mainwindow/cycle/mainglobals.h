@@ -1,9 +1,7 @@
 #pragma once
 // Globals the main window sets while it starts the system. All are read and
 // written in the GUI thread only. They live in the cycle, the lowest room
-// that reads them; the widget types are only named here, never used.
-class Warnbox;
-class tipbox;
+// that reads them.
 
 // Number of cameras opened at start-up (0 to 8): the number of camera views.
 extern int gCameraCount;
@@ -16,11 +14,6 @@ extern int gNgImageKeep;       // SysParam::ngImageKeep
 extern int gOkImageKeep;       // SysParam::okImageKeep
 extern int gComPort;           // SysParam::ioComPort
 extern int gShowVersionQ;      // 1 - SysParam::noLensOptimization
-
-// The box shown while the system starts, reused for non-blocking notices.
-extern Warnbox *gInitBox;
-// The shared OK/Cancel question box (600 x 420) of the settings pages.
-extern tipbox *gTipBox;
 
 class SaveFialImageThread;
 // The image-saving thread, started by the main window; owned by it.

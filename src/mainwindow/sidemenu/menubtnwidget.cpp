@@ -1,8 +1,8 @@
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
-#include "mainwindow/cameras/screenfit.h"
 #include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
+#include "widgets/screenfit.h"
 
 #include <QFontMetrics>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "mainwindow/cameras/screenfit.h"
+#include "widgets/screenfit.h"
 
 #include "widgets/framestyle.h"
 #include "widgets/textfit.h"

@@ -1,0 +1,4 @@
+#include "mainwindow/windowglobals.h"
+
+Warnbox *gInitBox = nullptr;
+tipbox *gTipBox = nullptr;
