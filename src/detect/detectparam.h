@@ -6,6 +6,7 @@
 // to the number of shapes of position d.
 #include "detect/cameraview.h"
 #include "detect/roi.h"
+#include "foundation/settingsstore.h"
 
 #include <opencv2/core.hpp>
 
@@ -34,7 +35,7 @@ enum class RegionFunction : int32_t {
 
 constexpr int kReservedPerPosition = 8;
 constexpr int kOutputLines = 8;
-constexpr const char *kDetectParamConnection = "dbIn";
+constexpr const char *kDetectParamConnection = SettingsStore::kParamConnection;
 
 using RegionList = std::vector<std::unique_ptr<ROIInterface>>;
 using RegionMasks = std::array<cv::Mat, kRegionSlots>;

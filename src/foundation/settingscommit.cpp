@@ -247,32 +247,7 @@ void updateCamerasAndDetection(const ChangeNotes &notes, const SysParam &now, Se
     }
 }
 
-QString languageText(int language, const char *zh, const char *en, const char *tw, const char *ja)
-{
-    switch (language) {
-    case 1:
-        return QString::fromUtf8(en);
-    case 2:
-        return QString::fromUtf8(tw);
-    case 3:
-        return QString::fromUtf8(ja);
-    default:
-        return QString::fromUtf8(zh);
-    }
-}
-
 } // namespace
-
-QString detectionSideLabel(int language)
-{
-    return languageText(language, "检测模具", "Detected mould side", "檢測模具", "検出する金型側");
-}
-
-QString settingsSaveFailedText(int language)
-{
-    return languageText(language, "错误：参数保存失败，\r\n请检查PARAM.db！", "Error: the parameters could not \r\n be saved, please check PARAM.db!",
-                        "錯誤：參數保存失敗，\r\n請檢查PARAM.db！", "エラー：パラメータを\r\n保存できません。PARAM.dbを確認してください！");
-}
 
 QString settingsChangeLog(const SysParam &cur, const SysParam &work)
 {
@@ -290,7 +265,7 @@ QString settingsChangeLog(const SysParam &cur, const SysParam &work)
     for (const Clause &clause : kMiddleClauses)
         appendClause(line, clause, cur, work);
     if (cur.sideMode != work.sideMode)
-        line += numberClause(kNumberFormat, detectionSideLabel(CurrentLanguage), cur.sideMode, work.sideMode);
+        line += numberClause(kNumberFormat, ownText(OwnText::DetectionSide), cur.sideMode, work.sideMode);
     appendClause(line, kCutClause, cur, work);
     if (cur.noClampWhenStopped != work.noClampWhenStopped)
         line += uiText(kSwitchFormat).arg(uiText(179))
@@ -350,7 +325,7 @@ CommitOutcome commitSysParam(SysParam &cur, SysParam &work, SettingsCommitHost &
     const bool saved = host.saveSettings(cur);
     if (!saved) {
         qCritical() << "commitSysParam: the settings were not saved to PARAM.db";
-        DialogSeam::warn(settingsSaveFailedText(CurrentLanguage), parent);
+        DialogSeam::warn(ownText(OwnText::SettingsSaveFailed), parent);
     }
 
     bool regionSaveFailed = false;

@@ -59,12 +59,6 @@ enum class CommitOutcome {
 // followed by one clause per listed change, in the fixed order).
 QString settingsChangeLog(const SysParam &current, const SysParam &working);
 
-// Label of the detection-side clause; no text-table entry names the setting.
-QString detectionSideLabel(int language);
-
-// Text told to the operator when "PARAM.db" could not be written.
-QString settingsSaveFailedText(int language);
-
 // Every opened camera whose live values the working copy had moved gets the
 // current values back (exposure also when auto exposure differs, HDR when
 // auto shading differs, the mirror when either flag differs).

@@ -73,11 +73,25 @@ QSqlDatabase registered(const QString &name)
                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
+// A store that names the file names the options it opens it with (none
+// when empty). Without a file the connection keeps the file and options
+// its store gave it, unless new options are given.
 void point(QSqlDatabase &db, const SqliteConnection &how)
 {
     if (!how.file.isEmpty())
         db.setDatabaseName(how.file);
-    db.setConnectOptions(how.options);
+    if (!how.file.isEmpty() || !how.options.isEmpty())
+        db.setConnectOptions(how.options);
+}
+
+// Why a connection taken from the registry is not usable. database() gives
+// a thread that does not own the connection a nameless one; a driver that
+// did not load leaves the connection its name and says so in its error.
+QString invalidReason(const QSqlDatabase &db, const QString &name)
+{
+    if (QSqlDatabase::contains(name) && db.connectionName() != name)
+        return QStringLiteral("connection %1 belongs to another thread").arg(name);
+    return db.lastError().text();
 }
 
 } // namespace
@@ -85,8 +99,14 @@ void point(QSqlDatabase &db, const SqliteConnection &how)
 QSqlDatabase sqliteConnection(const SqliteConnection &how)
 {
     QSqlDatabase db = registered(how.name);
-    if (db.isValid() && !db.isOpen())
-        point(db, how);
+    if (db.isValid() && !db.isOpen()) {
+        // Opened later by its store, which set the options it opens with;
+        // naming the file again must not take them away.
+        if (!how.file.isEmpty())
+            db.setDatabaseName(how.file);
+        if (!how.options.isEmpty())
+            db.setConnectOptions(how.options);
+    }
     return db;
 }
 
@@ -99,7 +119,7 @@ QSqlDatabase openSqlite(const SqliteConnection &how, QString *error)
         return db;
     };
     if (!db.isValid())
-        return fail(QStringLiteral("connection %1 belongs to another thread").arg(how.name));
+        return fail(invalidReason(db, how.name));
     if (db.isOpen()) {
         if (how.ifOpen == IfOpen::Keep)
             return db;
@@ -111,6 +131,16 @@ QSqlDatabase openSqlite(const SqliteConnection &how, QString *error)
     if (!db.open())
         return fail(db.lastError().text());
     return db;
+}
+
+QSqlDatabase openRegistered(const QString &name, QString *error)
+{
+    if (!QSqlDatabase::contains(name)) {
+        if (error)
+            *error = QStringLiteral("no connection %1").arg(name);
+        return QSqlDatabase();
+    }
+    return openSqlite({name}, error);
 }
 
 void removeConnection(const QString &name)

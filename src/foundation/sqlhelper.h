@@ -69,7 +69,9 @@ struct SqliteConnection
     // leaves the file the connection has.
     QString file;
     // Driver options for the next open ("QSQLITE_OPEN_READONLY;
-    // QSQLITE_BUSY_TIMEOUT=2000"); empty for none.
+    // QSQLITE_BUSY_TIMEOUT=2000"); empty for none where openSqlite is given
+    // a file. Empty leaves the options the connection has for
+    // sqliteConnection, and for openSqlite without a file.
     QString options;
     IfOpen ifOpen;
     IfMissing ifMissing;
@@ -79,17 +81,24 @@ struct SqliteConnection
 extern const char *const kFileMissing;
 
 // Registers the connection (or takes the registered one) and points a closed
-// connection at how.file with how.options, without opening it: for stores
-// that open and close it themselves. Invalid when the name is held by a
-// connection of another thread.
+// connection at how.file with how.options (each where given), without
+// opening it: for stores that open and close it themselves. Invalid when the
+// name is held by a connection of another thread.
 QSqlDatabase sqliteConnection(const SqliteConnection &how);
 
-// As sqliteConnection, then opens the connection as how says. The returned
-// connection is open on success; otherwise it is closed (valid unless the
-// name belongs to another thread) and error, when given, says why: the
-// driver's text, kFileMissing or the thread conflict. Logs nothing: the
-// caller's log line says which store could not open what for which work.
+// Registers or takes the connection as sqliteConnection does and opens it
+// as how says. The returned connection is open on success; otherwise it is
+// closed (valid unless the name belongs to another thread or the driver did
+// not load) and error, when given, says why: the driver's text, kFileMissing
+// or the thread conflict. Logs nothing: the caller's log line says which
+// store could not open what for which work.
 QSqlDatabase openSqlite(const SqliteConnection &how, QString *error = nullptr);
+
+// Opens the connection registered under name on the file and options its
+// store gave it, as QSqlDatabase::database(name) does, and says why it did
+// not open as openSqlite does. Registers nothing: without a connection of
+// that name the result is invalid.
+QSqlDatabase openRegistered(const QString &name, QString *error = nullptr);
 
 // Closes the named connection and removes it from the registry; nothing
 // when no connection has that name. Every QSqlDatabase copy of it must be

@@ -88,6 +88,10 @@ constexpr OwnRow kOwnRows[] = {
     {OwnText::FactoryGroupNotOverwritten,
      {"出厂参数组不能覆盖，请输入其他名称！", "The factory group cannot be overwritten; enter another name!",
       "出廠參數組不能覆蓋，請輸入其他名稱！", "工場出荷時のグループは上書きできません。別の名前を入力してください！"}},
+    {OwnText::DetectionSide, {"检测模具", "Detected mould side", "檢測模具", "検出する金型側"}},
+    {OwnText::SettingsSaveFailed,
+     {"错误：参数保存失败，\r\n请检查PARAM.db！", "Error: the parameters could not \r\n be saved, please check PARAM.db!",
+      "錯誤：參數保存失敗，\r\n請檢查PARAM.db！", "エラー：パラメータを\r\n保存できません。PARAM.dbを確認してください！"}},
 };
 
 // A row out of place would show one notice's text for another.

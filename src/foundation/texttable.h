@@ -47,8 +47,12 @@ enum class OwnText {
     GroupActionFailed,
     DefaultGroupKept,
     FactoryGroupNotOverwritten,
+    // Settings: the detection-side clause of the change log (no table entry
+    // names the setting) and the notice when "PARAM.db" could not be written.
+    DetectionSide,
+    SettingsSaveFailed,
 };
-constexpr int kOwnTexts = static_cast<int>(OwnText::FactoryGroupNotOverwritten) + 1;
+constexpr int kOwnTexts = static_cast<int>(OwnText::SettingsSaveFailed) + 1;
 
 // The text in the current language, as uiText(entry).
 QString ownText(OwnText text);

@@ -16,6 +16,9 @@ constexpr int AnyImageNg = 151;       // image regions only
 constexpr int AnyTemperatureNg = 152; // temperature regions only
 constexpr int CameraFlags = 153;      // camera c at 153 + 3c: whole, image, temperature
 constexpr int CameraFlagStride = 3;
+constexpr int CameraWholeFlag = 0;    // offsets within a camera's flags
+constexpr int CameraImageFlag = 1;
+constexpr int CameraTemperatureFlag = 2;
 constexpr int MeasuredValues = 200;   // value k at 200 + 2k (32-bit)
 // Write bank, written by clients.
 constexpr int ClearCounters = 0;      // any write clears all counters

@@ -5,6 +5,7 @@
 #include "foundation/dialogseam.h"
 #include "foundation/globals.h"
 #include "foundation/sysparam.h"
+#include "machine/boardoutputs.h"
 #include "machine/controlport.h"
 #include "machine/modbusserver.h"
 #include "mainwindow/cameras/camerawgtbox.h"
@@ -59,7 +60,7 @@ bool StartupAccess::ioBoard(MoJuWizard &w)
     w.m_controlPort = std::make_unique<ControlPort>();
     gControlPort = w.m_controlPort.get();
     // Mould closing stays forbidden until the cycle has judged the mould.
-    gControlPort->setOutput(0, true);
+    gControlPort->setOutput(ioout::Clamp, true);
     gControlPort->commitOutputs();
     return true;
 }
@@ -118,7 +119,7 @@ bool StartupAccess::startDetection(MoJuWizard &w)
     // StartDetect rests the outputs, but nothing has looked into the mould
     // since the program started: closing stays forbidden until a cavity
     // check passes.
-    gControlPort->setOutput(0, true);
+    gControlPort->setOutput(ioout::Clamp, true);
     gControlPort->commitOutputs();
     return true;
 }

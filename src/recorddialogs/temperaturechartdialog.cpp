@@ -34,11 +34,6 @@ const char *const kCheckStyle =
     "QCheckBox::indicator::unchecked {width: 35px;height: 35px;image: url(:/Unchecked.png);}"
     "QCheckBox::indicator::checked {width: 35px;height: 35px;image: url(:/Checked.png);}"
     "QCheckBox::enabled::checked {color: #ffffff;}QCheckBox::enabled::unchecked {color: #999999;}";
-
-int storedMinutes()
-{
-    return gSysParam ? gSysParam->regularTime : 30;
-}
 } // namespace
 
 TemperatureChartWidget::TemperatureChartWidget(QWidget *parent, TemperatureChartData *data, int cameraCount)
@@ -115,7 +110,7 @@ QWidget *TemperatureChartWidget::buildFilterBar(int cameraCount)
     m_minutes->setAlignment(Qt::AlignCenter);
     m_minutes->setValidator(new QIntValidator(0, 100, m_minutes));
     m_minutes->setStyleSheet(QStringLiteral("QLineEdit{   background:white;   font-size:30px;}"));
-    m_minutes->setText(QString::number(storedMinutes()));
+    m_minutes->setText(QString::number(currentSettings().regularTime));
     connect(m_minutes, &Edit::focusOut, this, &TemperatureChartWidget::minutesChanged);
     row->addWidget(m_minutes);
     row->addSpacing(4);
@@ -199,13 +194,13 @@ void TemperatureChartWidget::finishSearch()
 void TemperatureChartWidget::minutesChanged()
 {
     if (m_minutes->text().isEmpty()) {
-        m_minutes->setText(QString::number(storedMinutes()));
+        m_minutes->setText(QString::number(currentSettings().regularTime));
         return;
     }
     bool ok = false;
     const int minutes = m_minutes->text().toInt(&ok);
     if (!ok || minutes < 0 || minutes > 100) {
-        m_minutes->setText(QString::number(storedMinutes()));
+        m_minutes->setText(QString::number(currentSettings().regularTime));
         return;
     }
     if (gSysParam) {

@@ -1,5 +1,6 @@
 #include "records/operationlog.h"
 
+#include "foundation/settingsstore.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/texttable.h"
 
@@ -48,7 +49,8 @@ QString freeArchiveName(const QString &folder, const QString &date)
 
 void closeAllDatabases(int pauseMs)
 {
-    for (const char *name : {"dbT", "dbIn", OperationLogFiles::kConnection}) {
+    for (const char *name : {SettingsStore::kSerialConnection, SettingsStore::kParamConnection,
+                             OperationLogFiles::kConnection}) {
         if (QSqlDatabase::contains(name))
             QSqlDatabase::database(name, false).close();
     }

@@ -1,10 +1,13 @@
 #include "settings/maintenance.h"
 
+#include "foundation/settingsstore.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/systemhelpers.h"
 #include "foundation/sysparam.h"
 #include "foundation/texttable.h"
 #include "machine/controlport.h"
 #include "platform/syscmd/syscmd.h"
+#include "records/operationlog.h"
 #include "settings/backgroundwork.h"
 #include "settings/filecopy.h"
 #include "settings/paramgroups.h"
@@ -30,11 +33,11 @@ namespace Maintenance {
 bool reopenDatabases()
 {
     bool ok = true;
-    for (const char *name : {"dbT", "dbIn", "dbRecord"}) {
+    for (const char *name : {SettingsStore::kSerialConnection, SettingsStore::kParamConnection,
+                             OperationLogFiles::kConnection}) {
         if (!QSqlDatabase::contains(name))
             continue;
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!db.isOpen() && !db.open()) {
+        if (!SqlHelper::openRegistered(name).isOpen()) {
             qCritical().noquote() << "maintenance: cannot open the connection" << name << "again";
             ok = false;
         }

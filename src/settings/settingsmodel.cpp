@@ -177,7 +177,7 @@ bool SettingsModel::powerOff(const std::function<void()> &accept, QWidget *paren
     if (accept)
         accept();
     if (!m_host.saveSettings(m_current))
-        DialogSeam::warn(settingsSaveFailedText(CurrentLanguage), parent);
+        DialogSeam::warn(ownText(OwnText::SettingsSaveFailed), parent);
     m_host.insertRecord(uiText(292));
     const bool restart = DialogSeam::ask(uiText(293), parent) == 1;
     MaintenanceActions::Hooks hooks;

@@ -149,7 +149,7 @@ TEST_F(SettingsCommitTest, SeveralChangesMakeOneLineInTheFixedOrder)
     QString built = uiText(235) + uiText(236).arg(uiText(263), "0", "25") + uiText(245).arg(uiText(22), "0", "5")
                     + uiText(240).arg(uiText(176)) + uiText(250) + uiText(237).arg("2", "30", "45")
                     + uiText(240).arg(QString::fromUtf8("角度矫正")) + uiText(250)
-                    + uiText(245).arg(detectionSideLabel(1), "0", "2") + uiText(240).arg(uiText(179)) + uiText(252)
+                    + uiText(245).arg(ownText(OwnText::DetectionSide, 1), "0", "2") + uiText(240).arg(uiText(179)) + uiText(252)
                     + uiText(245).arg(uiText(243), "0", "30") + uiText(249);
     EXPECT_EQ(host.records[0], built);
 }
@@ -327,7 +327,7 @@ TEST_F(SettingsCommitTest, FailedSaveIsToldToTheOperator)
     work.alarmArea = 500;
     host.saveOk = false;
     EXPECT_EQ(commitSysParam(cur, work, host, nullptr), CommitOutcome::SaveFailed);
-    EXPECT_EQ(warnings, QStringList{settingsSaveFailedText(1)});
+    EXPECT_EQ(warnings, QStringList{ownText(OwnText::SettingsSaveFailed, 1)});
     EXPECT_EQ(host.records.size(), 1);
 }
 
@@ -367,7 +367,7 @@ TEST_F(SettingsCommitTest, ConfirmedChangeReachesParamDb)
     host.saves = 0;
     work.trigInDelay[0] = 43;
     EXPECT_EQ(commitSysParam(cur, work, host, nullptr), CommitOutcome::SaveFailed);
-    EXPECT_EQ(warnings.last(), settingsSaveFailedText(1));
+    EXPECT_EQ(warnings.last(), ownText(OwnText::SettingsSaveFailed, 1));
 }
 
 } // namespace

@@ -256,6 +256,86 @@ TEST(SqliteOpen, ReadOnlyOptionsReachTheDriver)
     SqlHelper::removeConnection("probe");
 }
 
+TEST(SqliteOpen, AClosedConnectionKeepsWhatItIsNotToldAnew)
+{
+    ScopedWorkDir work;
+    const QString a = work.file("a.db");
+    const QString b = work.file("b.db");
+    const QString busy = "QSQLITE_BUSY_TIMEOUT=1234";
+    struct Case
+    {
+        const char *name;
+        bool open;             // openSqlite, else sqliteConnection
+        SqlHelper::SqliteConnection how;
+        QString file;          // the file it is pointed at afterwards
+        QString options;       // the options it is pointed at afterwards
+    };
+    const Case cases[] = {
+        {"a store names its file again", false, {"probe", a}, a, busy},
+        {"a store names another file", false, {"probe", b}, b, busy},
+        {"a store names new options", false, {"probe", a, "QSQLITE_OPEN_READONLY"}, a, "QSQLITE_OPEN_READONLY"},
+        {"a store takes it by name", false, {"probe"}, a, busy},
+        {"opened again by name", true, {"probe"}, a, busy},
+        {"opened on a file without options", true, {"probe", b}, b, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSqlDatabase first = SqlHelper::openSqlite({"probe", a, busy});
+            ASSERT_TRUE(first.isOpen());
+            first.close();
+            const QSqlDatabase db = c.open ? SqlHelper::openSqlite(c.how) : SqlHelper::sqliteConnection(c.how);
+            EXPECT_EQ(db.isOpen(), c.open);
+            EXPECT_EQ(db.databaseName(), c.file);
+            EXPECT_EQ(db.connectOptions(), c.options);
+        }
+        SqlHelper::removeConnection("probe");
+    }
+}
+
+TEST(SqliteOpen, OpeningByNameRegistersNothing)
+{
+    LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+    QString error;
+    EXPECT_FALSE(SqlHelper::openRegistered("never made", &error).isValid());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QSqlDatabase::contains("never made"));
+}
+
+TEST(SqliteOpen, AnUnusableConnectionSaysWhy)
+{
+    ScopedWorkDir work;
+    const QString file = work.file("t.db");
+    std::unique_ptr<QThread> owner(QThread::create([&] { SqlHelper::openSqlite({"theirs", file}); }));
+    owner->start();
+    ASSERT_TRUE(owner->wait(30000));
+    {
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+        QSqlDatabase::addDatabase("NO_SUCH_DRIVER", "nodriver");
+    }
+    struct Case
+    {
+        const char *name;
+        QString connection;
+        const char *says;
+        const char *doesNotSay;
+    };
+    const Case cases[] = {
+        {"held by another thread", "theirs", "belongs to another thread", "Driver not loaded"},
+        {"its driver did not load", "nodriver", "Driver not loaded", "another thread"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log(LogCapture::Format::Level, LogCapture::Levels::WarningsAndErrors);
+        QString error;
+        EXPECT_FALSE(SqlHelper::openSqlite({c.connection, file, {}, SqlHelper::IfOpen::Reopen}, &error).isOpen());
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        EXPECT_FALSE(error.contains(c.doesNotSay)) << error.toStdString();
+    }
+    QSqlDatabase::removeDatabase("theirs");
+    QSqlDatabase::removeDatabase("nodriver");
+}
+
 TEST(SqliteOpen, AConnectionOfAnotherThreadIsNotTakenOver)
 {
     ScopedWorkDir work;

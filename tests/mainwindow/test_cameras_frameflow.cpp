@@ -308,8 +308,9 @@ TEST_F(CameraSlotTest, GrabFrameShowsTheLiveFrameOnlyInLiveSourcesWithoutExterna
         int source;
         bool shown;
     };
-    const Case cases[] = {{0, kImageSourceNormal, true}, {0, kImageSourceLive, true}, {0, kImageSourceTemplates, false},
-                          {0, 2, false},                 {0, 4, false},             {1, kImageSourceNormal, false},
+    const Case cases[] = {{0, kImageSourceNormal, true},      {0, kImageSourceLive, true},
+                          {0, kImageSourceTemplates, false},  {0, kImageSourceRecentNg, false},
+                          {0, kImageSourceNgRecords, false},  {1, kImageSourceNormal, false},
                           {1, kImageSourceLive, false}};
     uint8_t value = 1;
     for (const Case &c : cases) {

@@ -7,6 +7,7 @@
 #include "eventually.h"
 #include "foundation/globals.h"
 #include "ioboardsim.h"
+#include "machine/boardoutputs.h"
 #include "machine/controlport.h"
 #include "machine/iothread.h"
 #include "mainwindow/cameras/cycleadapters.h"
@@ -161,8 +162,8 @@ TEST_F(CycleBoard, AZeroDelayOkCycleHoldsTheClampAtTheBoardBeforeItsRelease)
 
 namespace {
 
-constexpr int kClamp = 0;
-constexpr int kEjector = 1;
+// The board's outputs carry no name for the per-region NG lines: the
+// settings map each region to a line.
 constexpr int kRegionLine = 5; // a per-region NG line of the product pulse mode
 
 int lines(std::initializer_list<int> outputs)
@@ -241,7 +242,7 @@ protected:
         settings.productAlarmCutsEjector = productAlarmCutsEjector;
         settings.trigInDelay[0] = 10; // nothing judged in the cycle-start tick
         settings.trigInDelay[1] = 10;
-        for (int o : {kClamp, kEjector, kRegionLine})
+        for (int o : {ioout::Clamp, ioout::Ejector, kRegionLine})
             board->setOutput(o, true);
         board->commitOutputs();
         ASSERT_NO_FATAL_FAILURE(boardSetsInput(0, true));
@@ -325,7 +326,7 @@ private:
 std::vector<HoldCase> CycleBoardHolds::cases()
 {
     using T = CycleBoardHolds;
-    const int cutModeRest = lines({kEjector, kRegionLine});
+    const int cutModeRest = lines({ioout::Ejector, kRegionLine});
     return {
         {"CutModeStartWithProductNgEjectorPulse",
          [](T &t) { t.cycleStartOfACutMode(1, 0, false); }, false, cutModeRest},
@@ -356,10 +357,10 @@ TEST_P(CycleBoardHolds, TheBoardReceivesOnlyTheHold)
 
     const std::vector<int> log = sim.outputLog();
     ASSERT_FALSE(log.empty());
-    const int clampHeld = boardLevel(kClamp, true);
-    const int ejectorHeld = boardLevel(kEjector, true);
+    const int clampHeld = boardLevel(ioout::Clamp, true);
+    const int ejectorHeld = boardLevel(ioout::Ejector, true);
     const auto released = std::find_if(log.begin(), log.end(), [&](int w) {
-        return (w >> kClamp & 1) != clampHeld || (c.ejectorHeld && (w >> kEjector & 1) != ejectorHeld);
+        return (w >> ioout::Clamp & 1) != clampHeld || (c.ejectorHeld && (w >> ioout::Ejector & 1) != ejectorHeld);
     });
     EXPECT_EQ(released, log.end()) << "set-outputs frames at the board: " << words(log);
     for (int o = 0; o < ControlPort::kOutputs; ++o) {

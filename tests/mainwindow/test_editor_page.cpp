@@ -5,6 +5,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/texttable.h"
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/editor/drawroishared.h"
 #include "detect/roi.h"
 #include "records/imagearchive.h"
@@ -87,23 +88,23 @@ TEST_F(EditorPage, EachSourceShowsItsOwnControls)
         QSet<QString> shown;
     };
     const Case cases[] = {
-        {0, 0, ViewEditing, templateView},
-        {0, 0, ViewNgAlarm, templateView + QSet<QString>{"pCButtonAutoChange"}},
-        {0, 1, ViewEditing,
+        {kImageSourceTemplates, 0, ViewEditing, templateView},
+        {kImageSourceTemplates, 0, ViewNgAlarm, templateView + QSet<QString>{"pCButtonAutoChange"}},
+        {kImageSourceTemplates, 1, ViewEditing,
          {"pComboChangeCamera", "pComboChangeDetect", "pCButtonReturn", "pComboChangeSource", "pCButtonChangeOp",
           "pCButtonDrawRect", "pCButtonDrawCircle", "pCButtonDrawPloygn", "pCButtonDrawHand", "pCButtonCopyArea",
           "pCButtonDeleteROI", "pCButtonDeleteAllROI"}},
-        {1, 0, ViewNgAlarm,
+        {kImageSourceLive, 0, ViewNgAlarm,
          {"pComboChangeSource", "pComboChangeCamera", "pCButtonAddTemp", "pCButtonNoCheckCur", "pCButtonAutoChange",
           "pCButtonReCheck"}},
-        {1, 0, ViewEditing, {"pComboChangeSource", "pComboChangeCamera", "pCButtonReturn"}},
-        {2, 0, ViewEditing,
+        {kImageSourceLive, 0, ViewEditing, {"pComboChangeSource", "pComboChangeCamera", "pCButtonReturn"}},
+        {kImageSourceRecentNg, 0, ViewEditing,
          {"pComboChangeSource", "pComboChangeCamera", "pComboChangeDetect", "pCButtonReturn", "pCButtonTempLast",
           "pCButtonTempNext", "pCButtonAddTemp"}},
-        {3, 0, ViewEditing,
+        {kImageSourceOkRecords, 0, ViewEditing,
          {"pComboChangeSource", "pComboChangeCamera", "pComboChangeDetect", "pCButtonReturn", "pCButtonTempLast",
           "pCButtonTempNext"}},
-        {-1, 0, ViewEditing, {}},
+        {kImageSourceNormal, 0, ViewEditing, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("source %1 page %2 mode %3").arg(c.source).arg(c.editPage).arg(c.viewMode).toStdString());

@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 
 #include "foundation/globals.h"
+#include "mainwindow/cameras/imagesource.h"
 #include "mainwindow/cycle/cyclecontroller.h"
 #include "mainwindow/editor/templateslots.h"
 #include "mainwindow/mojuwizard.h"
@@ -235,12 +236,12 @@ TEST_F(TemplatesFlow, AddingIsRefusedWhereItMakesNoSense)
     };
     settings.doorClearsAlarm = 1;
     const Case cases[] = {
-        {"all cameras shown", ViewNgAlarm, 1, 2, false, true, 3, 2, uiText(107)},
-        {"a good camera", ViewNgAlarm, 1, 0, true, true, 3, 2, uiText(107)},
-        {"door not opened yet", ViewNgAlarm, 1, 0, false, false, 3, 2, uiText(195)},
-        {"one slot only", ViewEditing, 2, 0, false, true, 1, 2, uiText(258)},
-        {"no login", ViewEditing, 2, 0, false, true, 3, 0, QString()},
-        {"templates as source", ViewEditing, 0, 0, false, true, 3, 2, QString()},
+        {"all cameras shown", ViewNgAlarm, kImageSourceLive, 2, false, true, 3, 2, uiText(107)},
+        {"a good camera", ViewNgAlarm, kImageSourceLive, 0, true, true, 3, 2, uiText(107)},
+        {"door not opened yet", ViewNgAlarm, kImageSourceLive, 0, false, false, 3, 2, uiText(195)},
+        {"one slot only", ViewEditing, kImageSourceRecentNg, 0, false, true, 1, 2, uiText(258)},
+        {"no login", ViewEditing, kImageSourceRecentNg, 0, false, true, 3, 0, QString()},
+        {"templates as source", ViewEditing, kImageSourceTemplates, 0, false, true, 3, 2, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

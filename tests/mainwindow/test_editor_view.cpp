@@ -4,6 +4,7 @@
 // painted while editing.
 #include "editorviewfixture.h"
 
+#include "mainwindow/cameras/imagesource.h"
 #include "widgets/slider.h"
 
 #include <QSignalSpy>
@@ -390,7 +391,7 @@ TEST_F(EditorViewTest, OnlyTheSingleViewOfTemplatesEdits)
     const Case cases[] = {
         {"all cameras shown: a tap picks the camera", 2, 2, kImageSourceTemplates, 1},
         {"live picture: nothing", 1, 0, kImageSourceLive, 0},
-        {"stored NG frames: nothing", 1, 0, 2, 0},
+        {"stored NG frames: nothing", 1, 0, kImageSourceRecentNg, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,9 +497,9 @@ TEST_F(EditorViewTest, RecordSourcesPaintThePagesRecordPictureScaledToTheView)
         QColor lowerRight;
     };
     const Case cases[] = {
-        {3, true, Qt::red, Qt::green},
-        {4, true, Qt::red, Qt::green},
-        {3, false, Qt::black, Qt::black},
+        {kImageSourceOkRecords, true, Qt::red, Qt::green},
+        {kImageSourceNgRecords, true, Qt::red, Qt::green},
+        {kImageSourceOkRecords, false, Qt::black, Qt::black},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source * 10 + int(c.withRecord));

@@ -300,9 +300,9 @@ TEST_F(ScreenGridTest, AReportsLastRowStaysWithinReachAfterItsCameraWasShownAlon
 
 TEST_F(ScreenGridTest, RecheckCaptionOnTheHeldPictureFollowsTheImageState)
 {
-    // The caption as the Part draws it: red "SimHei" letters of 16 pixels on
-    // pictures up to 640 wide (baseline 25), 26 pixels above (baseline 80),
-    // from x = 55, over the held picture.
+    // The caption the held picture must carry: red "SimHei" letters of 16
+    // pixels on pictures up to 640 wide (baseline 25), 26 pixels above
+    // (baseline 80), from x = 55, over the picture.
     const auto expected = [](QImage picture, const QString &text) {
         if (text.isEmpty())
             return picture;

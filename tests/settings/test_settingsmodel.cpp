@@ -248,7 +248,7 @@ TEST_F(SettingsModelTest, PowerOffTellsAFailedSave)
     ScopedDialogAnswers dialogs(1);
     host.saveOk = false;
     EXPECT_TRUE(model.powerOff({}, nullptr));
-    EXPECT_TRUE(dialogs.messages.contains(settingsSaveFailedText(0)));
+    EXPECT_TRUE(dialogs.messages.contains(ownText(OwnText::SettingsSaveFailed, 0)));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     current.maxTemplateCount = 10;
     current.ngImageKeep = 100;
     current.grabSpeed = 12;
-    current.machineModeNext = 1;
+    current.machineModeNext = static_cast<int32_t>(MachineMode::TwoColour);
     current.sideMode = 2;
     current.statisticsEnabled = 1;
     for (int c = 0; c < SysParam::kCameras; ++c) {

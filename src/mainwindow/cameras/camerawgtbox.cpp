@@ -6,6 +6,7 @@
 #include "mainwindow/cameras/camerareportform.h"
 #include "mainwindow/cameras/cameratitle.h"
 #include "mainwindow/cameras/cammerwidget.h"
+#include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
 
@@ -128,13 +129,13 @@ bool CameraWgt_DataWidget::eventFilter(QObject *watched, QEvent *event)
 void CameraWgt_DataWidget::applyViewMode(int mode)
 {
     viewModeShown = mode;
-    if (mode == 0 || mode == 1) {
+    if (mode == ViewNormal || mode == ViewResult) {
         titles->setCurrentIndex(0);
         report->show();
     } else {
         titles->setCurrentIndex(1);
         report->hide();
-        if (mode == 3) {
+        if (mode == ViewEditing) {
             const int d = view->host ? view->host->editedPosition() : 0;
             const int count = d >= 0 && d < kDetectPositions ? view->templateCount[size_t(d)] : 0;
             showRoiTitle()->setImageInfo(
@@ -182,7 +183,7 @@ void CameraWgt_DataWidget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     hideBtn->move(width() - 40, (height() - 80) / 2);
-    hideBtn->setVisible(viewModeShown == 0 || viewModeShown == 1);
+    hideBtn->setVisible(viewModeShown == ViewNormal || viewModeShown == ViewResult);
 }
 
 void CameraWgt_DataWidget::resizeEvent(QResizeEvent *event)

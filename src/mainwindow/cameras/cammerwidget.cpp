@@ -116,7 +116,7 @@ ViewPaintContext CammerWidget::paintContext() const
     // no regions rather than reading past them.
     if (context.position < 0 || context.position >= kDetectPositions)
         context.regions = nullptr;
-    context.liveRegionDisplay = gSysParam && gSysParam->liveRoiDisplay != 0;
+    context.liveRegionDisplay = currentSettings().liveRoiDisplay != 0;
     context.filterSize = currentSettings().filterSize;
     context.selectedRegion = selectedRegion;
     context.moveMode = moveMode;

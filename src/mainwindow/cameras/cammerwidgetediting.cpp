@@ -258,14 +258,13 @@ void CammerWidget::CopyMasksToEditor()
 
 void CammerWidget::CopyMasksFromEditor()
 {
-    if (gSysParam)
-        RegionCopies::masksFromEditor(*this, *gSysParam);
+    RegionCopies::masksFromEditor(*this, currentSettings());
 }
 
 void CammerWidget::CopyPara()
 {
-    if (gSysParam && pDetectParam)
-        RegionCopies::copyPara(*pDetectParam, *this, gSysParam->machineMode);
+    if (pDetectParam)
+        RegionCopies::copyPara(*pDetectParam, *this, currentSettings().machineMode);
 }
 
 void CammerWidget::setRecordImage(const QImage &image)

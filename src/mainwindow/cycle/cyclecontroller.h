@@ -8,7 +8,7 @@
 // cameras.
 //
 // Fail-safe rule: whatever cannot prove the mould clean holds the clamp
-// (output 0 level 1): a lost camera, a camera that did not open, a camera
+// (ioout::Clamp level 1): a lost camera, a camera that did not open, a camera
 // back after a loss until a picture taken since has been judged, the
 // simulated camera in the place of a real one, a picture older than
 // kStaleFrameMs, a detection that could not judge, an IO link that does

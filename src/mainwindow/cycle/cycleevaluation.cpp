@@ -92,9 +92,9 @@ CycleController::Verdicts CycleController::publishVerdicts()
         anyAreaNg = anyAreaNg || !v.areaOk;
         all.anyTempNg = all.anyTempNg || !v.temperatureOk;
         const int flags = modbusreg::CameraFlags + modbusreg::CameraFlagStride * c;
-        m_host.setRegister(flags, flag(v.cameraOk));
-        m_host.setRegister(flags + 1, flag(v.areaOk));
-        m_host.setRegister(flags + 2, flag(v.temperatureOk));
+        m_host.setRegister(flags + modbusreg::CameraWholeFlag, flag(v.cameraOk));
+        m_host.setRegister(flags + modbusreg::CameraImageFlag, flag(v.areaOk));
+        m_host.setRegister(flags + modbusreg::CameraTemperatureFlag, flag(v.temperatureOk));
     }
     m_host.setRegister(modbusreg::AnyNg, flag(!all.anyNg));
     m_host.setRegister(modbusreg::AnyImageNg, flag(!anyAreaNg));

@@ -5,8 +5,8 @@
 
 #include "detect/detecthost.h"
 #include "foundation/sysparam.h"
-#include "machine/boardoutputs.h"
 #include "foundation/texttable.h"
+#include "machine/boardoutputs.h"
 #include "mainwindow/cycle/detectionrun.h"
 
 #include <QDebug>

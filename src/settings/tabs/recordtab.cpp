@@ -93,7 +93,9 @@ void RecordWidget::UpdateRecord(QListWidgetItem *item)
         return;
     QSqlDatabase db;
     if (m_list->row(item) == 0) {
-        db = QSqlDatabase::database(QString::fromLatin1(OperationLogFiles::kConnection));
+        // Today's record is the operation log's own connection, opened on
+        // its file where the log has it closed.
+        db = SqlHelper::openRegistered(QString::fromLatin1(OperationLogFiles::kConnection));
     } else {
         const QString name = QString::fromLatin1(SettingsResources::kRecordListConnection);
         // A day file that is not there must not be created by opening it.
