@@ -144,7 +144,10 @@ bool DetectParam::load(CameraViewState &view)
     // A second load replaces the set instead of adding to it.
     for (int d = 0; d < kDetectPositions; ++d)
         clearRegionList(d);
-    QSqlDatabase db = SqlHelper::openRegistered(QString::fromLatin1(kDetectParamConnection));
+    QString openError;
+    QSqlDatabase db = SqlHelper::openRegistered(QString::fromLatin1(kDetectParamConnection), &openError);
+    if (!openError.isEmpty())
+        qCritical().noquote() << "region sets: PARAM.db not opened to read:" << openError;
     QSqlQuery query(db);
     const QString table = tableName();
     const QString selectValue = QString("select value from %1 where name=?").arg(table);
@@ -228,7 +231,10 @@ bool DetectParam::save() const
         }
     }
 
-    QSqlDatabase db = SqlHelper::openRegistered(QString::fromLatin1(kDetectParamConnection));
+    QString openError;
+    QSqlDatabase db = SqlHelper::openRegistered(QString::fromLatin1(kDetectParamConnection), &openError);
+    if (!openError.isEmpty())
+        qCritical().noquote() << "region sets: PARAM.db not opened to save:" << openError;
     QSqlQuery query(db);
     const QString update = QString("update %1 set value=? where name=?").arg(table);
     const QString insert = QString("insert into %1 values(?, ?)").arg(table);

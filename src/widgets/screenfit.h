@@ -1,5 +1,5 @@
 #pragma once
-// How the camera screen's texts fit narrow panels, without a widget: the
+// How the screen's texts fit narrow panels, without a widget: the
 // largest font step at which a title line, the report's columns or a side
 // menu caption fit whole; cut texts (with "…") only below the smallest step.
 // The widgets measure with their own fonts through a TextMeasure.

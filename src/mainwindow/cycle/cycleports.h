@@ -170,7 +170,7 @@ public:
     // ---- views and editor
     // A modal message (Warnbox through the dialog seam).
     virtual void showWarning(const QString &text) { Q_UNUSED(text); }
-    // The non-blocking notice box (gInitBox): camera lost, time-out.
+    // The frame's non-blocking notice box: camera lost, time-out.
     virtual void showNotice(const QString &text) { Q_UNUSED(text); }
     virtual void hideNotice() {}
     virtual void setViewMode(int mode) { Q_UNUSED(mode); }

@@ -1,17 +1,18 @@
 #pragma once
 // The region editor page of the side menu: a column of choices and buttons
-// shown while regions are edited (view mode 3) or an NG alarm stands (view
-// mode 2). It holds no regions itself: it chooses what the camera views show
+// shown while regions are edited (ViewEditing) or an NG alarm stands
+// (ViewNgAlarm). It holds no regions itself: it chooses what the camera views show
 // (gImageSource), which camera is shown and which position is edited, sets
 // the drawing tool of the shown view, deletes regions, browses, adds and
 // deletes templates, releases cameras for the current mould, re-checks, and
 // makes the edits effective (SlotSaveData). Everything it needs of the main
 // window goes through EditorHost. GUI thread only.
 //
-// Implementation: drawroiwidget.cpp (controls, sources, camera and
-// position), drawroitools.cpp (drawing tools, deleting regions),
-// drawroisave.cpp (saving and leaving), drawroitemplates.cpp (templates,
-// release and re-check).
+// Implementation: drawroiwidget.cpp (the controls, entering editing),
+// drawroisources.cpp (picture sources, camera and position),
+// drawroitools.cpp (drawing tools, deleting regions), drawroisave.cpp
+// (saving and leaving), drawroitemplates.cpp (templates, release and
+// re-check); drawroishared.cpp holds what these files share.
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     // the edited position for the machine mode, source 1 in the alarm and 0
     // otherwise.
     void refreshEditing();
-    // An alarm was released: view mode 0, editing cancelled, the page hidden.
+    // An alarm was released: ViewNormal, editing cancelled, the page hidden.
     void leaveEditing();
 
     // Around the cycle's re-check: the shown camera is remembered and the

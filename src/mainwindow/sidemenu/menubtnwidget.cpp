@@ -1,5 +1,6 @@
 #include "mainwindow/sidemenu/menubtnwidget.h"
 
+#include "mainwindow/cycle/cyclestate.h"
 #include "mainwindow/resources/screenresources.h"
 #include "widgets/framestyle.h"
 #include "widgets/screenfit.h"
@@ -142,9 +143,9 @@ MenuBtnWidget::MenuBtnWidget(QWidget *parent, QWidget *editorPage) : QWidget(par
 
 void MenuBtnWidget::showPage(int viewMode)
 {
-    if (viewMode == 0)
+    if (viewMode == ViewNormal)
         m_stack->setCurrentIndex(0);
-    else if (viewMode == 2 || viewMode == 3)
+    else if (viewMode == ViewNgAlarm || viewMode == ViewEditing)
         m_stack->setCurrentIndex(1);
     update();
 }
