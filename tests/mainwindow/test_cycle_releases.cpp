@@ -301,4 +301,29 @@ TEST_F(CycleReleases, AZeroDelayCheckWaitsWhenTheWithdrawalDidNotReachTheBoard)
     EXPECT_FALSE(port.clamp()) << "a good check then releases as before";
 }
 
+// However long the delay, a check that could release runs only once the
+// board has taken the cycle start's hold: while the board answers but the
+// hold has not reached it, the check waits step by step.
+TEST_F(CycleReleases, ACheckWaitsStepByStepUntilTheBoardHasTheHold)
+{
+    for (const int delay : {0, 3}) {
+        SCOPED_TRACE(delay);
+        reset();
+        settings.productCheck = 0;
+        settings.detectEnable[0] = 0;
+        state.curDetect = 1;
+        settings.trigInDelay[0] = delay;
+        settings.trigInDelay[1] = delay;
+        port.withdrawalsWritten = false;
+        setInput(0, true);
+        line.advance(1000);
+        EXPECT_EQ(camera(0).runs, 0) << "judged while the board still had the last cycle's release";
+        EXPECT_TRUE(port.clamp());
+        port.withdrawalsWritten = true;
+        line.advance(200);
+        EXPECT_EQ(camera(0).runs, 1) << "the check runs at the step after the board took the hold";
+        EXPECT_FALSE(port.clamp()) << "a good check then releases as before";
+    }
+}
+
 } // namespace

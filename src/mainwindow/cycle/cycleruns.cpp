@@ -45,6 +45,15 @@ void CycleController::timerUpStep(int k)
             camera->repaintCountdown();
         return;
     }
+    // A counted-down check may release only a board that has taken the hold
+    // committed before it: while the board answers but that withdrawal has
+    // not reached it, the check waits for the next step of its countdown. A
+    // board silent for too long is held as silent, so the wait ends there at
+    // the latest.
+    if (m_timers.countdown[k]->isActive() && !m_outputs.writeWithdrawals()) {
+        qWarning("cycle: the board has not taken the hold yet; the check waits one step");
+        return;
+    }
     m_timers.countdown[k]->stop();
     m_host.clearModbusValues();
     runAllCameras(s.curDetect);
