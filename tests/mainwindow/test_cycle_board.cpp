@@ -449,3 +449,66 @@ TEST_F(CycleBoard, AZeroDelayCheckWaitsForAStuckLineAndTheBoardGetsTheHoldFirst)
     EXPECT_NE(std::find_if(held, log.end(), [&](int w) { return (w & 0x3FF) == released; }), log.end())
         << "the release follows the hold: " << words(log);
 }
+
+namespace {
+
+class CycleBoardStuckLine : public CycleBoard, public ::testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+// Whatever the start delay, a check that could release runs only once the
+// board has taken the cycle start's hold: while the board still answers but
+// the line takes nothing, the check waits step by step past the end of its
+// delay, and once the line moves again the board gets the hold before this
+// cycle's release.
+TEST_P(CycleBoardStuckLine, TheCheckWaitsStepByStepAndTheBoardGetsTheHoldFirst)
+{
+    const int delay = GetParam();
+    const int endOfDelayMs = std::max(delay, 1) * CycleController::kTickMs;
+    constexpr int kStepsPastTheDelay = 4; // a few steps, well inside the link's silence limit
+    settings.productCheck = 0;
+    settings.detectEnable[0] = 0;
+    state.curDetect = 1;
+    settings.trigInDelay[0] = delay;
+    settings.trigInDelay[1] = delay;
+    ASSERT_NO_FATAL_FAILURE(boardInput(0, true)); // the first cycle releases the clamp
+    line.advance(endOfDelayMs);
+    ASSERT_NO_FATAL_FAILURE(boardInput(0, false));
+    ASSERT_EQ(camera(0).runs, 1);
+    ASSERT_TRUE(boardHasTheCommittedWord()) << sim.outputs();
+    const int released = committed();
+    const int clampHeld = boardLevel(ioout::Clamp, true);
+    ASSERT_NE(released >> ioout::Clamp & 1, clampHeld) << "the first cycle released the clamp";
+
+    ASSERT_NO_FATAL_FAILURE(boardSetsInput(0, true));
+    ASSERT_NO_FATAL_FAILURE(boardStopsReading());
+    ASSERT_TRUE(fillTheLine(sim.devicePath()));
+    sim.clearCommandLog();
+    controller->tick();
+    line.deliverPosted();
+    for (int step = 0; step < std::max(delay, 1) + kStepsPastTheDelay; ++step) {
+        SCOPED_TRACE(step);
+        line.advance(CycleController::kTickMs);
+        ASSERT_EQ(camera(0).runs, 1) << "judged while the board still had the last cycle's release";
+        ASSERT_EQ(committed() >> ioout::Clamp & 1, clampHeld);
+    }
+    ASSERT_FALSE(controller->ioLinkDown()) << "the board still counts as answering";
+
+    sim.setReading(true);
+    ASSERT_TRUE(boardHasTheCommittedWord()) << sim.outputs();
+    line.advance(CycleController::kTickMs);
+    EXPECT_EQ(camera(0).runs, 2) << "the check runs at the step after the board took the hold";
+    ASSERT_EQ(committed(), released) << "a good check then releases as before";
+    ASSERT_NO_FATAL_FAILURE(boardTakesMoreFrames());
+
+    const std::vector<int> log = sim.outputLog();
+    const auto held = std::find_if(log.begin(), log.end(), [&](int w) { return (w >> ioout::Clamp & 1) == clampHeld; });
+    ASSERT_NE(held, log.end()) << "set-outputs frames at the board: " << words(log);
+    EXPECT_NE(std::find_if(held, log.end(), [&](int w) { return (w & 0x3FF) == released; }), log.end())
+        << "the release follows the hold: " << words(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartDelay, CycleBoardStuckLine, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Delay" + std::to_string(info.param); });
