@@ -15,7 +15,9 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -24,29 +26,31 @@ TEST_F(WindowFixture, EveryTimerIsMadeOnceAsAChildOfTheWindow)
     copyFactoryFiles(true);
     MoJuWizard &w = buildWindow();
     const WindowTimers &t = w.timers();
+    // stops: its receiver stops it when it fires (checked below).
     struct Entry
     {
         const char *name;
         QTimer *timer;
         bool singleShot;
+        bool stops;
     };
     std::vector<Entry> entries = {
-        {"runTimer", t.runTimer, true},
-        {"showTimer", t.showTimer, false},
-        {"inCheckTimer", t.inCheckTimer, false},
-        {"drawHintTimer", t.drawHintTimer, false},
-        {"ngPulseTimer", t.ngPulseTimer, true},
-        {"outNgTimer", t.outNgTimer, false},
-        {"notAllowCloseTimer", t.notAllowCloseTimer, false},
-        {"notAllowThimbleTimer", t.notAllowThimbleTimer, false},
-        {"logoutTimer", t.logoutTimer, false},
-        {"checkDateTimer", t.checkDateTimer, false},
-        {"lcdTimer", t.lcdTimer, false},
+        {"runTimer", t.runTimer, true, false},
+        {"showTimer", t.showTimer, false, true},
+        {"inCheckTimer", t.inCheckTimer, false, false},
+        {"drawHintTimer", t.drawHintTimer, false, true},
+        {"ngPulseTimer", t.ngPulseTimer, true, true},
+        {"outNgTimer", t.outNgTimer, false, true},
+        {"notAllowCloseTimer", t.notAllowCloseTimer, false, true},
+        {"notAllowThimbleTimer", t.notAllowThimbleTimer, false, true},
+        {"logoutTimer", t.logoutTimer, false, true},
+        {"checkDateTimer", t.checkDateTimer, false, false},
+        {"lcdTimer", t.lcdTimer, false, true},
     };
     for (int k = 0; k < kMaxPositions; ++k) {
-        entries.push_back({"checkInputTimers", t.checkInputTimers[k], false});
-        entries.push_back({"countdownTimers", t.countdownTimers[k], false});
-        entries.push_back({"productSignalTimers", t.productSignalTimers[k], false});
+        entries.push_back({"checkInputTimers", t.checkInputTimers[k], false, true});
+        entries.push_back({"countdownTimers", t.countdownTimers[k], false, false});
+        entries.push_back({"productSignalTimers", t.productSignalTimers[k], false, true});
     }
     QSet<QTimer *> distinct;
     for (const Entry &e : entries) {
@@ -62,20 +66,8 @@ TEST_F(WindowFixture, EveryTimerIsMadeOnceAsAChildOfTheWindow)
 
     // Each timer that its receiver stops reaches its own receiver: fired
     // alone, it stops and every other one runs on.
-    std::vector<Entry> stoppers = {
-        {"showTimer", t.showTimer, false},
-        {"drawHintTimer", t.drawHintTimer, false},
-        {"ngPulseTimer", t.ngPulseTimer, true},
-        {"outNgTimer", t.outNgTimer, false},
-        {"notAllowCloseTimer", t.notAllowCloseTimer, false},
-        {"notAllowThimbleTimer", t.notAllowThimbleTimer, false},
-        {"logoutTimer", t.logoutTimer, false},
-        {"lcdTimer", t.lcdTimer, false},
-    };
-    for (int k = 0; k < kMaxPositions; ++k) {
-        stoppers.push_back({"checkInputTimers", t.checkInputTimers[k], false});
-        stoppers.push_back({"productSignalTimers", t.productSignalTimers[k], false});
-    }
+    std::vector<Entry> stoppers;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(stoppers), [](const Entry &e) { return e.stops; });
     t.runTimer->stop();
     for (const Entry &fired : stoppers) {
         SCOPED_TRACE(testing::Message() << fired.name << " " << (&fired - stoppers.data()));
